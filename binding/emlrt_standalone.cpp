@@ -1,0 +1,73 @@
+// Host services without a host: memory from std::malloc, a simulated
+// interrupt flag, and errors that stay C++ exceptions for the caller.
+#include <cstdlib>
+#include <limits>
+
+#include "binding/emlrt.h"
+#include "binding/emlrt_standalone.h"
+
+namespace {
+long g_live = 0;
+long g_fail_after = -1;
+long g_interrupt_after = -1;
+long g_polls = 0;
+// Non-zero while a simulated interrupt is armed, so that polls reach
+// emlrtBreakCheckR2012b; zero otherwise, so that polling costs one load.
+volatile int g_flag = 0;
+
+bool allocation_fails() {
+  if (g_fail_after < 0) return false;
+  if (g_fail_after == 0) {
+    g_fail_after = -1;
+    return true;
+  }
+  --g_fail_after;
+  return false;
+}
+}  // namespace
+
+namespace ariw::standalone {
+long live_blocks() { return g_live; }
+void fail_allocation_after(long successes) { g_fail_after = successes; }
+void interrupt_after(long polls) {
+  g_interrupt_after = polls;
+  g_polls = 0;
+  g_flag = polls >= 0 ? 1 : 0;
+}
+long polls_seen() { return g_polls; }
+}  // namespace ariw::standalone
+
+void* emlrtMallocMex(size_t bytes) {
+  if (allocation_fails()) return nullptr;
+  void* p = std::malloc(bytes ? bytes : 1);
+  if (p) ++g_live;
+  return p;
+}
+
+void* emlrtCallocMex(size_t count, size_t size) {
+  if (allocation_fails()) return nullptr;
+  void* p = std::calloc(count ? count : 1, size ? size : 1);
+  if (p) ++g_live;
+  return p;
+}
+
+void emlrtFreeMex(void* block) {
+  if (!block) return;
+  --g_live;
+  std::free(block);
+}
+
+const volatile int* emlrtGetBreakCheckFlagAddressR2012b() { return &g_flag; }
+
+void emlrtBreakCheckR2012b(const emlrtStack*) {
+  if (g_interrupt_after < 0) return;
+  ++g_polls;
+  if (g_interrupt_after == 0) {
+    g_interrupt_after = -1;
+    g_flag = 0;
+    throw ariw::Interrupt{};
+  }
+  --g_interrupt_after;
+}
+
+extern "C" double mxGetNaN(void) { return std::numeric_limits<double>::quiet_NaN(); }

@@ -1,0 +1,24 @@
+// Controls of the standalone host services, for tests, fuzzers and
+// benchmarks: allocation accounting, allocation failure injection and a
+// simulated user interrupt.
+#pragma once
+
+#include <cstddef>
+
+namespace ariw::standalone {
+
+// Blocks handed out by emlrtMallocMex/emlrtCallocMex and not yet released.
+long live_blocks();
+
+// Make the allocation after `successes` further successful ones fail (return
+// null); a negative value turns failure injection off.
+void fail_allocation_after(long successes);
+
+// Raise a user interrupt at the poll after `polls` further polls; a negative
+// value turns the simulated interrupt off.
+void interrupt_after(long polls);
+
+// Number of interrupt polls that reached the host since the last reset.
+long polls_seen();
+
+}  // namespace ariw::standalone

@@ -1,0 +1,171 @@
+#include "binding/gateway.h"
+
+#include <string>
+#include <vector>
+
+#include "runtime/error_catalogue.h"
+
+#if defined(ARIW_HOST_OCTAVE)
+#include <octave/quit.h>
+#endif
+
+namespace ariw {
+
+namespace {
+
+[[noreturn]] void refuse_input(const emlrtStack* sp, const char* id, const std::string& what) {
+  emlrtErrMsgIdAndTxt(sp, id, {what});
+}
+
+}  // namespace
+
+void initialize_call(ModuleState& module) {
+  // Module storage, not the host's allocator: the unload handler runs when
+  // the host may no longer serve allocations.
+  RootState* root = &module.rootStorage;
+  root->context = &module.context;
+  root->allocCount = 0;  // the host's allocation count starts afresh
+  module.root = root;
+  emlrtBreakCheckR2012bFlagVar = emlrtGetBreakCheckFlagAddressR2012b();
+  module.context.bFirstTime = false;
+  module.context.bInitialized = true;
+}
+
+void terminate_call(ModuleState& module) {
+  module.root = nullptr;
+}
+
+void run_gateway(const EntryInfo& entry, ModuleState& module, void (*initialize)(void),
+                 void (*terminate)(void), void (*atexit_handler)(void), ApiFunction api, int nlhs,
+                 mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+#if defined(ARIW_HOST_OCTAVE)
+  // Octave runs registered unload handlers at exit and, once any MEX call has
+  // raised an error, reports a spurious error while doing so. The handler
+  // holds no resources (the root state is module storage), so the Octave
+  // build does not register it.
+  (void)atexit_handler;
+#else
+  mexAtExit(atexit_handler);
+#endif
+  std::string id, message;
+  bool interrupted = false;
+  try {
+    initialize();
+    const emlrtStack st{nullptr, module.root, nullptr};
+    if (nrhs != entry.numInputs) error_wrong_number_of_inputs(&st, entry.numInputs, entry.name);
+    if (nlhs > entry.numOutputs) error_too_many_outputs(&st, entry.name);
+    std::vector<const mxArray*> inputs(static_cast<size_t>(entry.numInputs));
+    for (int k = 0; k < nrhs; ++k) {
+      inputs[static_cast<size_t>(k)] = prhs[k];
+      emlrtPollInterrupt(&st);
+    }
+    std::vector<mxArray*> outputs(static_cast<size_t>(entry.numOutputs), nullptr);
+    api(&st, inputs.data(), outputs.data());
+    const int returned = nlhs > 1 ? nlhs : 1;
+    for (int k = 0; k < entry.numOutputs; ++k) {
+      if (k < returned) {
+        plhs[k] = outputs[static_cast<size_t>(k)];
+      } else if (outputs[static_cast<size_t>(k)]) {
+        mxDestroyArray(outputs[static_cast<size_t>(k)]);
+      }
+    }
+  } catch (const Error& e) {
+    id = e.identifier;
+    message = e.message;
+  } catch (const Interrupt&) {
+    interrupted = true;
+  } catch (const std::bad_alloc&) {
+    id = "MATLAB:nomem";
+    message = "Out of memory.";
+  }
+  terminate();
+  // Every array of the call has been released; only the host's error or
+  // interrupt remains to be raised, from this outermost frame.
+  if (interrupted) {
+#if defined(ARIW_HOST_OCTAVE)
+    throw octave::interrupt_exception();
+#else
+    mexErrMsgIdAndTxt("ariw:runtime:interrupted", "Interrupted by the user.");
+#endif
+  }
+  if (!id.empty()) mexErrMsgIdAndTxt(id.c_str(), "%s", message.c_str());
+}
+
+void wrap_array(const emlrtStack* sp, const mxArray* a, const char* name, int32_T nd, emxArray_real_T* rec) {
+  if (!mxIsDouble(a))
+    refuse_input(sp, "ariw:input:notDouble", std::string(name) + " must be of class double, not " + mxGetClassName(a));
+  if (mxIsComplex(a)) refuse_input(sp, "ariw:input:complex", std::string(name) + " must be real, not complex");
+  if (mxIsSparse(a)) refuse_input(sp, "ariw:input:sparse", std::string(name) + " must be a full array, not sparse");
+  const mwSize ndims = mxGetNumberOfDimensions(a);
+  const mwSize* dims = mxGetDimensions(a);
+  // Trailing singleton extents beyond nd do not count as dimensions.
+  mwSize used = ndims;
+  while (used > static_cast<mwSize>(nd) && dims[used - 1] == 1) --used;
+  if (used > static_cast<mwSize>(nd))
+    refuse_input(sp, "ariw:input:tooManyDimensions",
+                 std::string(name) + " must have at most " + std::to_string(nd) + " dimensions");
+  double count = 1.0;
+  for (int32_T k = 0; k < nd; ++k) {
+    mwSize e = static_cast<mwSize>(k) < ndims ? dims[k] : 1;
+    if (e > 2147483647u) refuse_input(sp, "ariw:input:tooLarge", std::string(name) + " has an extent above 2147483647");
+    rec->size[k] = static_cast<int32_T>(e);
+    count *= static_cast<double>(e);
+  }
+  if (count > 2147483647.0)
+    refuse_input(sp, "ariw:input:tooLarge", std::string(name) + " has more than 2147483647 elements");
+  rec->data = static_cast<real_T*>(mxGetData(a));
+  rec->allocatedSize = static_cast<int32_T>(count);
+  rec->canFreeData = false;
+}
+
+real_T wrap_scalar(const emlrtStack* sp, const mxArray* a, const char* name) {
+  if (!mxIsDouble(a))
+    refuse_input(sp, "ariw:input:notDouble", std::string(name) + " must be of class double, not " + mxGetClassName(a));
+  if (mxIsComplex(a)) refuse_input(sp, "ariw:input:complex", std::string(name) + " must be real, not complex");
+  if (mxIsSparse(a)) refuse_input(sp, "ariw:input:sparse", std::string(name) + " must be a full array, not sparse");
+  if (mxGetNumberOfElements(a) != 1 || mxGetNumberOfDimensions(a) != 2)
+    refuse_input(sp, "ariw:input:notScalar", std::string(name) + " must be a 1-by-1 scalar");
+  return *static_cast<const real_T*>(mxGetData(a));
+}
+
+mxArray* hand_over(emxArray_real_T* rec, int32_T nd) {
+  std::vector<mwSize> zeros(static_cast<size_t>(nd < 2 ? 2 : nd), 0);
+  mxArray* y = mxCreateNumericArray(nd < 2 ? 2 : nd, zeros.data(), mxDOUBLE_CLASS, mxREAL);
+  std::vector<mwSize> dims(zeros.size(), 1);
+  for (int32_T k = 0; k < rec->numDimensions && k < static_cast<int32_T>(dims.size()); ++k)
+    dims[static_cast<size_t>(k)] = static_cast<mwSize>(rec->size[k]);
+  if (rec->data != nullptr) {
+    mxSetData(y, rec->data);
+    rec->canFreeData = false;  // the buffer is the host array's from now on
+  }
+  mxSetDimensions(y, dims.data(), dims.size());
+  return y;
+}
+
+mxArray* mex_fcn_properties(const EntryInfo& entry, uint32_T release, const char* const* resolved) {
+  const char* fields[] = {"Version", "ResolvedFunctions", "EntryPoints", "CoverageInfo"};
+  mxArray* info = mxCreateStructMatrix(1, 1, 4, fields);
+  mxSetField(info, 0, "Version", mxCreateString(version_text(release)));
+
+  int count = 0;
+  while (resolved[count]) ++count;
+  const char* rfields[] = {"name", "resolved"};
+  mxArray* rf = mxCreateStructMatrix(1, static_cast<mwSize>(count), 2, rfields);
+  for (int k = 0; k < count; ++k) {
+    mxSetField(rf, static_cast<mwIndex>(k), "name", mxCreateString(resolved[k]));
+    mxSetField(rf, static_cast<mwIndex>(k), "resolved", mxCreateString("ariw"));
+  }
+  mxSetField(info, 0, "ResolvedFunctions", rf);
+
+  const char* efields[] = {"Name", "NumberOfInputs", "NumberOfOutputs", "ConstantInputs"};
+  mxArray* ep = mxCreateStructMatrix(1, 1, 4, efields);
+  mxSetField(ep, 0, "Name", mxCreateString(entry.name));
+  mxSetField(ep, 0, "NumberOfInputs", mxCreateDoubleScalar(entry.numInputs));
+  mxSetField(ep, 0, "NumberOfOutputs", mxCreateDoubleScalar(entry.numOutputs));
+  mxSetField(ep, 0, "ConstantInputs", mxCreateLogicalMatrix(1, static_cast<mwSize>(entry.numInputs)));
+  mxSetField(info, 0, "EntryPoints", ep);
+  mxSetField(info, 0, "CoverageInfo", mxCreateDoubleMatrix(0, 0, mxREAL));
+  return info;
+}
+
+}  // namespace ariw

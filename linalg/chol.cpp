@@ -1,0 +1,31 @@
+#include "linalg/chol.h"
+
+#include <cstring>
+
+#include "linalg/dims.h"
+#include "linalg/lapack_calls.h"
+#include "runtime/checks.h"
+#include "runtime/error_catalogue.h"
+
+namespace ariw {
+
+void chol(const emlrtStack* sp, const emxArray_real_T* A, emxArray_real_T* R, Triangle form) {
+  const int32_T n = rows(A);
+  if (n != cols(A)) error_square(sp);
+  resize(sp, R, {n, n});
+  if (n == 0) return;
+  std::memcpy(R->data, A->data, sizeof(real_T) * static_cast<size_t>(n) * static_cast<size_t>(n));
+  const bool upper = form == Triangle::Upper;
+  if (xpotrf(sp, upper ? 'U' : 'L', n, R->data, n) != 0) error_posdef(sp);
+  // The other triangle still holds the input's values.
+  check_loop_bound(sp, n);
+  for (int32_T c = 0; c < n; ++c) {
+    if (upper) {
+      for (int32_T r = c + 1; r < n; ++r) R->data[r + n * c] = 0.0;
+    } else {
+      for (int32_T r = 0; r < c; ++r) R->data[r + n * c] = 0.0;
+    }
+  }
+}
+
+}  // namespace ariw

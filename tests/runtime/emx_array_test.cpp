@@ -1,0 +1,106 @@
+#include "runtime/emx_array.h"
+
+#include "support/test_support.h"
+
+using namespace ariw;
+using ariw::testing::stack;
+
+class EmxArrayTest : public LeakCheckedTest {};
+
+TEST_F(EmxArrayTest, CreationIsEmptyWithNullData) {
+  RealArray a(stack(), 3);
+  EXPECT_EQ(a->data, nullptr);
+  EXPECT_EQ(a->numDimensions, 3);
+  EXPECT_EQ(a->allocatedSize, 0);
+  EXPECT_TRUE(a->canFreeData);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(a->size[k], 0);
+}
+
+TEST_F(EmxArrayTest, GrowthPolicy) {
+  struct Case {
+    int32_T from, required, expected;
+  } cases[] = {{0, 1, 16}, {16, 17, 32}, {16, 40, 64}, {1073741824, 1073741825, 2147483647},
+               {0, 0, 16}, {20, 100, 160}};
+  for (const Case& c : cases) EXPECT_EQ(grown_capacity(c.from, c.required), c.expected) << c.from << "->" << c.required;
+}
+
+TEST_F(EmxArrayTest, ZeroElementsAllocateNothing) {
+  RealArray a(stack(), 2);
+  resize(stack(), a.get(), {5, 0});
+  EXPECT_EQ(a->data, nullptr);
+  EXPECT_EQ(a->allocatedSize, 0);
+}
+
+TEST_F(EmxArrayTest, ReallocationZeroFillsAndKeepsOldElements) {
+  RealArray a(stack(), 1);
+  resize(stack(), a.get(), {3});
+  EXPECT_EQ(a->allocatedSize, 16);
+  for (int k = 0; k < 3; ++k) a->data[k] = k + 1.0;
+  resize(stack(), a.get(), {17});
+  EXPECT_EQ(a->allocatedSize, 32);
+  EXPECT_EQ(a->data[0], 1.0);
+  EXPECT_EQ(a->data[2], 3.0);
+  for (int k = 3; k < 17; ++k) EXPECT_EQ(a->data[k], 0.0);
+  // Shrinking and regrowing within capacity keeps contents and the buffer.
+  real_T* before = a->data;
+  a->data[10] = 7.0;
+  resize(stack(), a.get(), {2});
+  resize(stack(), a.get(), {12});
+  EXPECT_EQ(a->data, before);
+  EXPECT_EQ(a->data[10], 7.0);
+}
+
+TEST_F(EmxArrayTest, ReleaseIsIdempotentAndNullSafe) {
+  emxArray_real_T* h = nullptr;
+  emxFree_real_T(&h);
+  emxInit_real_T(stack(), &h, 2, nullptr, true);
+  resize(stack(), h, {2, 2});
+  emxFree_real_T(&h);
+  EXPECT_EQ(h, nullptr);
+  emxFree_real_T(&h);
+}
+
+TEST_F(EmxArrayTest, BorrowedBufferIsNeverReleasedAndGrowthCopiesOut) {
+  double host[4] = {1, 2, 3, 4};
+  {
+    RealArray a(stack(), 2);
+    a->data = host;
+    a->size[0] = 2;
+    a->size[1] = 2;
+    a->allocatedSize = 4;
+    a->canFreeData = false;
+    resize(stack(), a.get(), {3, 2});
+    EXPECT_NE(a->data, host);
+    EXPECT_TRUE(a->canFreeData);
+    EXPECT_EQ(a->data[3], 4.0);
+  }
+  EXPECT_EQ(host[0], 1.0);
+  EXPECT_EQ(host[3], 4.0);
+}
+
+TEST_F(EmxArrayTest, AllocationFailureRaisesNomemAndLeaksNothing) {
+  for (long k = 0; k < 3; ++k) {
+    standalone::fail_allocation_after(k);
+    std::string id = ariw::testing::raised([] {
+      RealArray a(stack(), 2);
+      resize(stack(), a.get(), {4, 4});
+    });
+    EXPECT_EQ(id, "MATLAB:nomem") << "failing allocation " << k;
+  }
+}
+
+TEST_F(EmxArrayTest, ElementCountOverflowRaises) {
+  RealArray a(stack(), 2);
+  EXPECT_EQ(ariw::testing::raised([&] { resize(stack(), a.get(), {65536, 65536}); }), "ariw:runtime:sizeOverflow");
+}
+
+TEST_F(EmxArrayTest, ExportedEnsureCapacityServesEveryElementType) {
+  emxArray_int8_T* m = nullptr;
+  emxInit_int8_T(stack(), &m, 2, nullptr, true);
+  m->size[0] = 3;
+  m->size[1] = 3;
+  emxEnsureCapacity(stack(), reinterpret_cast<emxArray__common*>(m), 0, sizeof(int8_T), nullptr);
+  EXPECT_EQ(m->allocatedSize, 16);
+  EXPECT_EQ(m->data[8], 0);
+  emxFree_int8_T(&m);
+}

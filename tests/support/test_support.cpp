@@ -1,0 +1,41 @@
+#include "support/test_support.h"
+
+namespace ariw::testing {
+
+const emlrtStack* stack() {
+  static const emlrtStack st{nullptr, nullptr, nullptr};
+  return &st;
+}
+
+void set(emxArray_real_T* a, std::initializer_list<int32_T> ext, const std::vector<double>& v) {
+  resize(stack(), a, ext);
+  EXPECT_EQ(static_cast<size_t>(numel(a)), v.size()) << "literal does not fill the extents";
+  for (size_t k = 0; k < v.size() && k < static_cast<size_t>(numel(a)); ++k) a->data[k] = v[k];
+}
+
+std::vector<double> values(const emxArray_real_T* a) { return std::vector<double>(a->data, a->data + numel(a)); }
+
+std::vector<int32_T> extents(const emxArray_real_T* a) {
+  return std::vector<int32_T>(a->size, a->size + a->numDimensions);
+}
+
+std::string raised(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.identifier;
+  }
+  return "";
+}
+
+Error raised_error(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no error was raised";
+  return Error{};
+}
+
+}  // namespace ariw::testing

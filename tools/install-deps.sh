@@ -1,0 +1,22 @@
+#!/bin/sh
+# Installs the Debian packages the build and the tests need. As root it runs
+# apt-get; otherwise it prints the exact command and stops.
+set -eu
+PACKAGES="cmake g++ pkg-config make libopenblas64-serial-dev liblapacke64-dev libgtest-dev libbenchmark-dev octave octave-dev"
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then
+  echo "installing:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends $missing
+else
+  echo "missing Debian packages:$missing"
+  echo "run as root:  apt-get update && apt-get install -y$missing"
+  exit 1
+fi

@@ -43,7 +43,7 @@ struct ErrorArg {
   bool is_text;
   std::string text;
   int32_T value;
-  ErrorArg(const char* t) : is_text(true), text(t), value(0) {}
+  ErrorArg(const char* t) : is_text(true), text(t ? t : ""), value(0) {}
   ErrorArg(const std::string& t) : is_text(true), text(t), value(0) {}
   ErrorArg(int32_T v) : is_text(false), value(v) {}
 };

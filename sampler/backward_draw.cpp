@@ -1,0 +1,94 @@
+// Backward simulation through the stored particles: j_T is drawn with
+// probabilities p_wnt(T,:), and each earlier j_t with probabilities
+// proportional to p_wnt(t,i)·exp(pT1(i)), pT1(i) the inverse-Wishart
+// transition log density of the state chosen at t + 1 given particle i at
+// t, up to terms free of i. The chosen matrices are copied bit for bit into
+// p_sm and p_sminv.
+//
+// Errors: the index check on pg_uu0 (T first); the transition scale's
+// product and extent checks; "Coder:toolbox:ElFunDomainError" ("log") for a
+// scale of negative determinant; a draw of N + 1 (a uniform no cumulative
+// weight exceeds, NaN weights included) fails the range check.
+#include <cstring>
+
+#include "linalg/elementwise.h"
+#include "runtime/checks.h"
+#include "sampler/sweep.h"
+
+namespace ariw {
+
+namespace {
+
+// Copies slot j of time t into slice t of p_sm and p_sminv.
+void emit(const emlrtStack* sp, const real_T* st, const real_T* stinv, int32_T n, int32_T t,
+          emxArray_real_T* p_sm, emxArray_real_T* p_sminv) {
+  const ptrdiff_t nn = static_cast<ptrdiff_t>(n) * n;
+  emlrtDynamicBoundsCheckR2012b(t, 1, p_sm->size[2], "p_sm", sp);
+  if (nn > 0) std::memcpy(p_sm->data + nn * (t - 1), st, sizeof(real_T) * static_cast<size_t>(nn));
+  emlrtDynamicBoundsCheckR2012b(t, 1, p_sminv->size[2], "p_sminv", sp);
+  if (nn > 0) std::memcpy(p_sminv->data + nn * (t - 1), stinv, sizeof(real_T) * static_cast<size_t>(nn));
+}
+
+}  // namespace
+
+void backward_draw(const emlrtStack* sp, const SamplerInputs& in, const emxArray_real_T* p_st,
+                   const emxArray_real_T* p_stinv, const emxArray_real_T* p_wnt, emxArray_real_T* p_sm,
+                   emxArray_real_T* p_sminv, ModelWork& mw, ResampleWork& rw) {
+  const int32_T n = p_st->size[0], N = p_st->size[2], T = p_st->size[3];
+  const ptrdiff_t nn = static_cast<ptrdiff_t>(n) * n;
+  const int32_T Tw = p_wnt->size[0];
+  const emxArray_real_T* uu0 = in.pg_uu0;
+  const int32_T nuu0 = numel(uu0);
+  auto offset = [&](int32_T j, int32_T t) { return nn * ((j - 1) + static_cast<ptrdiff_t>(N) * (t - 1)); };
+
+  RealArray r(sp, 2), pT1(sp, 2), g(sp, 2), v(sp, 2);
+
+  // Time T: the final filter weights.
+  emlrtDynamicBoundsCheckR2012b(T, 1, Tw, "p_wnt", sp);
+  resize(sp, r.get(), {1, N});
+  for (int32_T i = 0; i < N; ++i) r->data[i] = p_wnt->data[(T - 1) + static_cast<ptrdiff_t>(Tw) * i];
+  emlrtDynamicBoundsCheckR2012b(T, 1, nuu0, "pg_uu0", sp);
+  int32_T j = particle_index(sp, b_multinomial_resampling(sp, r, uu0->data[T - 1], rw), N, "p_st");
+  const real_T* chosen_inv = p_stinv->data + offset(j, T);
+  emit(sp, p_st->data + offset(j, T), chosen_inv, n, T, p_sm, p_sminv);
+
+  resize(sp, pT1.get(), {1, N});
+  resize(sp, g.get(), {1, N});
+  resize(sp, v.get(), {1, N});
+  check_loop_bound(sp, N);
+  for (int32_T t = T - 1; t >= 1; --t) {
+    zero_fill(pT1.get());
+    RealView Xinv(const_cast<real_T*>(chosen_inv), {n, n});
+    for (int32_T i = 1; i <= N; ++i) {
+      RealView Sigma(p_st->data + offset(i, t), {n, n});
+      transition_product(sp, in, Sigma, mw);
+      transition_scale(sp, in, n, mw);
+      pT1->data[i - 1] = logiwishpdf_propto(sp, mw.S, in.nu, Xinv, mw.dens);
+      emlrtPollInterrupt(sp);
+    }
+
+    // v(i) = p_wnt(t,i)·exp(pT1(i)), normalised by its sum in index order.
+    std::memcpy(g->data, pT1->data, sizeof(real_T) * static_cast<size_t>(N));
+    c_exp(sp, g);
+    emlrtDynamicBoundsCheckR2012b(t, 1, Tw, "p_wnt", sp);
+    emlrtSizeEqCheckNDR2012b(r->size, g->size, 2, sp);
+    const real_T* wrow = p_wnt->data + (t - 1);
+    for (int32_T i = 0; i < N; ++i) v->data[i] = wrow[static_cast<ptrdiff_t>(Tw) * i] * g->data[i];
+    real_T s = b_sum(sp, v);
+    real_T shift;
+    if (needs_shift(s, pT1, &shift)) {
+      for (int32_T i = 0; i < N; ++i)
+        v->data[i] = wrow[static_cast<ptrdiff_t>(Tw) * i] * muDoubleScalarExp(pT1->data[i] - shift);
+      s = b_sum(sp, v);
+    }
+    for (int32_T i = 0; i < N; ++i) v->data[i] /= s;
+
+    emlrtDynamicBoundsCheckR2012b(t, 1, nuu0, "pg_uu0", sp);
+    j = particle_index(sp, b_multinomial_resampling(sp, v, uu0->data[t - 1], rw), N, "p_st");
+    chosen_inv = p_stinv->data + offset(j, t);
+    emit(sp, p_st->data + offset(j, t), chosen_inv, n, t, p_sm, p_sminv);
+    emlrtPollInterrupt(sp);
+  }
+}
+
+}  // namespace ariw

@@ -38,15 +38,7 @@ void terminate_call(ModuleState& module) {
 void run_gateway(const EntryInfo& entry, ModuleState& module, void (*initialize)(void),
                  void (*terminate)(void), void (*atexit_handler)(void), ApiFunction api, int nlhs,
                  mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-#if defined(ARIW_HOST_OCTAVE)
-  // Octave runs registered unload handlers at exit and, once any MEX call has
-  // raised an error, reports a spurious error while doing so. The handler
-  // holds no resources (the root state is module storage), so the Octave
-  // build does not register it.
-  (void)atexit_handler;
-#else
   mexAtExit(atexit_handler);
-#endif
   std::string id, message;
   bool interrupted = false;
   try {

@@ -104,3 +104,24 @@ TEST_F(EmxArrayTest, ExportedEnsureCapacityServesEveryElementType) {
   EXPECT_EQ(m->data[8], 0);
   emxFree_int8_T(&m);
 }
+
+TEST_F(EmxArrayTest, MissingTrailingExtentsBecomeOne) {
+  RealArray a(stack(), 4);
+  resize(stack(), a.get(), {2, 3});
+  EXPECT_EQ(ariw::testing::extents(a), (std::vector<int32_T>{2, 3, 1, 1}));
+  EXPECT_EQ(numel(a.get()), 6);
+}
+
+TEST_F(EmxArrayTest, ViewIsWrittenInPlaceWhileItsCapacityFits) {
+  // Kernels write results straight into a slice of a larger array this way.
+  double slice[6] = {0, 0, 0, 0, 0, 0};
+  RealView v(slice, {2, 3});
+  EXPECT_EQ(v->allocatedSize, 6);
+  EXPECT_FALSE(v->canFreeData);
+  resize(stack(), v.get(), {3, 2});
+  resize(stack(), v.get(), {1, 6});
+  EXPECT_EQ(v->data, slice);
+  EXPECT_FALSE(v->canFreeData);
+  v->data[5] = 9.0;
+  EXPECT_EQ(slice[5], 9.0);
+}

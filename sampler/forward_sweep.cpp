@@ -105,9 +105,15 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
       prec = mw.prec;
       state = ref;
     }
+    // The slots are tested like any indexed assignment: with T = 0 there is
+    // no slot for time 1.
+    emlrtDynamicBoundsCheckR2012b(i, 1, N, "p_stinv", sp);
+    emlrtDynamicBoundsCheckR2012b(t, 1, T, "p_stinv", sp);
     real_T* pinv = slot(p_stinv, i, t);
-    real_T* pst = slot(p_st, i, t);
     store_slice(sp, pinv, n, prec);
+    emlrtDynamicBoundsCheckR2012b(i, 1, N, "p_st", sp);
+    emlrtDynamicBoundsCheckR2012b(t, 1, T, "p_st", sp);
+    real_T* pst = slot(p_st, i, t);
     store_slice(sp, pst, n, state);
     s.pT1dqT1->data[i - 1] = 0.0;
     RealView Sigma(pst, {n, n}), Sigmainv(pinv, {n, n});

@@ -85,6 +85,8 @@
 %! assert (raised (zeros (0, 2, 3), zeros (0, 1, 3)), "ariw:runtime:indexOutOfBounds");
 %! assert (raised (zeros (0, 2, 3), zeros (0, 2, 2)), "ariw:runtime:indexOutOfBounds");
 %! assert (raised (zeros (0, 2, 3), zeros (1, 2, 3)), "ariw:runtime:sizeMismatch");
+%! ## An output of more than 2^31-1 elements is refused, not truncated.
+%! assert (raised (zeros (46341, 1), zeros (0, 1)), "ariw:runtime:sizeOverflow");
 
 %!test
 %! ## A zero variate with n = 1 is not positive definite.

@@ -17,6 +17,11 @@ void chol(const emlrtStack* sp, const emxArray_real_T* A, emxArray_real_T* R, Tr
   std::memcpy(R->data, A->data, sizeof(real_T) * static_cast<size_t>(n) * static_cast<size_t>(n));
   const bool upper = form == Triangle::Upper;
   if (xpotrf(sp, upper ? 'U' : 'L', n, R->data, n) != 0) error_posdef(sp);
+  // OpenBLAS's factorisation runs through a NaN pivot where the reference
+  // LAPACK stops; a NaN anywhere in the read triangle reaches the diagonal,
+  // so a NaN diagonal is the reference's positive status.
+  for (int32_T i = 0; i < n; ++i)
+    if (muDoubleScalarIsNaN(R->data[i + n * i])) error_posdef(sp);
   // The other triangle still holds the input's values.
   check_loop_bound(sp, n);
   for (int32_T c = 0; c < n; ++c) {

@@ -178,6 +178,10 @@ class EmxView {
     rec_.canFreeData = false;
     rec_.allocatedSize = numel(&rec_);
   }
+  // A kernel that outgrew the borrowed buffer left an owned copy behind.
+  ~EmxView() {
+    if (rec_.canFreeData && rec_.data != nullptr) emlrtFreeMex(rec_.data);
+  }
   EmxView(const EmxView&) = delete;
   EmxView& operator=(const EmxView&) = delete;
   A* get() { return &rec_; }

@@ -42,6 +42,8 @@ TEST_F(CholTest, RefusesNonPositiveDefiniteAndNonSquare) {
       {{1, 1}, {-1.0}, "Coder:MATLAB:posdef"},
       {{2, 2}, {1, 1, 1, 1}, "Coder:MATLAB:posdef"},  // singular positive semi-definite
       {{2, 2}, {1, 2, 2, 1}, "Coder:MATLAB:posdef"},  // indefinite
+      {{1, 1}, {kNaN}, "Coder:MATLAB:posdef"},
+      {{2, 2}, {4, kNaN, kNaN, 4}, "Coder:MATLAB:posdef"},  // NaN off the diagonal of the read triangle
       {{2, 3}, {1, 0, 0, 1, 0, 0}, "Coder:MATLAB:square"},
       {{3, 0}, {}, "Coder:MATLAB:square"},
   };

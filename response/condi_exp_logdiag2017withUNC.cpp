@@ -213,6 +213,9 @@ void condi_exp_logdiag2017withUNC(const emlrtStack* sp, const emxArray_real_T* A
 
   const int32_T wRows = Inuwishinv->size[0], wCols = Inuwishinv->size[1];
   const int32_T wPage = wRows * wCols;
+  // lagsA grows to T - 1 elements; reserving them now keeps its growth out
+  // of the horizon loop.
+  if (T > 1) resize(sp, lagsA.get(), {1, T - 1});
   emlrtForLoopVectorCheckR2012b(2.0, 1.0, static_cast<real_T>(T), sp);
   check_loop_bound(sp, T);
   check_loop_bound(sp, K);

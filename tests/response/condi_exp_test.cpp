@@ -1,0 +1,121 @@
+// The response entry in the library: no allocation per path or horizon,
+// every array released when an allocation fails, an interrupt or an error
+// ends the call.
+#include <cmath>
+
+#include "binding/emlrt_standalone.h"
+#include "response/condi_exp_logdiag2017withUNC.h"
+#include "support/test_support.h"
+
+using namespace ariw;
+using ariw::testing::extents;
+using ariw::testing::raised;
+using ariw::testing::set;
+using ariw::testing::stack;
+using ariw::testing::values;
+
+namespace {
+
+// A valid call with n = 2, p = 2, K paths and nlength horizons: identity
+// innovations and small level shocks.
+struct Case {
+  RealArray A{stack(), 2}, B{stack(), 2}, C{stack(), 2}, PHI{stack(), 2}, mu{stack(), 2}, y0{stack(), 2},
+      SIG0{stack(), 2}, sig0{stack(), 2}, Q{stack(), 2}, L{stack(), 2}, D{stack(), 2}, W{stack(), 4},
+      shocks{stack(), 3};
+  RealArray m1{stack(), 2}, S1{stack(), 3}, l1{stack(), 3}, v2{stack(), 2};
+  double nu = 10, nlength, nirf = 2, nan = 0;
+
+  Case(int32_T K, int32_T T) : nlength(T) {
+    set(A, {2, 2}, {0.5, 0.1, 0.0, 0.4});
+    set(B, {2, 2}, {0.1, 0.0, 0.05, 0.2});
+    set(C, {2, 2}, {1.0, 0.2, 0.2, 0.8});
+    set(PHI, {2, 4}, {0.3, 0.0, 0.1, 0.2, 0.1, 0.0, 0.0, 0.1});
+    set(mu, {2, 1}, {0.5, -0.5});
+    set(y0, {2, 2}, {1, 2, 3, 4});
+    set(SIG0, {2, 2}, {1.5, 0.1, 0.1, 1.2});
+    set(sig0, {3, 1}, {1.5, 0.1, 1.2});
+    set(Q, {3, 3}, {1, 0, 0, 0, 1, 0, 0, 0, 1});
+    set(L, {3, 4}, {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1});
+    set(D, {4, 3}, {1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1});
+    resize(stack(), W.get(), {2, 2, K, T});
+    for (int32_T q = 0; q < K * T; ++q) {
+      real_T* w = W->data + 4 * q;
+      w[0] = 1.0 / (1.0 + 0.01 * (q % 7));
+      w[1] = w[2] = 0.01;
+      w[3] = 1.0;
+    }
+    resize(stack(), shocks.get(), {2, K, T});
+    for (int32_T q = 0; q < 2 * K * T; ++q) shocks->data[q] = 0.1 * std::sin(q + 1.0);
+  }
+
+  void run() {
+    condi_exp_logdiag2017withUNC(stack(), A, B, C, PHI, mu, nu, nlength, nirf, y0, SIG0, sig0, Q, L, D, W, shocks,
+                                 m1, S1, l1, v2, &nan);
+  }
+};
+
+// Allocations one call needs: the smallest successful failure-injection
+// threshold.
+long allocations_of(int32_T K, int32_T T) {
+  for (long k = 0; k < 2000; ++k) {
+    Case c(K, T);
+    standalone::fail_allocation_after(k);
+    const std::string id = raised([&] { c.run(); });
+    standalone::fail_allocation_after(-1);
+    if (id.empty()) return k;
+    EXPECT_EQ(id, "MATLAB:nomem");
+  }
+  ADD_FAILURE() << "the call never succeeded";
+  return -1;
+}
+
+}  // namespace
+
+class CondiExpTest : public LeakCheckedTest {};
+
+TEST_F(CondiExpTest, ShapesAndNan) {
+  Case c(3, 4);
+  c.run();
+  EXPECT_EQ(extents(c.m1), (std::vector<int32_T>{2, 4}));
+  EXPECT_EQ(extents(c.S1), (std::vector<int32_T>{2, 2, 4}));
+  EXPECT_EQ(extents(c.l1), (std::vector<int32_T>{2, 2, 4}));
+  EXPECT_EQ(extents(c.v2), (std::vector<int32_T>{2, 4}));
+  EXPECT_TRUE(std::isnan(c.nan));
+}
+
+TEST_F(CondiExpTest, AllocationsDoNotGrowWithPathsOrHorizons) {
+  // Every allocation failure on the way is also a leak check of the unwinding.
+  const long small = allocations_of(2, 3);
+  EXPECT_GT(small, 0);
+  EXPECT_EQ(allocations_of(40, 3), small);
+  EXPECT_EQ(allocations_of(2, 25), small);
+}
+
+TEST_F(CondiExpTest, InterruptEndsTheCallAndReleasesEverything) {
+  standalone::interrupt_after(30);
+  Case c(5, 6);
+  EXPECT_THROW(c.run(), Interrupt);
+  standalone::interrupt_after(-1);
+}
+
+TEST_F(CondiExpTest, RepeatedCallsAreBitIdentical) {
+  Case a(4, 5), b(4, 5);
+  a.run();
+  b.run();
+  b.run();  // outputs already sized: resized in place
+  EXPECT_EQ(values(a.m1), values(b.m1));
+  EXPECT_EQ(values(a.S1), values(b.S1));
+  EXPECT_EQ(values(a.l1), values(b.l1));
+  EXPECT_EQ(values(a.v2), values(b.v2));
+}
+
+TEST_F(CondiExpTest, ErrorLateInThePathLoopReleasesEverything) {
+  Case c(3, 5);
+  // The last horizon's innovation of path 2 draws a negative variance: its
+  // logarithm fails before the covariance is factorised.
+  real_T* w = c.W->data + 4 * (1 + 3 * 4);
+  w[0] = -1.0;
+  EXPECT_EQ(raised([&] { c.run(); }), "Coder:toolbox:ElFunDomainError");
+  w[0] = NAN;
+  EXPECT_EQ(raised([&] { c.run(); }), "Coder:MATLAB:posdef");
+}

@@ -3,12 +3,8 @@
 // sig0, Q, L, D, Inuwishinv, levelshocks)
 //   -> [irfmean1, irfSIGtemp1, irflogSIGtemp1, irfvar2, nanscalar].
 // Compiled once per build release.
-#include "binding/gateway.h"
+#include "binding/gateway_companions.h"
 #include "response/condi_exp_logdiag2017withUNC.h"
-
-#ifndef ARIW_BUILD_RELEASE
-#error "ARIW_BUILD_RELEASE must be 0x2016A or 0x2017A"
-#endif
 
 using namespace ariw;
 
@@ -56,23 +52,4 @@ void condi_exp_logdiag2017withUNC_api(const emlrtStack* sp, const mxArray* const
 
 }  // namespace
 
-ARIW_EXPORT void condi_exp_logdiag2017withUNC_initialize(void) { initialize_call(g_module); }
-ARIW_EXPORT void condi_exp_logdiag2017withUNC_terminate(void) { terminate_call(g_module); }
-ARIW_EXPORT void condi_exp_logdiag2017withUNC_atexit(void) {
-  initialize_call(g_module);
-  terminate_call(g_module);
-}
-
-ARIW_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  run_gateway(kEntry, g_module, condi_exp_logdiag2017withUNC_initialize, condi_exp_logdiag2017withUNC_terminate,
-              condi_exp_logdiag2017withUNC_atexit, condi_exp_logdiag2017withUNC_api, nlhs, plhs, nrhs, prhs);
-}
-
-ARIW_EXPORT mxArray* emlrtMexFcnProperties(void) { return mex_fcn_properties(kEntry, ARIW_BUILD_RELEASE, kResolved); }
-
-#if ARIW_BUILD_RELEASE == 0x2017A
-ARIW_EXPORT void mexfilerequiredapiversion(unsigned int* buildRelease, unsigned int* targetApiVersion) {
-  *buildRelease = 0x2017A;
-  *targetApiVersion = 0x07300000;
-}
-#endif
+ARIW_DEFINE_COMPANIONS(condi_exp_logdiag2017withUNC)

@@ -3,12 +3,8 @@
 // V0inv, pg_c2r, pg_snr, pg_uu, pg_uu0) -> [p_sm, p_sminv, p_neff].
 // Compiled once per build release; the releases differ only in the order of
 // the shape checks on mu.
-#include "binding/gateway.h"
+#include "binding/gateway_companions.h"
 #include "sampler/pgibbs.h"
-
-#ifndef ARIW_BUILD_RELEASE
-#error "ARIW_BUILD_RELEASE must be 0x2016A or 0x2017A"
-#endif
 
 using namespace ariw;
 
@@ -74,23 +70,4 @@ void pgibbs_ruvo_fast7e_mex_api(const emlrtStack* sp, const mxArray* const prhs[
 
 }  // namespace
 
-ARIW_EXPORT void pgibbs_ruvo_fast7e_mex_initialize(void) { initialize_call(g_module); }
-ARIW_EXPORT void pgibbs_ruvo_fast7e_mex_terminate(void) { terminate_call(g_module); }
-ARIW_EXPORT void pgibbs_ruvo_fast7e_mex_atexit(void) {
-  initialize_call(g_module);
-  terminate_call(g_module);
-}
-
-ARIW_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  run_gateway(kEntry, g_module, pgibbs_ruvo_fast7e_mex_initialize, pgibbs_ruvo_fast7e_mex_terminate,
-              pgibbs_ruvo_fast7e_mex_atexit, pgibbs_ruvo_fast7e_mex_api, nlhs, plhs, nrhs, prhs);
-}
-
-ARIW_EXPORT mxArray* emlrtMexFcnProperties(void) { return mex_fcn_properties(kEntry, ARIW_BUILD_RELEASE, kResolved); }
-
-#if ARIW_BUILD_RELEASE == 0x2017A
-ARIW_EXPORT void mexfilerequiredapiversion(unsigned int* buildRelease, unsigned int* targetApiVersion) {
-  *buildRelease = 0x2017A;
-  *targetApiVersion = 0x07300000;
-}
-#endif
+ARIW_DEFINE_COMPANIONS(pgibbs_ruvo_fast7e_mex)

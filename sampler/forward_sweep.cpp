@@ -45,7 +45,7 @@ void normalise(const emlrtStack* sp, SweepWork& s) {
   resize(sp, s.l.get(), {N});
   for (int32_T i = 0; i < N; ++i) s.l->data[i] = s.pM1->data[i] + s.pT1dqT1->data[i];
   resize(sp, s.e.get(), {N});
-  std::memcpy(s.e->data, s.l->data, sizeof(real_T) * static_cast<size_t>(N));
+  if (N > 0) std::memcpy(s.e->data, s.l->data, sizeof(real_T) * static_cast<size_t>(N));
   b_exp(sp, s.e);
   real_T total = sum(sp, s.e);
   real_T shift;

@@ -31,10 +31,6 @@ void free_record(A** handle) {
   *handle = nullptr;
 }
 
-// Errors raised through the exported C signatures report the exported
-// routine itself as their location.
-source_location site_of(const emlrtLocation*) { return source_location::current(); }
-
 }  // namespace
 
 namespace ariw {
@@ -92,7 +88,7 @@ extern "C" {
 
 void emxInit_real_T(const emlrtStack* sp, emxArray_real_T** h, int32_T nd, const emlrtLocation* loc,
                     boolean_T) {
-  init_record(sp, h, nd, site_of(loc));
+  init_record(sp, h, nd, source_location::current());
 }
 void emxInit_real_T1(const emlrtStack* sp, emxArray_real_T** h, int32_T nd, const emlrtLocation* loc,
                      boolean_T doPush) {
@@ -108,7 +104,7 @@ void emxInit_real_T3(const emlrtStack* sp, emxArray_real_T** h, int32_T nd, cons
 }
 void emxInit_int32_T(const emlrtStack* sp, emxArray_int32_T** h, int32_T nd, const emlrtLocation* loc,
                      boolean_T) {
-  init_record(sp, h, nd, site_of(loc));
+  init_record(sp, h, nd, source_location::current());
 }
 void emxInit_int32_T1(const emlrtStack* sp, emxArray_int32_T** h, int32_T nd, const emlrtLocation* loc,
                       boolean_T doPush) {
@@ -116,15 +112,15 @@ void emxInit_int32_T1(const emlrtStack* sp, emxArray_int32_T** h, int32_T nd, co
 }
 void emxInit_ptrdiff_t(const emlrtStack* sp, emxArray_ptrdiff_t** h, int32_T nd,
                        const emlrtLocation* loc, boolean_T) {
-  init_record(sp, h, nd, site_of(loc));
+  init_record(sp, h, nd, source_location::current());
 }
 void emxInit_boolean_T(const emlrtStack* sp, emxArray_boolean_T** h, int32_T nd,
                        const emlrtLocation* loc, boolean_T) {
-  init_record(sp, h, nd, site_of(loc));
+  init_record(sp, h, nd, source_location::current());
 }
 void emxInit_int8_T(const emlrtStack* sp, emxArray_int8_T** h, int32_T nd, const emlrtLocation* loc,
                     boolean_T) {
-  init_record(sp, h, nd, site_of(loc));
+  init_record(sp, h, nd, source_location::current());
 }
 
 void emxFree_real_T(emxArray_real_T** h) { free_record(h); }
@@ -136,7 +132,7 @@ void emxFree_int8_T(emxArray_int8_T** h) { free_record(h); }
 void emxEnsureCapacity(const emlrtStack* sp, emxArray__common* a, int32_T oldNumel, uint32_T elementSize,
                        const emlrtLocation* loc) {
   ariw::ensure_capacity(sp, &a->data, a->size, a->numDimensions, &a->allocatedSize, &a->canFreeData,
-                        oldNumel, elementSize, site_of(loc));
+                        oldNumel, elementSize, source_location::current());
 }
 
 }  // extern "C"

@@ -33,7 +33,8 @@ ARIW_EMX_RECORD(emxArray_int8_T, int8_T);
 
 // Creation: an empty registered array with numDimensions extents, all 0.
 // Registration is carried by the scoped owner that holds the handle; `doPush`
-// is kept for the exported signature and every caller passes true.
+// and `srcLocation` are kept for the exported signature (errors raised
+// through it report the exported routine itself) and every caller passes true.
 void emxInit_real_T(const emlrtStack* sp, emxArray_real_T** pEmxArray, int32_T numDimensions,
                     const emlrtLocation* srcLocation, boolean_T doPush);
 void emxInit_real_T1(const emlrtStack* sp, emxArray_real_T** pEmxArray, int32_T numDimensions,

@@ -6,9 +6,7 @@
 #include "support/test_support.h"
 
 using namespace ariw;
-using ariw::testing::raised;
-using ariw::testing::set;
-using ariw::testing::stack;
+using namespace ariw::testing;
 
 class DetTest : public LeakCheckedTest {};
 

@@ -5,11 +5,7 @@
 #include "support/test_support.h"
 
 using namespace ariw;
-using ariw::testing::extents;
-using ariw::testing::raised;
-using ariw::testing::set;
-using ariw::testing::stack;
-using ariw::testing::values;
+using namespace ariw::testing;
 
 class ReshapeTest : public LeakCheckedTest {};
 

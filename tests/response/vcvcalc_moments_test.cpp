@@ -20,8 +20,7 @@
 #include "support/test_support.h"
 
 using namespace ariw;
-using ariw::testing::set;
-using ariw::testing::stack;
+using namespace ariw::testing;
 
 class VcvcalcMomentsTest : public LeakCheckedTest {};
 

@@ -9,9 +9,7 @@
 #include "support/test_support.h"
 
 using namespace ariw;
-using ariw::testing::raised;
-using ariw::testing::raised_error;
-using ariw::testing::stack;
+using namespace ariw::testing;
 
 class ChecksTest : public LeakCheckedTest {};
 

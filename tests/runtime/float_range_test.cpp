@@ -8,10 +8,7 @@
 #include "support/test_support.h"
 
 using namespace ariw;
-using ariw::testing::extents;
-using ariw::testing::raised;
-using ariw::testing::stack;
-using ariw::testing::values;
+using namespace ariw::testing;
 
 namespace {
 const double kInf = std::numeric_limits<double>::infinity();

@@ -6,9 +6,7 @@
 #include "support/test_support.h"
 
 using namespace ariw;
-using ariw::testing::raised;
-using ariw::testing::set;
-using ariw::testing::stack;
+using namespace ariw::testing;
 
 struct DensityArgs {
   RealArray x{stack(), 1}, m{stack(), 1}, S{stack(), 2}, Sinv{stack(), 2};

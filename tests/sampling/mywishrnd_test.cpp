@@ -5,10 +5,7 @@
 #include "support/test_support.h"
 
 using namespace ariw;
-using ariw::testing::raised;
-using ariw::testing::set;
-using ariw::testing::stack;
-using ariw::testing::values;
+using namespace ariw::testing;
 
 struct WishartArgs {
   RealArray R{stack(), 2}, L{stack(), 2}, c{stack(), 1}, z{stack(), 1}, W{stack(), 2};

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "binding/emlrt.h"
+#include "runtime/host.h"
 #include "response/condi_exp_logdiag2017withUNC.h"
 
 using namespace ariw;

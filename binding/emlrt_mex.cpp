@@ -1,7 +1,7 @@
-// Host services over the MEX API. Memory comes from the host's allocator so
-// that result buffers can be handed to host arrays without copying; the
-// interrupt flag is the host's own.
-#include "binding/emlrt.h"
+// The services runtime/host.h leaves to the host, over the MEX API. Memory
+// comes from the host's allocator so that result buffers can be handed to
+// host arrays without copying; the interrupt flag and the NaN are the host's.
+#include "runtime/host.h"
 #include "mex.h"
 
 #if defined(ARIW_HOST_OCTAVE)
@@ -9,6 +9,8 @@
 #else
 extern "C" bool utIsInterruptPending(void);
 #endif
+
+real_T ariw::host_nan() { return mxGetNaN(); }
 
 void* emlrtMallocMex(size_t bytes) { return mxMalloc(bytes ? bytes : 1); }
 

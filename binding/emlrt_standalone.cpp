@@ -1,9 +1,10 @@
-// Host services without a host: memory from std::malloc, a simulated
-// interrupt flag, and errors that stay C++ exceptions for the caller.
+// The services runtime/host.h leaves to the host, without a host: memory
+// from std::malloc with accounting, a simulated interrupt flag, and the C++
+// quiet NaN. Errors stay C++ exceptions for the caller.
 #include <cstdlib>
 #include <limits>
 
-#include "binding/emlrt.h"
+#include "runtime/host.h"
 #include "binding/emlrt_standalone.h"
 
 namespace {
@@ -70,4 +71,4 @@ void emlrtBreakCheckR2012b(const emlrtStack*) {
   --g_interrupt_after;
 }
 
-extern "C" double mxGetNaN(void) { return std::numeric_limits<double>::quiet_NaN(); }
+real_T ariw::host_nan() { return std::numeric_limits<double>::quiet_NaN(); }

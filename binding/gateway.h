@@ -4,7 +4,7 @@
 // outermost frame only.
 #pragma once
 
-#include "binding/emlrt.h"
+#include "runtime/host.h"
 #include "mex.h"
 #include "runtime/emx_array.h"
 

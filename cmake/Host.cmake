@@ -21,10 +21,12 @@ else()
   message(FATAL_ERROR "ARIW_HOST must be Octave or Matlab")
 endif()
 
-# MEX host services and the gateway frame, shared by every plug-in.
-add_library(ariw_mex_services STATIC
-  ${PROJECT_SOURCE_DIR}/binding/emlrt_common.cpp
-  ${PROJECT_SOURCE_DIR}/binding/emlrt_mex.cpp
-  ${PROJECT_SOURCE_DIR}/binding/gateway.cpp)
+# What the host supplies to the numerical library (binding/emlrt_mex.cpp),
+# and the gateway frame, which calls the library: two libraries, so that a
+# plug-in links gateway, library, host services in one pass.
+add_library(ariw_mex_services STATIC ${PROJECT_SOURCE_DIR}/binding/emlrt_mex.cpp)
 target_include_directories(ariw_mex_services PUBLIC ${PROJECT_SOURCE_DIR} ${ARIW_HOST_INCLUDE_DIRS})
 target_compile_definitions(ariw_mex_services PUBLIC ${ARIW_HOST_DEFINITIONS})
+add_library(ariw_gateway STATIC ${PROJECT_SOURCE_DIR}/binding/gateway.cpp)
+target_include_directories(ariw_gateway PUBLIC ${PROJECT_SOURCE_DIR} ${ARIW_HOST_INCLUDE_DIRS})
+target_compile_definitions(ariw_gateway PUBLIC ${ARIW_HOST_DEFINITIONS})

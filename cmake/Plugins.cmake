@@ -4,9 +4,10 @@
 # symbols exported (binding/exports/<deliverable>.map).
 set(ARIW_PLUGIN_DIR ${PROJECT_BINARY_DIR}/plugins)
 
-# The library and the BLAS a module links when it runs our kernels in a host.
+# The library and the BLAS a module links when it runs our kernels in a host,
+# in dependency order: gateway, numerical library, host services, BLAS.
 set(ARIW_MEX_KERNEL_LIBRARIES
-  -Wl,--start-group ariw_mex_services ariw_core -Wl,--end-group
+  ariw_gateway ariw_core ariw_mex_services
   ${ARIW_BLAS_LIBRARIES} ${ARIW_HOST_LIBRARIES}
   -Wl,--exclude-libs,libopenblas64.a:liblapacke64.a)
 

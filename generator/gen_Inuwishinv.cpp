@@ -1,6 +1,6 @@
 #include "generator/gen_Inuwishinv.h"
 
-#include "binding/emlrt.h"
+#include "runtime/host.h"
 #include "generator/itriu.h"
 #include "linalg/elementwise.h"
 #include "linalg/mtimes.h"

@@ -287,5 +287,5 @@ void condi_exp_logdiag2017withUNC(const emlrtStack* sp, const emxArray_real_T* A
   squeeze(sp, pathstat, irfmean1);
   var(sp, irftemp2, pathstat);
   squeeze(sp, pathstat, irfvar2);
-  *nanscalar = mxGetNaN();
+  *nanscalar = host_nan();
 }

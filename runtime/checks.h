@@ -1,7 +1,7 @@
 // Shared run-time checks: loop-bound overflow, size arguments, vector shapes.
 #pragma once
 
-#include "binding/emlrt.h"
+#include "runtime/host.h"
 
 namespace ariw {
 

@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <type_traits>
 
-#include "binding/emlrt.h"
+#include "runtime/host.h"
 #include "runtime/rtwtypes.h"
 
 #define ARIW_EMX_RECORD(NAME, ELEM)                                                  \

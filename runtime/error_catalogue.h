@@ -3,7 +3,7 @@
 // site, so the message names the routine, file, line and column that raised.
 #pragma once
 
-#include "binding/emlrt.h"
+#include "runtime/host.h"
 
 namespace ariw {
 

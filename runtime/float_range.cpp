@@ -9,7 +9,7 @@ namespace ariw {
 void float_colon(const emlrtStack* sp, real_T a, real_T d, real_T b, emxArray_real_T* y) {
   if (std::isnan(a) || std::isnan(d) || std::isnan(b)) {
     resize(sp, y, {1, 1});
-    y->data[0] = mxGetNaN();
+    y->data[0] = host_nan();
     return;
   }
   if (d == 0.0 || (d > 0.0 && b < a) || (d < 0.0 && a < b)) {
@@ -19,7 +19,7 @@ void float_colon(const emlrtStack* sp, real_T a, real_T d, real_T b, emxArray_re
   if (std::isinf(a) || std::isinf(b)) {
     if (a == b) {
       resize(sp, y, {1, 1});
-      y->data[0] = mxGetNaN();
+      y->data[0] = host_nan();
       return;
     }
     error_pmaxsize(sp);

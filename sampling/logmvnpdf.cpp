@@ -1,7 +1,7 @@
-#include "linalg/blas_lapack.h"
 #include "linalg/det.h"
 #include "linalg/dims.h"
 #include "linalg/mtimes.h"
+#include "linalg/xdot.h"
 #include "runtime/checks.h"
 #include "runtime/error_catalogue.h"
 #include "sampling/log_densities.h"
@@ -31,8 +31,7 @@ real_T logmvnpdf(const emlrtStack* sp, const emxArray_real_T* x, const emxArray_
     q = 0.0;
     for (int32_T i = 0; i < rc; ++i) q += w.r->data[i] * w.d->data[i];
   } else {
-    const blas_int n_ = rc, one = 1;
-    q = ddot_(&n_, w.r->data, &one, w.d->data, &one);
+    q = xdot(rc, w.r->data, w.d->data);
   }
 
   const real_T n = static_cast<real_T>(rows(Sigma));

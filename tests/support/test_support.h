@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "binding/emlrt.h"
+#include "runtime/host.h"
 #include "binding/emlrt_standalone.h"
 #include "runtime/emx_array.h"
 

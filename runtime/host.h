@@ -1,8 +1,13 @@
-// Host run-time services: error raising, the host's own checks, memory,
-// interrupt polling and scalar math. Two implementations exist: one over the
-// MEX API (emlrt_mex.cpp, linked into the plug-ins) and one standalone
-// (emlrt_standalone.cpp, for the library, tests, fuzzers and benchmarks).
-// Everything that is the same in both lives in emlrt_common.cpp.
+// The host run-time services the numerical code calls: error raising, the
+// host's own checks, memory, interrupt polling and scalar math.
+//
+// Most of them are the same whatever the host and are implemented here, in
+// runtime/host.cpp. What only a host can supply (memory, the interrupt flag
+// and its check, the quiet NaN) is marked "supplied by the host" below and is
+// implemented in binding/: over the MEX API for the plug-ins
+// (binding/emlrt_mex.cpp) and without a host for the library, tests and
+// benchmarks (binding/emlrt_standalone.cpp). Nothing in the numerical code
+// sees the host's own interface.
 //
 // Errors are C++ exceptions of one type, ariw::Error. A raise unwinds every
 // frame; scoped owners (runtime/emx_array.h) release their arrays on the way,
@@ -105,7 +110,7 @@ void emlrtForLoopVectorCheckR2012b(real_T start, real_T step, real_T end, const 
 int32_T emlrtSizeMulR2012b(int32_T a, int32_T b, const emlrtStack* sp,
                            const source_location& loc = ARIW_HERE);
 
-// ---- Memory --------------------------------------------------------------
+// ---- Memory (supplied by the host) ---------------------------------------
 
 void* emlrtMallocMex(size_t bytes);
 void* emlrtCallocMex(size_t count, size_t size);
@@ -115,11 +120,11 @@ void emlrtFreeMex(void* block);
 
 // ---- Interrupt -----------------------------------------------------------
 
-// Address of the host's interrupt flag; stored by each plug-in's initialise
-// step and read by every poll.
+// Address of the host's interrupt flag (supplied by the host); stored by each
+// plug-in's initialise step and read by every poll.
 const volatile int* emlrtGetBreakCheckFlagAddressR2012b();
 extern const volatile int* emlrtBreakCheckR2012bFlagVar;
-// Raises a pending user interrupt, otherwise returns.
+// Raises a pending user interrupt, otherwise returns (supplied by the host).
 void emlrtBreakCheckR2012b(const emlrtStack* sp);
 
 // The poll made on every pass of a long loop.
@@ -140,5 +145,7 @@ inline boolean_T muDoubleScalarIsInf(real_T x) { return std::isinf(x); }
 inline int32_T muIntScalarMax_sint32(int32_T a, int32_T b) { return a >= b ? a : b; }
 inline int32_T muIntScalarMin_sint32(int32_T a, int32_T b) { return a <= b ? a : b; }
 inline uint32_T muIntScalarMax_uint32(uint32_T a, uint32_T b) { return a >= b ? a : b; }
-// The host's quiet NaN.
-extern "C" double mxGetNaN(void);
+namespace ariw {
+// The host's quiet NaN (supplied by the host).
+real_T host_nan();
+}  // namespace ariw

@@ -1,10 +1,10 @@
-// The parts of the host services that both implementations share: message
-// texts, locations, raising, and the host's own checks.
+// The host services that are the same whatever the host: message texts,
+// locations, raising, the host's own checks, and the interrupt flag's address.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
-#include "binding/emlrt.h"
+#include "runtime/host.h"
 
 namespace {
 

@@ -1,0 +1,31 @@
+#!/bin/sh
+# core_boundary.sh SOURCE_ROOT CORE_LIBRARY
+# The numerical library never sees the host: (1) no source of its folders
+# includes a binding/ header, (2) none of its objects refers to a host symbol
+# (mx*, mex*), and (3) only the objects of linalg/ call BLAS or LAPACK.
+set -eu
+root=$1 lib=$2
+folders="runtime linalg sampling sampler generator response"
+status=0
+
+includes=$(cd "$root" && for d in $folders; do grep -Hn '#include *[<"]binding/' $d/*.h $d/*.cpp || true; done)
+if [ -n "$includes" ]; then
+  echo "binding/ headers included by the numerical library:"; echo "$includes"; status=1
+fi
+
+# "archive:member.o:   U symbol" for every undefined reference of every object.
+undefined=$(nm -A --undefined-only "$lib" | awk '{ n = split($1, p, ":"); print p[n-1], $NF }')
+host=$(printf '%s\n' "$undefined" | awk '$2 ~ /^(mx|mex)[A-Z]/' || true)
+if [ -n "$host" ]; then
+  echo "host symbols referenced by the numerical library (object, symbol):"; echo "$host"; status=1
+fi
+linalg=$(cd "$root/linalg" && ls *.cpp | sed 's/$/.o/')
+blas=$(printf '%s\n' "$undefined" | awk '$2 ~ /^(LAPACKE_|cblas_|[sdcz][a-z0-9]+_$)/' |
+       while read -r obj sym; do
+         printf '%s\n' "$linalg" | grep -qx "$obj" || echo "$obj $sym"
+       done)
+if [ -n "$blas" ]; then
+  echo "BLAS/LAPACK called outside linalg/ (object, symbol):"; echo "$blas"; status=1
+fi
+[ $status -eq 0 ] && echo "$lib: no binding/ header, no host symbol, BLAS/LAPACK from linalg/ only"
+exit $status

@@ -6,7 +6,8 @@
 1;
 
 here = fileparts (mfilename ("fullpath"));
-addpath (fullfile (here, "..", "examples", "lib"));   # iw_variates, best_time
+addpath (fullfile (here, "..", "examples", "lib"));   # best_time
+addpath (fullfile (here, "..", "octave"));            # ariw_iw_variates
 plugin_root = getenv ("ARIW_PLUGIN_ROOT");
 if (isempty (plugin_root))
   plugin_root = fullfile (here, "..", "build", "plugins");
@@ -31,7 +32,7 @@ randn ("state", 1); randg ("state", 2);
 T = 1000; S = 10;
 printf ("%4s %8s %14s %14s %9s %12s\n", "n", "slices", "plug-in (ms)", "Octave (ms)", "speed-up", "max rel diff");
 for n = [3 10]
-  [c2r, snr] = iw_variates (n, n + 5, T, S);
+  [c2r, snr] = ariw_iw_variates (n, n + 5, T, S);
   t_mex = best_time (@() gen_Inuwishinv (c2r, snr), 5);
   t_oct = best_time (@() octave_Inuwishinv (c2r, snr), 2);
   W = gen_Inuwishinv (c2r, snr);

@@ -16,7 +16,8 @@
 1;
 
 here = fileparts (mfilename ("fullpath"));
-addpath (fullfile (here, "lib"));   # iw_variates, best_time
+addpath (fullfile (here, "lib"));   # best_time
+addpath (fullfile (here, "..", "octave"));   # the toolbox: ariw_iw_variates
 plugin_root = getenv ("ARIW_PLUGIN_ROOT");
 if (isempty (plugin_root))
   plugin_root = fullfile (here, "..", "build", "plugins");
@@ -56,7 +57,7 @@ if (! use_plugin (plugin_root, "iw_innovations", "gen_Inuwishinv", "Section 2"))
   error ("demo:notBuilt", "the generator plug-in is needed: run `make` first");
 endif
 nu_g = 10; T = 1000; S = 10;
-[c2r, snr] = iw_variates (n, nu_g, T, S);
+[c2r, snr] = ariw_iw_variates (n, nu_g, T, S);
 printf ("variates: c2r %s (chi-square, nu-k+1 dof in row k), snr %s (standard normal)\n",
         mat2str (size (c2r)), mat2str (size (snr)));
 W = gen_Inuwishinv (c2r, snr);
@@ -85,7 +86,7 @@ if (use_plugin (plugin_root, "pg_sampler", "pgibbs_ruvo_fast7e_mex", "Section 3"
 
   ## True path: Σ_t = L X L' with X ~ IW(nu, I) from the generator and
   ## L L' the transition scale, so that Σ_t ~ IW(nu, L L').
-  [c, z] = iw_variates (n, nu, T, 1);
+  [c, z] = ariw_iw_variates (n, nu, T, 1);
   X = gen_Inuwishinv (c, z);
   Strue = zeros (n, n, T); yt = zeros (T, n);
   Strue(:,:,1) = Sbar;
@@ -100,7 +101,7 @@ if (use_plugin (plugin_root, "pg_sampler", "pgibbs_ruvo_fast7e_mex", "Section 3"
   p_sm0 = repmat (Sbar, [1, 1, T]);
   post = zeros (n, n, T); neff = 0; tic;
   for s = 1:sweeps
-    [pc2r, psnr] = iw_variates (n, nu, N, T);
+    [pc2r, psnr] = ariw_iw_variates (n, nu, N, T);
     [p_sm, p_sminv, p_neff] = pgibbs_ruvo_fast7e_mex (p_sm0, yt, xt, nu, A, C, mu, PHIx, B, V0inv,
                                                      pc2r, psnr, rand (N, T), rand (1, T));
     p_sm0 = p_sm;
@@ -139,7 +140,7 @@ if (use_plugin (plugin_root, "logvol_response", "condi_exp_logdiag2017withUNC", 
   endfor
   sig0 = SIG0(tril (true (n)));
   Q = eye (m);
-  [c, z] = iw_variates (n, nu, K, nlength);
+  [c, z] = ariw_iw_variates (n, nu, K, nlength);
   Inuwishinv = gen_Inuwishinv (c, z);            # n x n x K x nlength
   levelshocks = randn (n, K, nlength);
   tic;

@@ -37,12 +37,12 @@ function [c2r, snr] = ariw_iw_variates (n, nu, T, S)
   vals = {n, T, S};
   for k = 1:3
     if (! is_count (vals{k}))
-      error ("ariw:variates:invalidSize",
+      error ("ariw:badValue",
              "ariw_iw_variates: %s must be a whole number >= 0", names{k});
     endif
   endfor
   if (! (isnumeric (nu) && isreal (nu) && isscalar (nu) && nu > n - 1 && isfinite (nu)))
-    error ("ariw:variates:invalidDof",
+    error ("ariw:badValue",
            "ariw_iw_variates: nu must be a finite scalar above n - 1 = %d", n - 1);
   endif
   n = double (n); T = double (T); S = double (S); nu = double (nu);

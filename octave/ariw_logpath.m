@@ -38,12 +38,12 @@ function [lp, lpt] = ariw_logpath (path, params)
   endif
   n = params_check (params, "ariw_logpath");
   if (! isnumeric (path) || ! isreal (path) || ndims (path) > 3 || rows (path) != n || columns (path) != n)
-    error ("ariw:logpath:pathSize", "ariw_logpath: path must be %d-by-%d-by-T (n = %d); it is %s",
+    error ("ariw:badShape", "ariw_logpath: path must be %d-by-%d-by-T (n = %d); it is %s",
            n, n, n, strjoin (arrayfun (@num2str, size (path), "UniformOutput", false), "-by-"));
   endif
   [Xinv, ldX, bad] = path_factors (path);
   if (bad)
-    error ("ariw:logpath:notPosdef", "ariw_logpath: path(:,:,%d) is not symmetric positive definite", bad);
+    error ("ariw:notPosDef", "ariw_logpath: path(:,:,%d) is not symmetric positive definite", bad);
   endif
   lpt = logpath_terms (path, Xinv, ldX, params);
   lp = sum (lpt);

@@ -43,7 +43,7 @@ function [pg_c2r, pg_snr, pg_uu, pg_uu0] = ariw_pg_variates (n, N, T, nu, nu0)
   vals = {n, N, T};
   for k = 1:3
     if (! is_count (vals{k}))
-      error ("ariw:variates:invalidSize",
+      error ("ariw:badValue",
              "ariw_pg_variates: %s must be a whole number >= 1", names{k});
     endif
   endfor
@@ -52,7 +52,7 @@ function [pg_c2r, pg_snr, pg_uu, pg_uu0] = ariw_pg_variates (n, N, T, nu, nu0)
   for k = 1:2
     v = dofs{k};
     if (! (isnumeric (v) && isreal (v) && isscalar (v) && isfinite (v) && v > n - 1))
-      error ("ariw:variates:invalidDof",
+      error ("ariw:badValue",
              "ariw_pg_variates: %s must be a finite scalar above n - 1 = %d", dof_names{k}, n - 1);
     endif
   endfor

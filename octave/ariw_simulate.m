@@ -50,7 +50,7 @@ function [Y, Sigma, X] = ariw_simulate (params, T, seed, varargin)
   endif
   [n, p] = params_check (params, "ariw_simulate");
   if (! (isnumeric (T) && isscalar (T) && isreal (T) && T >= 1 && T == fix (T)))
-    error ("ariw:simulate:T", "ariw_simulate: T must be a whole number >= 1");
+    error ("ariw:badValue", "ariw_simulate: T must be a whole number >= 1");
   endif
   seed_check (seed, "ariw_simulate");
   Z = []; Y0 = [];
@@ -61,25 +61,25 @@ function [Y, Sigma, X] = ariw_simulate (params, T, seed, varargin)
       case "presample"
         Y0 = varargin{k+1};
       otherwise
-        error ("ariw:simulate:option", "ariw_simulate: unknown option '%s'", varargin{k});
+        error ("ariw:badOption", "ariw_simulate: unknown option '%s'", varargin{k});
     endswitch
   endfor
   q = columns (Z);
   lags = (p - q) / n;
   if (lags < 0 || lags != fix (lags))
-    error ("ariw:simulate:lags",
+    error ("ariw:badShape",
            "ariw_simulate: params.PHI has %d columns, which is not n*lags + %d (n = %d, %d exogenous columns)",
            p, q, n, q);
   endif
   if (q > 0 && (rows (Z) != lags + T || ! isreal (Z) || ! all (isfinite (Z(:)))))
-    error ("ariw:simulate:exogenous",
+    error ("ariw:badShape",
            "ariw_simulate: exogenous must be a finite real matrix with lags + T = %d rows; it has %d",
            lags + T, rows (Z));
   endif
   if (isempty (Y0))
     Y0 = zeros (lags, n);
   elseif (! isequal (size (Y0), [lags, n]) || ! all (isfinite (Y0(:))))
-    error ("ariw:simulate:presample", "ariw_simulate: presample must be a finite %d-by-%d matrix (lags-by-n)",
+    error ("ariw:badShape", "ariw_simulate: presample must be a finite %d-by-%d matrix (lags-by-n)",
            lags, n);
   endif
 

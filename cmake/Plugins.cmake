@@ -1,5 +1,5 @@
 # ariw_add_plugin(<deliverable> <entry> <release> <api source>) builds
-# build/plugins/<deliverable>/<entry>.mex: the numerical library, the MEX
+# build/plugins/<deliverable>/<entry>.mex (and its help, <entry>.m): the numerical library, the MEX
 # services and the static ILP64 BLAS/LAPACKE, with only the plug-in's listed
 # symbols exported (binding/exports/<deliverable>.map).
 set(ARIW_PLUGIN_DIR ${PROJECT_BINARY_DIR}/plugins)
@@ -35,4 +35,10 @@ function(ariw_add_plugin deliverable entry release api_source)
     ${PROJECT_SOURCE_DIR}/binding/exports/${deliverable}.map
     ${ARIW_MEX_KERNEL_LIBRARIES} -Wl,--no-undefined-version)
   set_property(GLOBAL APPEND PROPERTY ARIW_PLUGINS ${deliverable})
+  # The entry's help: Octave shows the comments of <entry>.m found beside
+  # the .mex, so `help <entry>` works wherever the plug-in folder is used.
+  set(help ${PROJECT_SOURCE_DIR}/octave/entries/${entry}.m)
+  if(EXISTS ${help})
+    configure_file(${help} ${ARIW_PLUGIN_DIR}/${deliverable}/${entry}.m COPYONLY)
+  endif()
 endfunction()

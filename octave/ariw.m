@@ -1,0 +1,79 @@
+% ARIW  Bayesian analysis of a time series of covariance matrices under an autoregressive inverse-Wishart law.
+%
+%   ariw                 prints this overview (as does help ariw)
+%
+%   Model, for t = 1 ... T with n-by-n covariance states Sigma_t:
+%     Sigma_1 ~ IW(nu0, V0inv)
+%     Sigma_t | Sigma_(t-1) ~ IW(nu, (nu-n-1)*(C + A*Sigma_(t-1)*A')),  E[Sigma_t | Sigma_(t-1)] = C + A*Sigma_(t-1)*A'
+%     y_t = mu + PHI*x_t + B*log(diag(Sigma_t)) + chol(Sigma_t,'lower')*e_t
+%   One draw of the model is a struct params with fields A, C, nu, mu, PHI, B,
+%   V0inv, nu0; a set of posterior draws is a struct array of them.
+%
+%   Plug-in entries (fast, exact, no random numbers inside; every variate is an argument):
+%     pgibbs_ruvo_fast7e_mex        - particle Gibbs update of the path (plug-in pg_sampler)
+%     gen_Inuwishinv                - inverse-Wishart innovations with identity scale (iw_innovations)
+%     condi_exp_logdiag2017withUNC  - log-variance and level paths after an impulse (logvol_response)
+%
+%   Variates with the laws the entries expect, from Octave's generators:
+%     ariw_pg_variates              - the four variate arrays of one sampler call
+%     ariw_iw_variates              - chi-square and normal variates of the innovations
+%
+%   Validated calls (inputs checked first, errors in your terms, results bit for bit the entry's):
+%     ariw_pg_update                - one particle Gibbs update of the path
+%     ariw_response                 - one call of the response entry
+%
+%   Responses:
+%     ariw_irf                      - impulse responses of log-variances, variances and levels, with bands
+%     ariw_elimdup                  - elimination and duplication matrices of vech
+%
+%   Model utilities:
+%     ariw_simulate                 - simulate data and the true path
+%     ariw_logpath                  - log density of a path under the initial and transition laws
+%
+%   Plots (on screen, or headless to PNG with 'file'):
+%     ariw_plot_paths               - volatilities and correlations over time, with bands
+%     ariw_plot_irf                 - responses with bands
+%
+%   Getting started: from the source tree, make, then addpath ('octave'); or,
+%   from the package, pkg install ariw-<version>.tar.gz and pkg load ariw.
+%   Every function has help with a usage line: help ariw_irf. Errors carry
+%   identifiers ariw:... (toolbox) and those of docs/errors.md (entries).
+%
+%   See also ariw_pg_update, ariw_irf, ariw_plot_paths.
+function ariw ()
+  help ariw
+end
+
+%!test
+%! % Every function file of the toolbox is listed here, every listed name is
+%! % on the path, and each has help with a usage line naming it.
+%! text = get_help_text ('ariw');
+%! listed = regexp (text, '^\s+(\w+)\s+- ', 'tokens', 'lineanchors');
+%! listed = cellfun (@(c) c{1}, listed, 'UniformOutput', false);
+%! here = fileparts (which ('ariw'));
+%! files = dir (fullfile (here, '*.m'));
+%! names = regexprep ({files.name}, '\.m$', '');
+%! names = setdiff (names, {'ariw', 'Contents'});
+%! missing = setdiff (names, listed);
+%! assert (isempty (missing), ['not listed in help ariw: ' sprintf('%s ', missing{:})]);
+%! entries = {'pgibbs_ruvo_fast7e_mex', 'gen_Inuwishinv', 'condi_exp_logdiag2017withUNC'};
+%! absent = setdiff (listed, [names entries]);
+%! assert (isempty (absent), ['listed in help ariw but not in the toolbox: ' sprintf('%s ', absent{:})]);
+%! for k = 1:numel (listed)
+%!   name = listed{k};
+%!   assert (exist (name) == 2 || exist (name) == 3, [name ' is not on the path']);
+%!   h = get_help_text (name);
+%!   usage = ['^\s*(\[[^\]]*\]\s*=\s*|\w+\s*=\s*)?' name '\s*\('];
+%!   assert (! isempty (regexp (h, usage, 'once', 'lineanchors')), [name ': help has no usage line']);
+%! end
+
+%!test
+%! % help on an entry works beside its plug-in: the plug-in is what runs,
+%! % the .m beside it is what help shows.
+%! for name = {'pgibbs_ruvo_fast7e_mex', 'gen_Inuwishinv', 'condi_exp_logdiag2017withUNC'}
+%!   assert (exist (name{1}), 3);
+%!   out = evalc (['help ' name{1}]);
+%!   assert (! isempty (strfind (out, [name{1} ' ('])), [name{1} ': help shows no usage']);
+%!   assert (! isempty (strfind (out, 'Errors')));
+%! end
+%! assert (! isempty (strfind (evalc ('help ariw'), 'ariw_pg_update')));

@@ -1,0 +1,249 @@
+% ARIW_IRF  Impulse responses of log-variances, variances and levels to a shock to the covariance.
+%
+%   irf = ariw_irf (params)
+%   irf = ariw_irf (draws)
+%   irf = ariw_irf (fit)
+%   irf = ariw_irf (..., name, value, ...)
+%
+%   The response at horizon h is the path mean after an impulse minus the
+%   path mean without it, both computed by the response entry on the SAME
+%   innovations: for each parameter draw, ariw_irf draws K inverse-Wishart
+%   innovations (ariw_iw_variates, gen_Inuwishinv) and level shocks (randn),
+%   calls ariw_response with the shock and with shock 0, and takes the
+%   differences. With several draws (a struct array, or fit.draws of
+%   ariw_estimate) it gives one response per draw and bands across them.
+%
+%   Inputs:
+%     params  one draw of the model (fields A, C, nu, mu, PHI, B; PHI is
+%             n-by-(n*lags + exogenous), its first n*lags columns are the lag
+%             coefficients [PHI_1 ... PHI_lags])
+%     draws   a struct array of such draws
+%     fit     the result of ariw_estimate: its draws, lags and names are used
+%   Options (name, value):
+%     'shock'     [i j]: impulse to Sigma(i,j) (default [1 1]); or a position in vech order
+%     'horizon'   number of horizons H (default 20)
+%     'paths'     K, paths per draw (default 500)
+%     'start'     n-by-n starting covariance, 'stationary' (the stationary mean
+%                 solving S = C + A*S*A', per draw) or 'last' (fit.sigma_mean at
+%                 the last time); default 'last' for a fit, 'stationary' otherwise
+%     'lags'      lags of the level equation (default fit.lags, or columns (PHI) / n)
+%     'draws'     at most this many draws, evenly spaced (default 200)
+%     'quantiles' band probabilities (default [0.05 0.5 0.95])
+%     'seed'      whole number: Octave's generators are seeded for the call and
+%                 restored afterwards, so a seed reproduces the result
+%     'quiet'     true: no progress line (default: quiet for a single draw)
+%   The levels before horizon 1 do not matter: they cancel in a response.
+%
+%   Output irf, a struct (R draws used):
+%     horizon      H-by-1, 1 ... H
+%     shock        [i j] of the shocked element
+%     names        series names (fit.names, or y1, y2, ...)
+%     logvar       n-by-H-by-R  response of log(Sigma_t(i,i)), mean over paths
+%     var          n-by-H-by-R  response of Sigma_t(i,i)
+%     level        n-by-H-by-R  response of the levels y_t
+%     logvar_bands, var_bands, level_bands   n-by-H-by-numel(quantiles) quantiles
+%                  across draws (with R = 1, every quantile is that draw)
+%     quantiles, paths, draws (R), skipped (draws left out because nu <= n + 3,
+%                  for which the impulse is undefined)
+%
+%   Errors: ariw:badType, ariw:badValue (unknown option, no stationary mean,
+%   every draw with nu <= n + 3), and those of ariw_response.
+%
+%   Example:
+%     p = struct ('A', 0.9*eye (2), 'C', 0.1*eye (2), 'nu', 12, 'mu', zeros (2, 1), ...
+%                 'PHI', 0.5*eye (2), 'B', 0.1*eye (2));
+%     irf = ariw_irf (p, 'shock', [1 1], 'horizon', 12, 'seed', 1);
+%     irf.logvar(1,:)                  % response of log Sigma_t(1,1)
+%     ariw_plot_irf (irf);
+%
+%   See also ariw_response, ariw_plot_irf, ariw_estimate, condi_exp_logdiag2017withUNC.
+function irf = ariw_irf (model, varargin)
+  me = 'ariw_irf';
+  if (nargin < 1 || mod (numel (varargin), 2) ~= 0)
+    print_usage ();
+  end
+  fit = [];
+  if (isstruct (model) && isfield (model, 'draws'))
+    fit = model;
+    draws = fit.draws;
+  elseif (isstruct (model))
+    draws = model;
+  else
+    fail (me, 'badType', 'the first argument must be params, a struct array of draws or a fit; it is of class %s', ...
+          class (model));
+  end
+  if (isempty (draws))
+    fail (me, 'badValue', 'there are no draws');
+  end
+  A1 = param_field (me, draws(1), 'A');
+  need_double (me, 'A', A1);
+  n = size (A1, 1);
+
+  % Options, read in one place.
+  opt = struct ('shock', [1 1], 'horizon', 20, 'paths', 500, 'start', [], 'lags', [], ...
+                'draws', 200, 'quantiles', [0.05 0.5 0.95], 'seed', [], 'quiet', []);
+  for k = 1:2:numel (varargin)
+    key = varargin{k};
+    if (~ischar (key) || ~isfield (opt, lower (key)))
+      fail (me, 'badValue', 'unknown option %s; the options are %s', disp_key (key), ...
+            strjoin (fieldnames (opt).', ', '));
+    end
+    opt.(lower (key)) = varargin{k+1};
+  end
+  if (isempty (opt.start))
+    if (isempty (fit))
+      opt.start = 'stationary';
+    else
+      opt.start = 'last';
+    end
+  end
+  if (isempty (opt.lags))
+    if (~isempty (fit) && isfield (fit, 'lags'))
+      opt.lags = fit.lags;
+    else
+      opt.lags = size (draws(1).PHI, 2) / n;
+    end
+  end
+  need_scalar (me, 'lags', opt.lags, true);
+  need_scalar (me, 'horizon', opt.horizon, true);
+  need_scalar (me, 'paths', opt.paths, true);
+  need_scalar (me, 'draws', opt.draws, true);
+  if (opt.horizon < 1 || opt.paths < 1 || opt.draws < 1 || opt.lags < 0)
+    fail (me, 'badValue', 'horizon, paths and draws must be at least 1 and lags at least 0');
+  end
+  q = opt.quantiles(:).';
+  if (~isnumeric (q) || isempty (q) || any (~(q >= 0 & q <= 1)))
+    fail (me, 'badValue', 'quantiles must be probabilities in [0, 1]');
+  end
+  if (ischar (opt.start))
+    if (~any (strcmp (opt.start, {'stationary', 'last'})))
+      fail (me, 'badValue', 'start must be an n-by-n matrix, ''stationary'' or ''last''; it is ''%s''', opt.start);
+    end
+    if (strcmp (opt.start, 'last') && (isempty (fit) || ~isfield (fit, 'sigma_mean')))
+      fail (me, 'badValue', 'start ''last'' needs a fit with sigma_mean');
+    end
+  end
+  if (isequal (opt.shock, 0))
+    fail (me, 'badValue', 'shock must name an element of Sigma: [i j] or a position 1 ... %d', n * (n + 1) / 2);
+  end
+  if (isempty (opt.quiet))
+    opt.quiet = numel (draws) == 1;
+  end
+  if (~isempty (opt.seed))
+    seed_check (opt.seed, me);
+  end
+
+  R = numel (draws);
+  pick = 1:R;
+  if (R > opt.draws)
+    pick = unique (round (linspace (1, R, opt.draws)));
+  end
+  H = opt.horizon; K = opt.paths; p = opt.lags;
+  names = default_names (fit, n);
+  logvar = zeros (n, H, numel (pick)); var = logvar; level = logvar;
+  used = false (1, numel (pick));
+
+  if (~isempty (opt.seed))
+    old = generator_state (opt.seed);
+    restore = onCleanup (@() generator_state (old));
+  end
+  for r = 1:numel (pick)
+    P = draws(pick(r));
+    if (numel (pick) > 1 && ~(P.nu > n + 3))
+      continue;                % the impulse needs nu > n + 3; counted in skipped
+    end
+    PHI = param_field (me, P, 'PHI');
+    if (size (PHI, 2) < n * p)
+      fail (me, 'badShape', 'PHI must have at least n*lags = %d columns; it is %s', n * p, size_text (PHI));
+    end
+    P.PHI = PHI(:, 1:n*p);
+    SIG0 = start_covariance (me, opt.start, P, fit, n);
+    [c2r, snr] = ariw_iw_variates (n, P.nu, K, H);
+    W = gen_Inuwishinv (c2r, snr);
+    e = randn (n, K, H);
+    [m1, S1, l1] = ariw_response (P, H, opt.shock, [], SIG0, W, e);
+    [m0, S0, l0] = ariw_response (P, H, 0, [], SIG0, W, e);
+    level(:, :, r) = reshape (m1 - m0, n, H);
+    for h = 1:H
+      logvar(:, h, r) = diag (l1(:, :, h) - l0(:, :, h));
+      var(:, h, r) = diag (S1(:, :, h) - S0(:, :, h));
+    end
+    used(r) = true;
+    if (~opt.quiet)
+      fprintf ('\rariw_irf: draw %d of %d', r, numel (pick));
+    end
+  end
+  if (~opt.quiet)
+    fprintf ('\n');
+  end
+  if (~any (used))
+    fail (me, 'badValue', 'every draw has nu <= n + 3 = %d, for which the impulse is undefined', n + 3);
+  end
+
+  irf.horizon = (1:H).';
+  irf.shock = shock_pair (opt.shock, n);
+  irf.names = names;
+  irf.logvar = logvar(:, :, used);
+  irf.var = var(:, :, used);
+  irf.level = level(:, :, used);
+  irf.logvar_bands = bands (irf.logvar, q);
+  irf.var_bands = bands (irf.var, q);
+  irf.level_bands = bands (irf.level, q);
+  irf.quantiles = q;
+  irf.paths = K;
+  irf.draws = nnz (used);
+  irf.skipped = numel (pick) - nnz (used);
+end
+
+% Quantiles across draws (third dimension), n-by-H-by-numel(q).
+function b = bands (x, q)
+  [n, H, R] = size (x);
+  b = zeros (n, H, numel (q));
+  if (R == 1)
+    b = repmat (x, [1 1 numel(q)]);
+    return;
+  end
+  y = quantile (reshape (x, n * H, R), q, 2);
+  b = reshape (y, n, H, numel (q));
+end
+
+function S = start_covariance (me, start, P, fit, n)
+  if (isnumeric (start))
+    S = start;
+  elseif (strcmp (start, 'last'))
+    S = fit.sigma_mean(:, :, end);
+  else
+    A = P.A;
+    if (max (abs (eig (A))) >= 1)
+      fail (me, 'badValue', ['A has spectral radius %g >= 1: Sigma_t has no stationary mean; ' ...
+            'give the starting covariance with ''start'''], max (abs (eig (A))));
+    end
+    S = reshape ((eye (n^2) - kron (A, A)) \ P.C(:), n, n);
+    S = (S + S.') / 2;
+  end
+end
+
+function ij = shock_pair (shock, n)
+  if (numel (shock) == 2)
+    ij = [max(shock) min(shock)];
+    return;
+  end
+  [r, c] = find (tril (true (n)));
+  ij = [r(shock) c(shock)];
+end
+
+function names = default_names (fit, n)
+  if (~isempty (fit) && isfield (fit, 'names') && numel (fit.names) == n)
+    names = fit.names(:).';
+  else
+    names = arrayfun (@(k) sprintf ('y%d', k), 1:n, 'UniformOutput', false);
+  end
+end
+
+function s = disp_key (key)
+  if (ischar (key))
+    s = ['''' key ''''];
+  else
+    s = sprintf ('of class %s', class (key));
+  end
+end

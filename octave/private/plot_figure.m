@@ -1,0 +1,18 @@
+% PLOT_FIGURE  A new figure for the toolbox's plots: invisible when it goes
+% to a file or when there is no display (headless), visible otherwise.
+%
+%   h = plot_figure (file)
+%
+%   With Octave's gnuplot toolkit (the one a headless Octave has) its
+%   one-time advice to prefer another toolkit is not shown.
+function h = plot_figure (file)
+  headless = isempty (getenv ('DISPLAY')) && isunix () && ~ismac ();
+  visible = 'on';
+  if (~isempty (file) || headless)
+    visible = 'off';
+  end
+  if (exist ('OCTAVE_VERSION', 'builtin') && strcmp (graphics_toolkit (), 'gnuplot'))
+    warning ('off', 'Octave:gnuplot-graphics');
+  end
+  h = figure ('visible', visible);
+end

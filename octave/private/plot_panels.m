@@ -1,0 +1,28 @@
+% PLOT_PANELS  A grid of rows-by-cols axes in the figure h, sized so that
+% every panel stays readable on screen and in print, with room at the top
+% for the figure's title when it is not empty. Returns the axes handles,
+% row by row.
+%
+%   ax = plot_panels (h, rows, cols, heading)
+function ax = plot_panels (h, rows, cols, heading)
+  width = 3.6 * cols;                       % inches
+  height = 2.6 * rows + 0.5 * ~isempty (heading);
+  set (h, 'paperunits', 'inches', 'paperposition', [0 0 width height], ...
+       'papersize', [width height]);
+  pos = get (h, 'position');
+  set (h, 'position', [pos(1:2) 100*width 100*height]);
+  top = 1 - 0.5 * ~isempty (heading) / height;
+  ax = zeros (1, rows * cols);
+  for k = 1:rows*cols
+    r = ceil (k / cols);
+    c = k - (r - 1) * cols;
+    left = (c - 1) / cols + 0.12 / cols;
+    bottom = top - r * top / rows + 0.16 * top / rows;
+    ax(k) = axes ('parent', h, 'position', [left bottom 0.8/cols 0.68*top/rows]);
+  end
+  if (~isempty (heading))
+    a = axes ('parent', h, 'position', [0 top 1 1-top], 'visible', 'off');
+    text (0.5, 0.4, heading, 'parent', a, 'HorizontalAlignment', 'center', ...
+          'FontWeight', 'bold', 'FontSize', 12);
+  end
+end

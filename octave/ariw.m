@@ -62,8 +62,8 @@ end
 %! for k = 1:numel (listed)
 %!   name = listed{k};
 %!   assert (exist (name) == 2 || exist (name) == 3, [name ' is not on the path']);
-%!   h = get_help_text (name);
-%!   usage = ['^\s*(\[[^\]]*\]\s*=\s*|\w+\s*=\s*)?' name '\s*\('];
+%!   h = evalc (['help ' name]);
+%!   usage = ['^\s*(-- )?(\[[^\]]*\]\s*=\s*|\w+\s*=\s*)?' name '\s*\('];
 %!   assert (! isempty (regexp (h, usage, 'once', 'lineanchors')), [name ': help has no usage line']);
 %! end
 
@@ -77,3 +77,26 @@ end
 %!   assert (! isempty (strfind (out, 'Errors')));
 %! end
 %! assert (! isempty (strfind (evalc ('help ariw'), 'ariw_pg_update')));
+
+%!test
+%! % From the source tree one addpath of the toolbox folder brings the three
+%! % entries (and their help) along; removing it takes them away again.
+%! here = fileparts (which ('ariw'));
+%! entries = {'pgibbs_ruvo_fast7e_mex', 'gen_Inuwishinv', 'condi_exp_logdiag2017withUNC'};
+%! saved = path ();
+%! unwind_protect
+%!   for k = 1:3
+%!     while (exist (entries{k}) == 3)
+%!       rmpath (fileparts (which (entries{k})));
+%!     end
+%!   end
+%!   rmpath (here);
+%!   assert (all (cellfun (@exist, entries) == 0));
+%!   addpath (here);
+%!   assert (all (cellfun (@exist, entries) == 3));
+%!   assert (! isempty (strfind (evalc ('help gen_Inuwishinv'), 'gen_Inuwishinv (c2r, snr)')));
+%!   rmpath (here);
+%!   assert (all (cellfun (@exist, entries) == 0));
+%! unwind_protect_cleanup
+%!   path (saved);
+%! end_unwind_protect

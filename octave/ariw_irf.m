@@ -59,7 +59,7 @@
 %   See also ariw_response, ariw_plot_irf, ariw_estimate, condi_exp_logdiag2017withUNC.
 function irf = ariw_irf (model, varargin)
   me = 'ariw_irf';
-  if (nargin < 1 || mod (numel (varargin), 2) ~= 0)
+  if (nargin < 1)
     print_usage ();
   end
   fit = [];
@@ -82,14 +82,7 @@ function irf = ariw_irf (model, varargin)
   % Options, read in one place.
   opt = struct ('shock', [1 1], 'horizon', 20, 'paths', 500, 'start', [], 'lags', [], ...
                 'draws', 200, 'quantiles', [0.05 0.5 0.95], 'seed', [], 'quiet', []);
-  for k = 1:2:numel (varargin)
-    key = varargin{k};
-    if (~ischar (key) || ~isfield (opt, lower (key)))
-      fail (me, 'badValue', 'unknown option %s; the options are %s', disp_key (key), ...
-            strjoin (fieldnames (opt).', ', '));
-    end
-    opt.(lower (key)) = varargin{k+1};
-  end
+  opt = read_options (me, opt, varargin);
   if (isempty (opt.start))
     if (isempty (fit))
       opt.start = 'stationary';
@@ -240,10 +233,74 @@ function names = default_names (fit, n)
   end
 end
 
-function s = disp_key (key)
-  if (ischar (key))
-    s = ['''' key ''''];
-  else
-    s = sprintf ('of class %s', class (key));
-  end
-end
+%!shared p, S0
+%! p = struct ('A', [0.8 0.1; 0 0.6], 'C', [0.3 0.05; 0.05 0.2], 'nu', 10, 'mu', [0.1; 0.2], ...
+%!             'PHI', [0.4 0 0.2; 0.1 0.3 0], 'B', [0.2 0; 0.1 -0.3], 'V0inv', eye (2), 'nu0', 8);
+%! S0 = [1 0.2; 0.2 0.7];
+
+%!test
+%! % The response is the impulse call minus the baseline call of the plug-in
+%! % on the same innovations, drawn in this order from Octave's generators.
+%! % PHI's third column (an exogenous covariate) is not a lag and is dropped.
+%! randn ('state', 5); randg ('state', 6);
+%! irf = ariw_irf (p, 'shock', [2 1], 'horizon', 5, 'paths', 40, 'start', S0, 'lags', 1);
+%! randn ('state', 5); randg ('state', 6);
+%! [c2r, snr] = ariw_iw_variates (2, 10, 40, 5);
+%! W = gen_Inuwishinv (c2r, snr);
+%! e = randn (2, 40, 5);
+%! L = [1 0 0 0; 0 1 0 0; 0 0 0 1]; D = [1 0 0; 0 1 0; 0 1 0; 0 0 1];
+%! args = {p.A, p.B, p.C, p.PHI(:, 1:2), p.mu, 10, 5};
+%! rest = {zeros(2, 1), S0, [1; 0.2; 0.7], eye(3), L, D, W, e};
+%! [m1, s1, l1] = condi_exp_logdiag2017withUNC (args{:}, 2, rest{:});
+%! [m0, s0, l0] = condi_exp_logdiag2017withUNC (args{:}, 0, rest{:});
+%! for h = 1:5
+%!   assert (irf.logvar(:, h), diag (l1(:,:,h) - l0(:,:,h)));
+%!   assert (irf.var(:, h), diag (s1(:,:,h) - s0(:,:,h)));
+%! end
+%! assert (irf.level, m1 - m0);
+%! assert (irf.shock, [2 1]);
+%! assert (irf.horizon, (1:5).');
+%! assert (irf.logvar_bands, repmat (irf.logvar, [1 1 3]));
+%! assert (any (abs (irf.logvar(:, 1)) > 0.01));   % the impulse moves Sigma_1
+
+%!test
+%! % A seed reproduces the result and leaves the caller's generators alone;
+%! % the stationary start is the solution of S = C + A*S*A'.
+%! q = p; q.PHI = q.PHI(:, 1:2);
+%! state = randn ('state');
+%! a = ariw_irf (q, 'horizon', 4, 'paths', 30, 'seed', 7);
+%! assert (randn ('state'), state);
+%! b = ariw_irf (q, 'horizon', 4, 'paths', 30, 'seed', 7);
+%! c = ariw_irf (q, 'horizon', 4, 'paths', 30, 'seed', 8);
+%! assert (isequal (a, b));
+%! assert (! isequal (a.logvar, c.logvar));
+%! S = q.C;
+%! for k = 1:2000
+%!   S = q.C + q.A * S * q.A';
+%! end
+%! d = ariw_irf (q, 'horizon', 4, 'paths', 30, 'seed', 7, 'start', S);
+%! assert (d.logvar, a.logvar, 1e-10);
+
+%!test
+%! % A fit: responses for every draw, bands across them, names and the last
+%! % posterior mean as the start; a draw with nu <= n + 3 is left out.
+%! q = p; q.PHI = q.PHI(:, 1:2);
+%! draws = [q q q q];
+%! draws(2).A = 0.5 * eye (2); draws(3).A = 0.9 * eye (2); draws(4).nu = 5;
+%! fit = struct ('draws', draws, 'lags', 1, 'names', {{'gdp', 'cpi'}}, ...
+%!               'sigma_mean', cat (3, eye (2), S0));
+%! irf = ariw_irf (fit, 'horizon', 6, 'paths', 25, 'seed', 3, 'quiet', true);
+%! assert (size (irf.logvar), [2 6 3]);
+%! assert (irf.draws, 3);
+%! assert (irf.skipped, 1);
+%! assert (irf.names, {'gdp', 'cpi'});
+%! assert (irf.logvar_bands(:, :, 2), median (irf.logvar, 3));
+%! assert (all (irf.level_bands(:, :, 1) <= irf.level_bands(:, :, 3)));
+%! one = ariw_irf (draws(1), 'horizon', 6, 'paths', 25, 'seed', 3, 'start', S0);
+%! assert (irf.logvar(:, :, 1), one.logvar);
+
+%!error <spectral radius> ariw_irf (setfield (p, 'A', eye (2)), 'lags', 1)
+%!error <unknown option 'shocks'> ariw_irf (p, 'shocks', 1)
+%!error <shock must name an element> ariw_irf (p, 'shock', 0, 'lags', 1)
+%!error <start 'last' needs a fit> ariw_irf (p, 'start', 'last', 'lags', 1)
+%!error <nu = 5 must exceed n \+ 3 = 5> ariw_irf (setfield (p, 'nu', 5), 'lags', 1)

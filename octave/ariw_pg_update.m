@@ -238,6 +238,19 @@ end
 %!   end
 %! end
 
+%!test
+%! % With N, the variates come from ariw_pg_variates with params.nu and
+%! % params.nu0, drawn from the current generator states.
+%! p = cs.params;
+%! rand ('state', 1); randn ('state', 2); randg ('state', 3);
+%! [a1, a2, a3] = ariw_pg_update (cs.p_sm0, cs.yt, cs.xt, p, 15);
+%! rand ('state', 1); randn ('state', 2); randg ('state', 3);
+%! [c2r, snr, uu, uu0] = ariw_pg_variates (2, 15, 12, p.nu, p.nu0);
+%! [b1, b2, b3] = pgibbs_ruvo_fast7e_mex (cs.p_sm0, cs.yt, cs.xt, p.nu, p.A, p.C, p.mu, ...
+%!                                       p.PHI, p.B, p.V0inv, c2r, snr, uu, uu0);
+%! assert (isequal (a1, b1) && isequal (a2, b2) && isequal (a3, b3));
+%! assert (size (a3), [12 1]);
+
 %!error <params has no field nu0> ariw_pg_update (cs.p_sm0, cs.yt, cs.xt, rmfield (cs.params, 'nu0'), 20)
 %!error <nu0 = 1 must exceed n - 1 = 1> ariw_pg_update (cs.p_sm0, cs.yt, cs.xt, setfield (cs.params, 'nu0', 1), 20)
 %!error <N must be a whole number> ariw_pg_update (cs.p_sm0, cs.yt, cs.xt, cs.params, 2.5)

@@ -20,7 +20,7 @@
 %                  works headless
 %     'names'      cellstr of series names (default fit.names, or y1, y2, ...)
 %     'time'       T values for the horizontal axis (default fit.time, or 1 ... T)
-%     'truth'      n x n x T path drawn as a dashed line (a simulation's true path)
+%     'truth'      n x n x T path drawn as a thin black line (a simulation's true path)
 %     'quantiles'  for paths: band probabilities (default [0.05 0.5 0.95])
 %     'title'      title of the figure
 %   Output: h, the figure's handle. Without a display (and with 'file') the
@@ -37,18 +37,12 @@
 %   See also ariw_plot_irf, ariw_estimate, ariw_pg_update.
 function h = ariw_plot_paths (x, varargin)
   me = 'ariw_plot_paths';
-  if (nargin < 1 || mod (numel (varargin), 2) ~= 0)
+  if (nargin < 1)
     print_usage ();
   end
   opt = struct ('file', '', 'names', {{}}, 'time', [], 'truth', [], ...
                 'quantiles', [0.05 0.5 0.95], 'title', '');
-  for k = 1:2:numel (varargin)
-    key = varargin{k};
-    if (~ischar (key) || ~isfield (opt, lower (key)))
-      fail (me, 'badValue', 'unknown option; the options are %s', strjoin (fieldnames (opt).', ', '));
-    end
-    opt.(lower (key)) = varargin{k+1};
-  end
+  opt = read_options (me, opt, varargin);
 
   if (isstruct (x))
     if (~isfield (x, 'sigma_quantiles'))
@@ -123,7 +117,7 @@ function h = ariw_plot_paths (x, varargin)
     axes (ax(i));
     band_panel (t, reshape (sd(i, :, :), T, []), blue);
     if (~isempty (truth))
-      hold on; plot (t, sqrt (reshape (truth(i, i, :), 1, T)), 'k--'); hold off;
+      hold on; plot (t, sqrt (reshape (truth(i, i, :), 1, T)), 'k-', 'LineWidth', 0.75); hold off;
     end
     title (sprintf ('sd %s', opt.names{i}));
   end
@@ -136,7 +130,7 @@ function h = ariw_plot_paths (x, varargin)
       band_panel (t, reshape (rho(i, j, :, :), T, []), red);
       if (~isempty (truth))
         c = correlations (truth);
-        hold on; plot (t, reshape (c(i, j, :), 1, T), 'k--'); hold off;
+        hold on; plot (t, reshape (c(i, j, :), 1, T), 'k-', 'LineWidth', 0.75); hold off;
       end
       title (sprintf ('corr %s, %s', opt.names{i}, opt.names{j}));
     end
@@ -208,7 +202,7 @@ end
 %! end_unwind_protect
 
 %!test
-%! % Draws of the path: bands are quantiles across draws, truth is dashed.
+%! % Draws of the path: bands are quantiles across draws, truth is a black line.
 %! T = 10; D = 9;
 %! s = reshape (1:D, 1, 1, 1, D);
 %! paths = repmat ([1 0; 0 1], [1 1 T D]) .* repmat (s, [2 2 T 1]) + repmat ([0 0.5; 0.5 0], [1 1 T D]);

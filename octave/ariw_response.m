@@ -89,15 +89,10 @@ function varargout = ariw_response (params, nlength, shock, y0, SIG0, Inuwishinv
   need_finite (me, 'Inuwishinv', Inuwishinv(:, :, :, 1:nlength));
   need_size (me, 'levelshocks', levelshocks, [n K nlength], {'n', 'K', 'nlength'}, [false false true]);
   need_finite (me, 'levelshocks', levelshocks(:, :, 1:nlength));
-  Q = eye (m);
-  if (numel (varargin) == 2)
-    if (~ischar (varargin{1}) || ~strcmpi (varargin{1}, 'Q'))
-      fail (me, 'badValue', 'the only option is ''Q''');
-    end
-    Q = varargin{2};
-    need_size (me, 'Q', Q, [m m], {'m', 'm'});
-    need_finite (me, 'Q', Q);
-  end
+  opt = read_options (me, struct ('q', eye (m)), varargin);
+  Q = opt.q;
+  need_size (me, 'Q', Q, [m m], {'m', 'm'});
+  need_finite (me, 'Q', Q);
   [L, D] = ariw_elimdup (n);
   need_plugin (me, 'condi_exp_logdiag2017withUNC', 'logvol_response');
   varargout = cell (1, max (1, nargout));

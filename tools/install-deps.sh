@@ -2,7 +2,10 @@
 # Installs the Debian packages the build and the tests need. As root it runs
 # apt-get; otherwise it prints the exact command and stops.
 set -eu
-PACKAGES="cmake g++ pkg-config make valgrind libopenblas64-serial-dev liblapacke64-dev libgtest-dev libbenchmark-dev octave octave-dev"
+# gnuplot-nox, ghostscript and fonts-freefont-otf let a headless Octave draw
+# and print figures (gnuplot renders, ghostscript makes the PNG, Octave
+# measures text with FreeSans).
+PACKAGES="cmake g++ pkg-config make valgrind libopenblas64-serial-dev liblapacke64-dev libgtest-dev libbenchmark-dev octave octave-dev gnuplot-nox ghostscript fonts-freefont-otf"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -14,12 +14,21 @@ void chol(const emlrtStack* sp, const emxArray_real_T* A, emxArray_real_T* R, Tr
   if (n != cols(A)) error_square(sp);
   resize(sp, R, {n, n});
   if (n == 0) return;
-  std::memcpy(R->data, A->data, sizeof(real_T) * static_cast<size_t>(n) * static_cast<size_t>(n));
   const bool upper = form == Triangle::Upper;
+  // A factor computed from an infinite entry is no factor of the matrix: the
+  // optimised factorisation scales by 1/Inf = 0 and returns zeros where the
+  // entry's row and column should be. Refuse it, and NaN, wherever it sits.
+  check_loop_bound(sp, n);
+  for (int32_T c = 0; c < n; ++c) {
+    const real_T* col = A->data + static_cast<ptrdiff_t>(n) * c;
+    for (int32_T r = upper ? 0 : c; r < (upper ? c + 1 : n); ++r)
+      if (muDoubleScalarIsInf(col[r]) || muDoubleScalarIsNaN(col[r])) error_posdef(sp);
+  }
+  std::memcpy(R->data, A->data, sizeof(real_T) * static_cast<size_t>(n) * static_cast<size_t>(n));
   if (xpotrf(sp, upper ? 'U' : 'L', n, R->data, n) != 0) error_posdef(sp);
-  // OpenBLAS's factorisation runs through a NaN pivot where the reference
-  // LAPACK stops; a NaN anywhere in the read triangle reaches the diagonal,
-  // so a NaN diagonal is the reference's positive status.
+  // OpenBLAS's factorisation runs through a NaN pivot (an overflow on the
+  // way) where the reference LAPACK stops: a NaN diagonal is the reference's
+  // positive status.
   for (int32_T i = 0; i < n; ++i)
     if (muDoubleScalarIsNaN(R->data[i + n * i])) error_posdef(sp);
   // The other triangle still holds the input's values.

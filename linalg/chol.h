@@ -1,10 +1,18 @@
 // Cholesky factor of a symmetric positive-definite matrix, as a full matrix:
 // upper form U with U'U = A (strict lower triangle exactly 0), lower form L
 // with LL' = A (strict upper triangle exactly 0). Only the read triangle of A
-// is looked at.
+// (the diagonal and the upper, resp. lower, triangle) is looked at.
 //
-// Errors: "Coder:MATLAB:square" (A not square), "Coder:MATLAB:posdef" (not
-// positive definite), the LAPACK status errors of xpotrf.
+// Errors: "Coder:MATLAB:square" when A is not square. "Coder:MATLAB:posdef"
+// exactly when
+//   - an entry of the read triangle is Inf or NaN, wherever it sits (tested
+//     before anything is factorised), or
+//   - a pivot a(j,j) - sum_k r(k,j)^2 is not positive: 0 or negative
+//     (LAPACK's positive status) or NaN (a NaN on the diagonal of the factor,
+//     which the optimised factorisation runs through where the reference
+//     stops).
+// Any other kernel that factorises for the same callers must fail at the
+// same inputs. A negative LAPACK status raises the errors of xpotrf.
 #pragma once
 
 #include "runtime/emx_array.h"

@@ -10,9 +10,11 @@
 // scale of negative determinant; a draw of N + 1 (a uniform no cumulative
 // weight exceeds, NaN weights included) fails the range check.
 #include <cstring>
+#include <limits>
 
 #include "linalg/elementwise.h"
 #include "runtime/checks.h"
+#include "sampler/normalise_shifted.h"
 #include "sampler/sweep.h"
 
 namespace ariw {
@@ -67,21 +69,27 @@ void backward_draw(const emlrtStack* sp, const SamplerInputs& in, const emxArray
       emlrtPollInterrupt(sp);
     }
 
-    // v(i) = p_wnt(t,i)·exp(pT1(i)), normalised by its sum in index order.
+    // v(i) = p_wnt(t,i)·exp(pT1(i)), normalised by its sum in index order;
+    // where that sum fails, from the shifted log weights.
     std::memcpy(g->data, pT1->data, sizeof(real_T) * static_cast<size_t>(N));
     c_exp(sp, g);
     emlrtDynamicBoundsCheckR2012b(t, 1, Tw, "p_wnt", sp);
     emlrtSizeEqCheckNDR2012b(r->size, g->size, 2, sp);
     const real_T* wrow = p_wnt->data + (t - 1);
     for (int32_T i = 0; i < N; ++i) v->data[i] = wrow[static_cast<ptrdiff_t>(Tw) * i] * g->data[i];
-    real_T s = b_sum(sp, v);
-    real_T shift;
-    if (needs_shift(s, pT1, &shift)) {
-      for (int32_T i = 0; i < N; ++i)
-        v->data[i] = wrow[static_cast<ptrdiff_t>(Tw) * i] * muDoubleScalarExp(pT1->data[i] - shift);
-      s = b_sum(sp, v);
+    const real_T s = b_sum(sp, v);
+    bool shifted = false;
+    if (plain_sum_failed(s)) {
+      // h(i) = log p_wnt(t,i) + pT1(i), into g, which is spent. A particle
+      // of zero forward weight stays out whatever its transition density.
+      for (int32_T i = 0; i < N; ++i) {
+        const real_T p = wrow[static_cast<ptrdiff_t>(Tw) * i];
+        g->data[i] = p == 0.0 ? -std::numeric_limits<real_T>::infinity() : muDoubleScalarLog(p) + pT1->data[i];
+      }
+      shifted = normalise_shifted(sp, g, v);
     }
-    for (int32_T i = 0; i < N; ++i) v->data[i] /= s;
+    if (!shifted)
+      for (int32_T i = 0; i < N; ++i) v->data[i] /= s;
 
     emlrtDynamicBoundsCheckR2012b(t, 1, nuu0, "pg_uu0", sp);
     j = particle_index(sp, b_multinomial_resampling(sp, v, uu0->data[t - 1], rw), N, "p_st");

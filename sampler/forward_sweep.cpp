@@ -4,7 +4,7 @@
 // resampled parent afterwards, with precision the draw W and state W^-1.
 // Each particle's log weight is its observation log density (the
 // transition/proposal ratio is exactly 0), and the weights are normalised
-// exponentials (with the shift of needs_shift where the plain sum fails).
+// exponentials (normalise_shifted where the plain sum fails).
 //
 // Errors, where the value is first used, per particle in this order: the
 // factorisation of the scale ("Coder:MATLAB:posdef", "Coder:MATLAB:square"),
@@ -18,6 +18,7 @@
 #include "linalg/elementwise.h"
 #include "linalg/pdinv.h"
 #include "runtime/checks.h"
+#include "sampler/normalise_shifted.h"
 #include "sampler/sweep.h"
 
 namespace ariw {
@@ -38,7 +39,8 @@ void row_of(const emlrtStack* sp, const emxArray_real_T* a, int32_T t, const cha
   for (int32_T k = 0; k < c; ++k) out->data[k] = a->data[(t - 1) + static_cast<ptrdiff_t>(r) * k];
 }
 
-// w = exp(l)/sum(exp(l)), l = pM1 + pT1dqT1.
+// w = exp(l)/sum(exp(l)), l = pM1 + pT1dqT1 (shifted by max l where the
+// plain sum fails).
 void normalise(const emlrtStack* sp, SweepWork& s) {
   const int32_T N = numel(s.pM1.get());
   emlrtSizeEqCheck1DR2012b(N, numel(s.pT1dqT1.get()), sp);
@@ -47,13 +49,9 @@ void normalise(const emlrtStack* sp, SweepWork& s) {
   resize(sp, s.e.get(), {N});
   if (N > 0) std::memcpy(s.e->data, s.l->data, sizeof(real_T) * static_cast<size_t>(N));
   b_exp(sp, s.e);
-  real_T total = sum(sp, s.e);
-  real_T shift;
-  if (needs_shift(total, s.l, &shift)) {
-    for (int32_T i = 0; i < N; ++i) s.e->data[i] = muDoubleScalarExp(s.l->data[i] - shift);
-    total = sum(sp, s.e);
-  }
+  const real_T total = sum(sp, s.e);
   resize(sp, s.w.get(), {N});
+  if (plain_sum_failed(total) && normalise_shifted(sp, s.l, s.w)) return;
   for (int32_T i = 0; i < N; ++i) s.w->data[i] = s.e->data[i] / total;
 }
 

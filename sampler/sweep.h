@@ -1,4 +1,4 @@
-// The two phases of the update and the weight normalisation they share.
+// The two phases of the update.
 #pragma once
 
 #include "sampler/model.h"
@@ -16,13 +16,5 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
 void backward_draw(const emlrtStack* sp, const SamplerInputs& in, const emxArray_real_T* p_st,
                    const emxArray_real_T* p_stinv, const emxArray_real_T* p_wnt, emxArray_real_T* p_sm,
                    emxArray_real_T* p_sminv, ModelWork& mw, ResampleWork& rw);
-
-// Weights are exponentiated log weights, normalised by their sum in index
-// order. When that sum is 0, infinite or NaN although the log weights are
-// well defined (none NaN, the largest finite), the exponentials have
-// underflowed or overflowed: the caller recomputes them shifted by that
-// largest log weight, returned in *shift. Where the plain sum succeeds it is
-// used as is, so those results are unchanged.
-bool needs_shift(real_T s, const emxArray_real_T* logw, real_T* shift);
 
 }  // namespace ariw

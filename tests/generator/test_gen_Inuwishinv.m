@@ -94,6 +94,30 @@
 %! assert (raised ([1 1 1; 0 1 1; 1 1 1], zeros (3, 3)), "Coder:MATLAB:posdef");
 
 %!test
+%! ## An infinite or NaN variate, wherever it sits in a 3-by-3 slice, and two
+%! ## at once, end the call with "Coder:MATLAB:posdef", alone or after a
+%! ## valid slice: a factor met with an infinite entry would hand back zeros
+%! ## in its row and column.
+%! c = [5; 6; 7];
+%! z = [0.3; -0.2; 0.4];
+%! cases = {[Inf; 6; 7], z                # a(1,1)
+%!          [5; Inf; 7], z                # a(2,2)
+%!          [5; 6; Inf], z                # a(3,3)
+%!          c, [Inf; -0.2; 0.4]           # a(1,2)
+%!          c, [0.3; -Inf; 0.4]           # a(1,3)
+%!          c, [0.3; -0.2; Inf]           # a(2,3)
+%!          [NaN; 6; 7], z
+%!          c, [0.3; NaN; 0.4]
+%!          [Inf; Inf; 7], z
+%!          [Inf; 6; Inf], z
+%!          [5; Inf; 7], [0.3; -0.2; Inf]
+%!          [Inf; 6; 7], [Inf; -0.2; 0.4]};
+%! for k = 1:rows (cases)
+%!   assert (raised (cases{k,:}), "Coder:MATLAB:posdef", sprintf ("case %d", k));
+%!   assert (raised ([c, cases{k,1}], [z, cases{k,2}]), "Coder:MATLAB:posdef", sprintf ("case %d", k));
+%! endfor
+
+%!test
 %! ## A negative variate is refused before snr is looked at for its slice.
 %! c2r = [-1e-300; 1; 1];
 %! assert (raised (c2r, zeros (3, 1)), "Coder:toolbox:ElFunDomainError");

@@ -2,6 +2,7 @@
 #include "linalg/chol.h"
 
 #include <cmath>
+#include <limits>
 
 #include "support/test_support.h"
 
@@ -47,6 +48,43 @@ TEST_F(CholTest, RefusesNonPositiveDefiniteAndNonSquare) {
     EXPECT_EQ(raised([&] { chol(stack(), A, R, Triangle::Upper); }), c.id);
     EXPECT_EQ(raised([&] { chol(stack(), A, R, Triangle::Lower); }), c.id);
   }
+}
+
+TEST_F(CholTest, NonFiniteEntryOfTheReadTriangleIsNeverFactorised) {
+  // Inf, -Inf or NaN at each position of the read triangle of a positive
+  // definite matrix, and two at once, whatever the other triangle holds. An
+  // infinite diagonal entry would otherwise factor to a row and column of
+  // zeros.
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> base = {4, 2, -2, 2, 10, 2, -2, 2, 11};
+  RealArray A(stack(), 2), R(stack(), 2);
+  for (Triangle form : {Triangle::Upper, Triangle::Lower}) {
+    for (int32_T c = 0; c < 3; ++c) {
+      for (int32_T r = 0; r < 3; ++r) {
+        const bool read = form == Triangle::Upper ? r <= c : r >= c;
+        if (!read) continue;
+        for (double bad : {inf, -inf, kNaN}) {
+          std::vector<double> v = base;
+          v[static_cast<size_t>(r + 3 * c)] = bad;
+          set(A, {3, 3}, v);
+          EXPECT_EQ(raised([&] { chol(stack(), A, R, form); }), "Coder:MATLAB:posdef")
+              << "(" << r + 1 << "," << c + 1 << ") = " << bad;
+        }
+      }
+    }
+    std::vector<double> two = base;
+    two[0] = inf;
+    two[8] = inf;
+    set(A, {3, 3}, two);
+    EXPECT_EQ(raised([&] { chol(stack(), A, R, form); }), "Coder:MATLAB:posdef");
+  }
+  // The same entries in the unread triangle change nothing.
+  RealArray R2(stack(), 2);
+  set(A, {3, 3}, base);
+  chol(stack(), A, R2, Triangle::Upper);
+  set(A, {3, 3}, {4, inf, -inf, 2, 10, kNaN, -2, 2, 11});
+  chol(stack(), A, R, Triangle::Upper);
+  EXPECT_EQ(values(R), values(R2));
 }
 
 TEST_F(CholTest, ErrorNamesTheRoutineThatRaised) {

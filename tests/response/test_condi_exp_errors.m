@@ -100,6 +100,14 @@
 %! assert (failure (with (a, 15, w)), "Coder:toolbox:ElFunDomainError");
 %! w = a{15}; w(1, 1, 1, 2) = NaN;
 %! assert (failure (with (a, 15, w)), "Coder:MATLAB:posdef");
+%! ## An infinite diagonal entry of an innovation, one or two, reaches the
+%! ## factor of that path's covariance (an infinite entry off the diagonal
+%! ## may first make a log-variance -Inf: the logarithm's domain error).
+%! for pos = {1, 4, [1 4]}
+%!   w = a{15}; v = w(:, :, 2, 3); v(pos{1}) = Inf; w(:, :, 2, 3) = v;
+%!   assert (failure (with (a, 15, w)), "Coder:MATLAB:posdef");
+%! endfor
+%! assert (failure (with (a, 10, [Inf 0; 0 1])), "Coder:MATLAB:posdef");
 %! assert (failure (with (a, 3, NaN (2))), "Coder:MATLAB:posdef");
 
 %!test

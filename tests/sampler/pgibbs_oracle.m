@@ -4,8 +4,8 @@
 ## multinomial resampling at every step, then a backward draw. Returns also
 ## the chosen particle index j(t) of every time, all stored states p_st and
 ## the number of forward and backward normalisations that needed the shift.
-## Log weights whose plain exponentials sum to 0, Inf or NaN while none is
-## NaN and the largest is finite are normalised after a shift by that largest.
+## Weights p(i)*exp(l(i)) whose plain sum is 0, Inf or NaN are formed from
+## the log weights log(p(i)) + l(i) shifted by their largest (p = 1 forward).
 function [p_sm, p_sminv, p_neff, j, p_st, shifted] = pgibbs_oracle (p_sm0, yt, xt, nu, A, C, mu, PHI, B, V0inv, pg_c2r, pg_snr, pg_uu, pg_uu0)
   [n, N, T] = size (pg_c2r);
   p_st = zeros (n, n, N, T);
@@ -95,14 +95,22 @@ function W = wishart (L, c, z)
   W = (a * L)' * (a * L);
 endfunction
 
-## w proportional to p .* exp(l).
+## w proportional to p .* exp(l). When the plain sum is 0, Inf or NaN, the
+## log weights h = log(p) + l (-Inf where p is 0) are shifted by their
+## largest, provided none is NaN and the largest is finite.
 function [w, shifted] = normalise (l, p)
   v = p .* exp (l);
-  shifted = (! isfinite (sum (v)) || sum (v) == 0) && ! any (isnan (l)) && isfinite (max (l));
-  if (shifted)
-    v = p .* exp (l - max (l));
-  endif
   w = v / sum (v);
+  shifted = false;
+  if (sum (v) == 0 || ! isfinite (sum (v)))
+    h = log (p) + l;
+    h(p == 0) = -Inf;
+    if (! any (isnan (h)) && isfinite (max (h)))
+      v = exp (h - max (h));
+      w = v / sum (v);
+      shifted = true;
+    endif
+  endif
 endfunction
 
 ## Inverse-CDF draws: first index whose cumulative weight exceeds u.

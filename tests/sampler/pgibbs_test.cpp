@@ -1,10 +1,8 @@
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "sampler/pgibbs.h"
-#include "sampler/sweep.h"
 #include "support/test_support.h"
 
 using namespace ariw;
@@ -160,27 +158,4 @@ TEST_F(PgibbsTest, MuCheckOrderDecidesTheFirstError) {
   set(c.PHI, {2, 1}, {0, 0});
   EXPECT_EQ(raised([&] { c.run(MuCheckOrder::AfterProduct); }), "ariw:runtime:sizeMismatch");
   EXPECT_EQ(raised([&] { c.run(MuCheckOrder::ColumnsFirst); }), "ariw:runtime:dimensionMismatch");
-}
-
-TEST_F(PgibbsTest, ShiftOnlyWhenThePlainSumFails) {
-  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
-  struct Row {
-    double s;
-    std::vector<double> l;
-    bool shift;
-    double by;
-  } rows[] = {
-      {1.5, {0, -1}, false, 0},          {0.0, {-800, -900}, true, -800}, {inf, {710, 0}, true, 710},
-      {nan, {710, 720}, true, 720},      {nan, {-inf, -inf}, false, 0},   {nan, {nan, 0}, false, 0},
-      {inf, {inf, 0}, false, 0},         {0.0, {}, false, 0},             {nan, {-inf, -800}, true, -800},
-  };
-  RealArray l(stack(), 1);
-  for (const Row& r : rows) {
-    set(l, {static_cast<int32_T>(r.l.size())}, r.l);
-    double by = 12345;
-    EXPECT_EQ(needs_shift(r.s, l, &by), r.shift) << "s = " << r.s;
-    if (r.shift) {
-      EXPECT_EQ(by, r.by);
-    }
-  }
 }

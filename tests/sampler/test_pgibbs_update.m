@@ -77,6 +77,49 @@
 %! shifted = pg_assert_oracle (a, 1e-10);
 %! assert (shifted(1) > 0);
 
+## A demanding regime: large nu and data perturbed by noise of scale 10.
+## The backward log weights pass 709 at every step, so every backward
+## normalisation takes the shifted form, and still agrees with the oracle.
+%!test
+%! for n = [4 8]
+%!   for nu = [200 1000]
+%!     a = pg_case (n, 50, 20, 7100 + n + nu, nu);
+%!     a{2} = a{2} + 10 * randn (size (a{2}));
+%!     shifted = pg_assert_oracle (a, 1e-10);
+%!     assert (shifted(2), 19);
+%!   endfor
+%! endfor
+
+## The backward weights p_wnt(t,i)*exp(pT1(i)) where the particle of the
+## largest transition density has forward weight 0. n = 1: the reference
+## (state 1) fits y_1 = 50 so badly that its forward weight underflows to 0,
+## yet the state chosen at t = 2 is the reference again, and the log
+## transition density of it from state 1 exceeds that from the proposals
+## (about 20) by thousands. Shifting by the largest transition density alone
+## leaves 0*1 + p*exp(-5000) = 0 and the draw fails; the log weights
+## log(p_wnt) + pT1 give the proposals their due, here in closed form:
+## forward weights proportional to exp(-log(s)/2 - 50^2/(2 s)), transition
+## log densities 500 log(psi) - psi/2 with psi = 998 (s + 0.001).
+%!test
+%! N = 3; T = 2;
+%! s = [20 20.001];
+%! c2r = ones (1, N, T);
+%! c2r(1,2:3,1) = 20 ./ s;
+%! c2r(1,:,2) = 998;
+%! a = {reshape([1 1], 1, 1, 2), [50; 0], zeros(2, 1), 1000, 1, 1e-3, 0, 0, 0, 20, ...
+%!      c2r, zeros(0, N, T), [0 0.5; 0 0.5; 0 0.5], [0.5; 0.3]};
+%! shifted = pg_assert_oracle (a, 1e-10);
+%! assert (shifted, [0 1]);
+%! psi = 998 * (s + 1e-3);
+%! h = -log (s) / 2 - 50^2 ./ (2 * s) + 500 * log (psi) - psi / 2;
+%! w2 = 1 / (1 + exp (h(2) - h(1)));
+%! assert (w2 > 0.1 && w2 < 0.9);
+%! for u = [w2 - 1e-6, w2 + 1e-6; 1, 2]
+%!   a{14}(1) = u(1);
+%!   p_sm = pgibbs_ruvo_fast7e_mex (a{:});
+%!   assert (p_sm(:), [s(u(2)); 1], 1e-12);
+%! endfor
+
 ## Log weights that are NaN, or all -Inf, still end the call.
 %!test
 %! a = pg_case (2, 5, 3, 17);
@@ -135,6 +178,13 @@
 %! ## A negative chi-square variate, a resampling uniform at or above the
 %! ## total weight (1 itself may lie below a total that rounds up), a backward
 %! ## uniform above its total.
+%! ## An infinite chi-square variate of a proposal, or an infinite diagonal
+%! ## entry of the reference, is not positive definite: its factor would
+%! ## carry a row of zeros into the weights.
+%! b = a; b{11}(2,3,2) = Inf;
+%! try, pgibbs_ruvo_fast7e_mex (b{:}); error ("no error"); catch e, assert (e.identifier, "Coder:MATLAB:posdef"); end
+%! b = a; b{1}(1,1,2) = Inf;
+%! try, pgibbs_ruvo_fast7e_mex (b{:}); error ("no error"); catch e, assert (e.identifier, "Coder:MATLAB:posdef"); end
 %! b = a; b{11}(2,3,2) = -1;
 %! try, pgibbs_ruvo_fast7e_mex (b{:}); error ("no error"); catch e, assert (e.identifier, "Coder:toolbox:ElFunDomainError"); end
 %! b = a; b{13}(2,2) = 1.5;

@@ -24,10 +24,10 @@
 %     Coder:toolbox:ElFunDomainError   a negative chi-square variate ("sqrt"; -0 and NaN pass)
 %     ariw:runtime:indexOutOfBounds    snr with fewer than T columns or S pages
 %     ariw:runtime:sizeMismatch        size (snr, 1) differs from n(n-1)/2
-%     Coder:MATLAB:posdef              a'*a not positive definite (e.g. a variate of exactly 0)
+%     Coder:MATLAB:posdef              a'*a not positive definite (e.g. a variate of exactly 0),
+%                                      or a NaN or infinite variate, wherever it sits
 %     ariw:input:*                     an input not real full double, or with more than 3 dimensions
 %     EMLRT:runTime:WrongNumberOfInputs, EMLRT:runTime:TooManyOutputArguments
-%   NaN and Inf variates are not refused: they flow into that slice of the result.
 %
 %   Example:
 %     n = 3; nu = 10;

@@ -1,6 +1,10 @@
 // The services runtime/host.h leaves to the host, over the MEX API. Memory
 // comes from the host's allocator so that result buffers can be handed to
 // host arrays without copying; the interrupt flag and the NaN are the host's.
+#include <cstring>
+#include <new>
+
+#include "binding/host_memory.h"
 #include "runtime/host.h"
 #include "mex.h"
 
@@ -12,9 +16,55 @@ extern "C" bool utIsInterruptPending(void);
 
 real_T ariw::host_nan() { return mxGetNaN(); }
 
-void* emlrtMallocMex(size_t bytes) { return mxMalloc(bytes ? bytes : 1); }
+namespace {
 
-void* emlrtCallocMex(size_t count, size_t size) { return mxCalloc(count ? count : 1, size ? size : 1); }
+// A block of the host's allocator, or null when it cannot be had. A request
+// beyond the machine's physical memory is refused before anything is
+// allocated or touched.
+void* host_block(size_t bytes) {
+  if (!ariw::block_fits_machine(bytes)) return nullptr;
+#if defined(ARIW_HOST_OCTAVE)
+  // Octave's allocator raises an error of its own, with no identifier, when
+  // malloc fails. Null instead lets our caller raise "MATLAB:nomem" once our
+  // frames have released what they own.
+  try {
+    return mxMalloc(bytes ? bytes : 1);
+  } catch (const octave::execution_exception&) {
+    return nullptr;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+#else
+  return mxMalloc(bytes ? bytes : 1);
+#endif
+}
+
+// Zeroing goes in pieces with an interrupt poll between them, so that a
+// Ctrl-C during the reservation of a large array ends the call promptly.
+constexpr size_t kZeroPiece = size_t{8} << 20;
+
+}  // namespace
+
+void* emlrtMallocMex(size_t bytes) { return host_block(bytes); }
+
+void* emlrtCallocMex(size_t count, size_t size) {
+  size_t bytes = 0;
+  if (!ariw::block_bytes(count, size, &bytes)) return nullptr;
+  char* block = static_cast<char*>(host_block(bytes));
+  if (!block) return nullptr;
+  for (size_t at = 0; at < bytes; at += kZeroPiece) {
+    if (at > 0 && *emlrtBreakCheckR2012bFlagVar != 0) {
+      try {
+        emlrtBreakCheckR2012b(nullptr);
+      } catch (...) {
+        mxFree(block);
+        throw;
+      }
+    }
+    std::memset(block + at, 0, bytes - at < kZeroPiece ? bytes - at : kZeroPiece);
+  }
+  return block;
+}
 
 void emlrtFreeMex(void* block) {
   if (block) mxFree(block);

@@ -6,17 +6,20 @@
 
 #include "runtime/host.h"
 #include "binding/emlrt_standalone.h"
+#include "binding/host_memory.h"
 
 namespace {
 long g_live = 0;
 long g_fail_after = -1;
 long g_interrupt_after = -1;
 long g_polls = 0;
+std::size_t g_block_limit = 0;  // 0: what the machine can serve
 // Non-zero while a simulated interrupt is armed, so that polls reach
 // emlrtBreakCheckR2012b; zero otherwise, so that polling costs one load.
 volatile int g_flag = 0;
 
-bool allocation_fails() {
+bool allocation_fails(std::size_t bytes) {
+  if (g_block_limit ? bytes > g_block_limit : !ariw::block_fits_machine(bytes)) return true;
   if (g_fail_after < 0) return false;
   if (g_fail_after == 0) {
     g_fail_after = -1;
@@ -30,6 +33,7 @@ bool allocation_fails() {
 namespace ariw::standalone {
 long live_blocks() { return g_live; }
 void fail_allocation_after(long successes) { g_fail_after = successes; }
+void limit_block_bytes(std::size_t bytes) { g_block_limit = bytes; }
 void interrupt_after(long polls) {
   g_interrupt_after = polls;
   g_polls = 0;
@@ -39,14 +43,15 @@ long polls_seen() { return g_polls; }
 }  // namespace ariw::standalone
 
 void* emlrtMallocMex(size_t bytes) {
-  if (allocation_fails()) return nullptr;
+  if (allocation_fails(bytes)) return nullptr;
   void* p = std::malloc(bytes ? bytes : 1);
   if (p) ++g_live;
   return p;
 }
 
 void* emlrtCallocMex(size_t count, size_t size) {
-  if (allocation_fails()) return nullptr;
+  size_t bytes = 0;
+  if (!ariw::block_bytes(count, size, &bytes) || allocation_fails(bytes)) return nullptr;
   void* p = std::calloc(count ? count : 1, size ? size : 1);
   if (p) ++g_live;
   return p;

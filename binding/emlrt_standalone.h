@@ -14,6 +14,11 @@ long live_blocks();
 // null); a negative value turns failure injection off.
 void fail_allocation_after(long successes);
 
+// Refuse every block larger than `bytes`, as the machine refuses one larger
+// than it can serve (0 restores that rule). Fuzzers keep requests
+// within their own memory limit this way.
+void limit_block_bytes(std::size_t bytes);
+
 // Raise a user interrupt at the poll after `polls` further polls; a negative
 // value turns the simulated interrupt off.
 void interrupt_after(long polls);

@@ -70,6 +70,14 @@ void run_gateway(const EntryInfo& entry, ModuleState& module, void (*initialize)
     id = "MATLAB:nomem";
     message = "Out of memory.";
   }
+#if defined(ARIW_HOST_OCTAVE)
+  catch (const octave::execution_exception&) {
+    // Inside a call only the host's allocator raises Octave errors (when it
+    // cannot create an array); they carry no identifier of their own.
+    id = "MATLAB:nomem";
+    message = "Out of memory.";
+  }
+#endif
   terminate();
   // Every array of the call has been released; only the host's error or
   // interrupt remains to be raised, from this outermost frame.
@@ -88,6 +96,10 @@ void wrap_array(const emlrtStack* sp, const mxArray* a, const char* name, int32_
     refuse_input(sp, "ariw:input:notDouble", std::string(name) + " must be of class double, not " + mxGetClassName(a));
   if (mxIsComplex(a)) refuse_input(sp, "ariw:input:complex", std::string(name) + " must be real, not complex");
   if (mxIsSparse(a)) refuse_input(sp, "ariw:input:sparse", std::string(name) + " must be a full array, not sparse");
+  // The data first: for a range or a diagonal matrix Octave builds the full
+  // array on this request, and extents read before it would be cached in a
+  // block that the conversion drops.
+  real_T* data = static_cast<real_T*>(mxGetData(a));
   const mwSize ndims = mxGetNumberOfDimensions(a);
   const mwSize* dims = mxGetDimensions(a);
   // Trailing singleton extents beyond nd do not count as dimensions.
@@ -105,7 +117,7 @@ void wrap_array(const emlrtStack* sp, const mxArray* a, const char* name, int32_
   }
   if (count > 2147483647.0)
     refuse_input(sp, "ariw:input:tooLarge", std::string(name) + " has more than 2147483647 elements");
-  rec->data = static_cast<real_T*>(mxGetData(a));
+  rec->data = data;
   rec->allocatedSize = static_cast<int32_T>(count);
   rec->canFreeData = false;
 }
@@ -115,9 +127,12 @@ real_T wrap_scalar(const emlrtStack* sp, const mxArray* a, const char* name) {
     refuse_input(sp, "ariw:input:notDouble", std::string(name) + " must be of class double, not " + mxGetClassName(a));
   if (mxIsComplex(a)) refuse_input(sp, "ariw:input:complex", std::string(name) + " must be real, not complex");
   if (mxIsSparse(a)) refuse_input(sp, "ariw:input:sparse", std::string(name) + " must be a full array, not sparse");
-  if (mxGetNumberOfElements(a) != 1 || mxGetNumberOfDimensions(a) != 2)
+  if (mxGetNumberOfElements(a) != 1)
     refuse_input(sp, "ariw:input:notScalar", std::string(name) + " must be a 1-by-1 scalar");
-  return *static_cast<const real_T*>(mxGetData(a));
+  const real_T value = *static_cast<const real_T*>(mxGetData(a));  // data before extents, as above
+  if (mxGetNumberOfDimensions(a) != 2)
+    refuse_input(sp, "ariw:input:notScalar", std::string(name) + " must be a 1-by-1 scalar");
+  return value;
 }
 
 mxArray* hand_over(emxArray_real_T* rec, int32_T nd) {
@@ -127,7 +142,11 @@ mxArray* hand_over(emxArray_real_T* rec, int32_T nd) {
   for (int32_T k = 0; k < rec->numDimensions && k < static_cast<int32_T>(dims.size()); ++k)
     dims[static_cast<size_t>(k)] = static_cast<mwSize>(rec->size[k]);
   if (rec->data != nullptr) {
+    // The host gave the empty array a placeholder block of its own; the
+    // host does not release it when the data is replaced, so we do.
+    void* placeholder = mxGetData(y);
     mxSetData(y, rec->data);
+    mxFree(placeholder);
     rec->canFreeData = false;  // the buffer is the host array's from now on
   }
   mxSetDimensions(y, dims.data(), dims.size());

@@ -24,7 +24,7 @@ endif()
 # What the host supplies to the numerical library (binding/emlrt_mex.cpp),
 # and the gateway frame, which calls the library: two libraries, so that a
 # plug-in links gateway, library, host services in one pass.
-add_library(ariw_mex_services STATIC ${PROJECT_SOURCE_DIR}/binding/emlrt_mex.cpp)
+add_library(ariw_mex_services STATIC ${PROJECT_SOURCE_DIR}/binding/emlrt_mex.cpp ${PROJECT_SOURCE_DIR}/binding/host_memory.cpp)
 target_include_directories(ariw_mex_services PUBLIC ${PROJECT_SOURCE_DIR} ${ARIW_HOST_INCLUDE_DIRS})
 target_compile_definitions(ariw_mex_services PUBLIC ${ARIW_HOST_DEFINITIONS})
 add_library(ariw_gateway STATIC ${PROJECT_SOURCE_DIR}/binding/gateway.cpp)

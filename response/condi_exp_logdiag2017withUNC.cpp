@@ -129,6 +129,7 @@ void condi_exp_logdiag2017withUNC(const emlrtStack* sp, const emxArray_real_T* A
   IwstepWork stepWork(sp);
 
   // The impulse selector.
+  assertValidSizeArg(sp, m);  // n of 65536 or more gives m beyond 32 bits
   const int32_T mi = static_cast<int32_T>(m);
   resize(sp, selector.get(), {mi});
   zero_fill(selector.get());
@@ -212,7 +213,7 @@ void condi_exp_logdiag2017withUNC(const emlrtStack* sp, const emxArray_real_T* A
   zero_fill(SIG1diag.get());
 
   const int32_T wRows = Inuwishinv->size[0], wCols = Inuwishinv->size[1];
-  const int32_T wPage = wRows * wCols;
+  const ptrdiff_t wPage = static_cast<ptrdiff_t>(wRows) * wCols;  // empty pages may exceed 32 bits
   // lagsA grows to T - 1 elements; reserving them now keeps its growth out
   // of the horizon loop.
   if (T > 1) resize(sp, lagsA.get(), {1, T - 1});

@@ -76,9 +76,13 @@ int32_T grown_capacity(int32_T allocated, int32_T required);
 template <class A>
 using elem_t = std::remove_pointer_t<decltype(A::data)>;
 
-// Element count: the product of the extents.
+// Element count: the product of the extents. An empty array may carry
+// extents whose partial products exceed 32 bits (65536 x 65536 x 0), so a
+// zero extent is looked for first; a non-empty array's count always fits.
 template <class A>
 inline int32_T numel(const A* a) {
+  for (int32_T k = 0; k < a->numDimensions; ++k)
+    if (a->size[k] == 0) return 0;
   int32_T n = 1;
   for (int32_T k = 0; k < a->numDimensions; ++k) n *= a->size[k];
   return n;

@@ -6,14 +6,13 @@ void pgibbs_update(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
                    emxArray_real_T* p_sminv, emxArray_real_T* p_neff) {
   const int32_T n = in.pg_c2r->size[0], N = in.pg_c2r->size[1], T = in.pg_c2r->size[2];
 
-  // Every particle of every time stays stored until the backward draw.
+  // Every particle of every time stays stored until the backward draw. The
+  // arrays are new, so their first growth hands them over zero-filled (and
+  // a Ctrl-C during that fill is seen); a second pass would only cost time.
   RealArray p_st(sp, 4), p_stinv(sp, 4), p_wnt(sp, 2);
   resize(sp, p_st.get(), {n, n, N, T});
-  zero_fill(p_st.get());
   resize(sp, p_stinv.get(), {n, n, N, T});
-  zero_fill(p_stinv.get());
   resize(sp, p_wnt.get(), {T, N});
-  zero_fill(p_wnt.get());
   resize(sp, p_neff, {T});
   zero_fill(p_neff);
 

@@ -1,11 +1,16 @@
 #!/bin/sh
 # interrupt_test.sh PLUGIN_ROOT OCTAVE_CLI
 #
-# A Ctrl-C during a long generator call (a million slices, n = 3) must end
-# the call promptly with Octave's own interrupt, deliver no output, and leave
-# Octave usable: a further computation and a further generator call (whose
-# result must equal the matching slices of an uninterrupted call) still work.
-# Run for every generator build found under PLUGIN_ROOT.
+# A Ctrl-C during a long call of each plug-in must end the call within a
+# second with Octave's own interrupt, deliver no output, leave Octave usable
+# and hold on to no memory: a further computation and a further short call
+# (whose result must equal the same call made before) still work, and the
+# resident memory has not grown by the call's working arrays.
+# - generator: a million slices (n = 3), signal a quarter into the call;
+# - sampler: N = 20000 particles, T = 500 (1.4 GB of particle arrays),
+#   signal 0.1 s into the call, while those arrays are being reserved;
+# - response: K = 2000 paths, 400 horizons, signal a quarter into the call.
+# Run for every build found under PLUGIN_ROOT.
 #
 # How Octave reacts to SIGINT (Octave 7, octave-cli):
 # - Octave's interrupt is not an error: try/catch does not catch it, only
@@ -51,10 +56,36 @@ wait_for() {
 
 field() { sed -n "s/.*$1 //p" "$work/out" | tail -n 1; }
 
+# Octave code per entry: the long call's inputs `a`, a short call's inputs
+# `b` and its result R (f, nout name the entry), and whether the long call is
+# timed uninterrupted first (its full length then sets the signal's delay).
+setup_generator='
+n = 3; nu = 10; T = 1000; S = 1000;
+c2r = zeros(n, T, S); for k = 1:n, c2r(k,:,:) = 2*randg((nu-k+1)/2, 1, T, S); end
+a = {c2r, randn(n*(n-1)/2, T, S)}; b = {a{1}(:,1:10), a{2}(:,1:10)};
+f = @gen_Inuwishinv; nout = 1; timed = 1;'
+setup_sampler='
+n = 3; N = 20000; T = 500;
+a = {repmat(eye(n), 1, 1, T), zeros(T, n), zeros(T, 2), n + 8, 0.4*eye(n), 0.6*eye(n), zeros(n, 1), ...
+     zeros(n, 2), zeros(n), 8*eye(n), 8*ones(n, N, T), zeros(n, N, T), 0.5*ones(N, T), 0.5*ones(T, 1)};
+b = a; b{11} = 2 + rand(n, 10, 5); b{12} = randn(n, 10, 5); b{13} = 0.99*rand(10, 5); b{14} = 0.99*rand(5, 1);
+f = @pgibbs_ruvo_fast7e_mex; nout = 3; timed = 0;'
+setup_response="
+addpath('$(cd "$(dirname "$0")/.." && pwd)/response');
+a = resp_case(2, 1, 2000, 2, 3); a{7} = 400;
+a{15} = repmat(a{15}(:,:,:,2), [1 1 1 400]); a{16} = repmat(a{16}(:,:,2), [1 1 400]);
+b = resp_case(2, 1, 5, 6, 4);
+f = @condi_exp_logdiag2017withUNC; nout = 5; timed = 1;"
+
 ran=0
-for build in iw_innovations iw_innovations_r2016a; do
+for build in iw_innovations iw_innovations_r2016a pg_sampler pg_sampler_r2017a logvol_response logvol_response_r2016a; do
   dir=$root/$build
   [ -d "$dir" ] || continue
+  case $build in
+    iw_*) setup=$setup_generator ;;
+    pg_*) setup=$setup_sampler ;;
+    *) setup=$setup_response ;;
+  esac
   ran=$((ran + 1))
   rm -f "$work/pipe" "$work/out"
   mkfifo "$work/pipe"
@@ -64,36 +95,37 @@ for build in iw_innovations iw_innovations_r2016a; do
   pid=$!
   exec 3> "$work/pipe"
 
-  # Inputs of 1000 x 1000 slices (both loops of the generator), then one
-  # uninterrupted call to measure how long the call takes on this machine.
   cat >&3 <<EOF
 PS1(''); PS2(''); addpath('$dir');
-randn('seed', 1); randg('seed', 2);
-n = 3; nu = 10; T = 1000; S = 1000;
-c2r = zeros(n, T, S); for k = 1:n, c2r(k,:,:) = 2*randg((nu-k+1)/2, 1, T, S); end
-snr = randn(n*(n-1)/2, T, S);
-tic; W = gen_Inuwishinv(c2r, snr); full_time = toc; W10 = W(:,:,1:10); clear W;
+randn('seed', 1); rand('seed', 3); randg('seed', 2);
+$setup
+rss = @() sscanf(regexp(fileread('/proc/self/status'), 'VmRSS:\s*(\d+)', 'tokens'){1}{1}, '%d');
+R = cell(1, nout); [R{:}] = f(b{:});
+full_time = 0; if (timed), tic; [X{1:nout}] = f(a{:}); full_time = toc; clear X; end
 printf('FULL %.6f\n', full_time); fflush(stdout);
 EOF
   wait_for 'FULL ' 1200
   full=$(field FULL)
-  # Interrupt a quarter into the call, so that it is surely running.
-  delay=$(awk -v t="$full" 'BEGIN { printf "%.3f", t / 4 }')
+  # A quarter into a timed call, so that it is surely running; 0.1 s into
+  # the sampler's, while its particle arrays are reserved.
+  delay=$(awk -v t="$full" 'BEGIN { printf "%.3f", (t > 0 ? t / 4 : 0.1) }')
 
   cat >&3 <<'EOF'
-printf('MARKER\n'); fflush(stdout); tic; unwind_protect, W = gen_Inuwishinv(c2r, snr); printf('FINISHED\n'); unwind_protect_cleanup, printf('ENDED %.6f\n', toc); fflush(stdout); end_unwind_protect
+rss0 = rss(); printf('MARKER\n'); fflush(stdout); tic; unwind_protect, [X{1:nout}] = f(a{:}); printf('FINISHED\n'); unwind_protect_cleanup, printf('ENDED %.6f\n', toc); fflush(stdout); end_unwind_protect
 EOF
   wait_for 'MARKER' 600
   sleep "$delay"
   kill -INT "$pid"
-  # Promptly: the call must have ended within 5 s of the signal.
+  # The call must end within a second of the signal (5 s at most here, so
+  # that a slow machine reports a time rather than a hang).
   wait_for 'ENDED ' 50
   ended=$(field ENDED)
 
   cat >&3 <<'EOF'
-printf('W_EXISTS %d\n', exist('W', 'var'));
+printf('X_EXISTS %d\n', exist('X', 'var'));
 x = [4 1; 1 3] \ [1; 2]; printf('SOLVE %.12f %.12f\n', x);
-V = gen_Inuwishinv(c2r(:,1:10), snr(:,1:10)); printf('SECOND %s %d\n', mat2str(size(V)), isequal(V, W10));
+S = cell(1, nout); [S{:}] = f(b{:}); printf('SECOND %d\n', isequaln(S, R));
+printf('GROWTH %d\n', rss() - rss0);
 printf('still usable\n'); fflush(stdout);
 exit(0)
 EOF
@@ -109,14 +141,18 @@ EOF
   pid=
 
   grep -q 'FINISHED' "$work/out" && fail "the call ran to its end: the interrupt was not seen"
-  awk -v e="$ended" -v f="$full" 'BEGIN { exit !(e < 0.75 * f) }' ||
+  awk -v e="$ended" -v d="$delay" 'BEGIN { exit !(e - d < 1.0) }' ||
+    fail "the call ended $(awk -v e="$ended" -v d="$delay" 'BEGIN { print e - d }') s after the signal"
+  [ "$full" = "0.000000" ] || awk -v e="$ended" -v f="$full" 'BEGIN { exit !(e < 0.75 * f) }' ||
     fail "interrupted call took ${ended} s; uninterrupted ${full} s"
-  [ "$(field W_EXISTS)" = 0 ] || fail "the interrupted call delivered an output"
+  [ "$(field X_EXISTS)" = 0 ] || fail "the interrupted call delivered an output"
   [ "$(field SOLVE)" = "0.090909090909 0.636363636364" ] || fail "Octave computes wrongly after the interrupt"
-  [ "$(field SECOND)" = "[3 3 10] 1" ] || fail "the generator call after the interrupt differs"
+  [ "$(field SECOND)" = 1 ] || fail "the short call after the interrupt differs from the one before"
+  # Resident memory (kB): the interrupted call's working arrays are gone.
+  [ "$(field GROWTH)" -lt 65536 ] || fail "resident memory grew by $(field GROWTH) kB over the interrupted call"
   grep -q 'still usable' "$work/out" || fail "no 'still usable' line"
   [ "$status" -eq 0 ] || fail "Octave exited with status $status"
   echo "$build: uninterrupted ${full} s; signal at ${delay} s; call ended at ${ended} s; Octave still usable"
 done
 
-[ "$ran" -gt 0 ] || { echo "FAIL: no generator plug-in under $root"; exit 1; }
+[ "$ran" -gt 0 ] || { echo "FAIL: no plug-in under $root"; exit 1; }

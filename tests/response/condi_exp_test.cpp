@@ -2,6 +2,8 @@
 // every array released when an allocation fails, an interrupt or an error
 // ends the call.
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "binding/emlrt_standalone.h"
 #include "response/condi_exp_logdiag2017withUNC.h"
@@ -114,4 +116,27 @@ TEST_F(CondiExpTest, ErrorLateInThePathLoopReleasesEverything) {
   EXPECT_EQ(raised([&] { c.run(); }), "Coder:toolbox:ElFunDomainError");
   w[0] = NAN;
   EXPECT_EQ(raised([&] { c.run(); }), "Coder:MATLAB:posdef");
+}
+
+TEST_F(CondiExpTest, ExtentsBeyond32BitProductsAreCheckedNotOverflowed) {
+  // PHI with 65536 rows: m = n(n+1)/2 exceeds 32 bits and is refused as a
+  // size argument before anything is sized by it.
+  Case c(2, 3);
+  c.PHI->size[0] = 65536;
+  c.PHI->size[1] = 0;
+  EXPECT_EQ(raised([&] { c.run(); }), "Coder:MATLAB:NonIntegerInput");
+
+  // No paths, and empty innovation pages of 65536 x 65536: the page size
+  // does not fit 32 bits, and the call is the same as with 2 x 2 pages.
+  Case small(0, 3), wide(0, 3);
+  small.run();
+  wide.W->size[0] = wide.W->size[1] = 65536;
+  wide.run();
+  EXPECT_EQ(extents(wide.S1), extents(small.S1));
+  for (auto [a, b] : {std::pair{&small.m1, &wide.m1}, {&small.S1, &wide.S1}, {&small.l1, &wide.l1},
+                      {&small.v2, &wide.v2}}) {
+    const std::vector<double> x = values(*a), y = values(*b);
+    ASSERT_EQ(x.size(), y.size());
+    EXPECT_EQ(std::memcmp(x.data(), y.data(), sizeof(double) * x.size()), 0);
+  }
 }

@@ -136,3 +136,13 @@
 %! catch err
 %!   assert (strfind (err.message, "Inuwishinv"));
 %! end_try_catch
+
+%!test
+%! ## Extents whose products exceed 32 bits: PHI with 65536 rows makes
+%! ## m = n(n+1)/2 too large for a size; empty innovation pages of
+%! ## 65536 x 65536 (no paths) change nothing.
+%! assert (failure (with (a, 4, zeros (65536, 0))), "Coder:MATLAB:NonIntegerInput");
+%! b = resp_case (2, 2, 0, 4, 32);
+%! [r{1:5}] = condi_exp_logdiag2017withUNC (b{:});
+%! [w{1:5}] = condi_exp_logdiag2017withUNC (b{1:14}, zeros (65536, 65536, 0, 4), b{16});
+%! assert (isequaln (r, w));

@@ -31,6 +31,18 @@ TEST_F(EmxArrayTest, ZeroElementsAllocateNothing) {
   EXPECT_EQ(a->allocatedSize, 0);
 }
 
+TEST_F(EmxArrayTest, EmptyArraysWithHugeExtentsCountZero) {
+  // An empty host array may carry extents whose partial products overflow.
+  RealArray a(stack(), 4);
+  const int32_T shapes[][4] = {{65536, 65536, 0, 1}, {2147483647, 2147483647, 2147483647, 0}, {0, 65536, 65536, 2}};
+  for (const auto& s : shapes) {
+    for (int k = 0; k < 4; ++k) a->size[k] = s[k];
+    EXPECT_EQ(numel(a.get()), 0);
+  }
+  for (int k = 0; k < 4; ++k) a->size[k] = k == 0 ? 46340 : 1;
+  EXPECT_EQ(numel(a.get()), 46340);
+}
+
 TEST_F(EmxArrayTest, ReallocationZeroFillsAndKeepsOldElements) {
   RealArray a(stack(), 1);
   resize(stack(), a.get(), {3});

@@ -1,6 +1,6 @@
 % ARIW  Bayesian analysis of a time series of covariance matrices under an autoregressive inverse-Wishart law.
 %
-%   ariw                 prints this overview (as does help ariw)
+%   ariw ()              prints this overview (as does help ariw)
 %
 %   Model, for t = 1 ... T with n-by-n covariance states Sigma_t:
 %     Sigma_1 ~ IW(nu0, V0inv)

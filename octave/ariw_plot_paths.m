@@ -223,6 +223,22 @@ end
 %!   close (h);
 %! end_unwind_protect
 
+%!test
+%! % With fit.corr_quantiles the correlation panel has its band too.
+%! f = fit;
+%! f.corr_quantiles = repmat (reshape ([0.1 0.2 0.4], 1, 1, 1, 3), [2 2 30 1]);
+%! h = ariw_plot_paths (f);
+%! unwind_protect
+%!   ax = findobj (h, 'type', 'axes');
+%!   titles = get (cell2mat (get (ax, 'title')), 'string');
+%!   c_ax = ax(strcmp (titles, 'corr gdp, cpi'));
+%!   assert (get (findobj (c_ax, 'type', 'line'), 'ydata'), 0.2 * ones (1, 30));
+%!   yp = get (findobj (c_ax, 'type', 'patch'), 'ydata');
+%!   assert ([min(yp) max(yp)], [0.1 0.4]);
+%! unwind_protect_cleanup
+%!   close (h);
+%! end_unwind_protect
+
 %!error <paths must be n-by-n-by-T-by-D> ariw_plot_paths (ones (2, 3, 4))
 %!error <names must have n = 2 entries> ariw_plot_paths (fit, 'names', {'a'})
 %!error <unknown option> ariw_plot_paths (fit, 'colour', 'red')

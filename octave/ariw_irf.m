@@ -60,7 +60,7 @@
 function irf = ariw_irf (model, varargin)
   me = 'ariw_irf';
   if (nargin < 1)
-    print_usage ();
+    usage_error (me);
   end
   fit = [];
   if (isstruct (model) && isfield (model, 'draws'))

@@ -61,7 +61,7 @@
 function [p_sm, p_sminv, p_neff] = ariw_pg_update (p_sm0, yt, xt, params, varargin)
   me = 'ariw_pg_update';
   if (nargin ~= 5 && nargin ~= 8)
-    print_usage ();
+    usage_error (me);
   end
   need_double (me, 'yt', yt);
   if (ndims (yt) > 2 || isempty (yt))
@@ -254,4 +254,15 @@ end
 %!error <params has no field nu0> ariw_pg_update (cs.p_sm0, cs.yt, cs.xt, rmfield (cs.params, 'nu0'), 20)
 %!error <nu0 = 1 must exceed n - 1 = 1> ariw_pg_update (cs.p_sm0, cs.yt, cs.xt, setfield (cs.params, 'nu0', 1), 20)
 %!error <N must be a whole number> ariw_pg_update (cs.p_sm0, cs.yt, cs.xt, cs.params, 2.5)
-%!error <Invalid call> ariw_pg_update (cs.p_sm0, cs.yt, cs.xt, cs.params)
+%!test
+%! % A wrong number of arguments shows the two forms of the call.
+%! try
+%!   ariw_pg_update (cs.p_sm0, cs.yt, cs.xt, cs.params);
+%!   error ('test:noError', 'accepted');
+%! catch err
+%!   assert (err.identifier, 'Octave:invalid-fun-call');
+%!   lines = strsplit (err.message, "\n");
+%!   assert (lines{1}, 'Invalid call to ariw_pg_update. Usage:');
+%!   assert (strtrim (lines(2:end)), {'[p_sm, p_sminv, p_neff] = ariw_pg_update (p_sm0, yt, xt, params, N)', ...
+%!     '[p_sm, p_sminv, p_neff] = ariw_pg_update (p_sm0, yt, xt, params, pg_c2r, pg_snr, pg_uu, pg_uu0)'});
+%! end

@@ -30,7 +30,7 @@
 function h = ariw_plot_irf (irf, varargin)
   me = 'ariw_plot_irf';
   if (nargin < 1)
-    print_usage ();
+    usage_error (me);
   end
   if (~isstruct (irf) || ~all (isfield (irf, {'horizon', 'logvar_bands', 'var_bands', 'level_bands'})))
     fail (me, 'badType', 'irf must be the result of ariw_irf');

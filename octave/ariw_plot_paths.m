@@ -38,7 +38,7 @@
 function h = ariw_plot_paths (x, varargin)
   me = 'ariw_plot_paths';
   if (nargin < 1)
-    print_usage ();
+    usage_error (me);
   end
   opt = struct ('file', '', 'names', {{}}, 'time', [], 'truth', [], ...
                 'quantiles', [0.05 0.5 0.95], 'title', '');

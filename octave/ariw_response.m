@@ -50,7 +50,7 @@
 function varargout = ariw_response (params, nlength, shock, y0, SIG0, Inuwishinv, levelshocks, varargin)
   me = 'ariw_response';
   if (nargin ~= 7 && nargin ~= 9)
-    print_usage ();
+    usage_error (me);
   end
   A = param_field (me, params, 'A');
   need_double (me, 'A', A);

@@ -5,7 +5,12 @@
 %
 %   usage_error (fname)
 function usage_error (fname)
-  lines = strsplit (get_help_text (fname), sprintf ('\n'));
+  if (exist ('OCTAVE_VERSION', 'builtin'))
+    text = get_help_text (fname);
+  else
+    text = help (fname);
+  end
+  lines = strsplit (text, sprintf ('\n'));
   form = ['^\s*(\[[^\]]*\]\s*=\s*|\w+\s*=\s*)?' fname '\s*\('];
   calls = ~cellfun ('isempty', regexp (lines, form, 'once'));
   continued = ~cellfun ('isempty', regexp (lines, '\.\.\.\s*$', 'once'));

@@ -55,6 +55,9 @@ function varargout = ariw_response (params, nlength, shock, y0, SIG0, Inuwishinv
   A = param_field (me, params, 'A');
   need_double (me, 'A', A);
   n = size (A, 1);
+  if (n < 1)
+    fail (me, 'badShape', 'A must be n-by-n with n >= 1; it is %s', size_text (A));
+  end
   [A, C, nu, mu, PHI, B] = model_params (me, params, n, [], '');
   if (mod (size (PHI, 2), n) ~= 0)
     fail (me, 'badShape', 'PHI must be n-by-n*p = %d-by-%d*p (p lags); it is %s', n, n, size_text (PHI));
@@ -193,6 +196,7 @@ end
 %!   'Inuwishinv must be finite; Inuwishinv(1,1,3,2) is NaN'};
 %! bad(end+1,:) = {{p, H, 1, [], S, cs.W, cs.e, 'Q', eye(2)}, 'ariw:badShape', 'Q must be m-by-m = 3-by-3; it is 2-by-2'};
 %! bad(end+1,:) = {{rmfield(p, 'B'), H, 1, [], S, cs.W, cs.e}, 'ariw:missingField', 'params has no field B'};
+%! bad(end+1,:) = {{setfield(p, 'A', []), H, 1, [], S, cs.W, cs.e}, 'ariw:badShape', 'A must be n-by-n with n >= 1; it is 0-by-0'};
 %! for k = 1:rows (bad)
 %!   try
 %!     ariw_response (bad{k,1}{:});

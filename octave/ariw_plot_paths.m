@@ -19,7 +19,7 @@
 %     'file'       write the figure to this PNG file (the figure stays invisible);
 %                  works headless
 %     'names'      cellstr of series names (default fit.names, or y1, y2, ...)
-%     'time'       T values for the horizontal axis (default fit.time, or 1 ... T)
+%     'time'       T values for the horizontal axis (default fit.dates, or 1 ... T)
 %     'truth'      n x n x T path drawn as a thin black line (a simulation's true path)
 %     'quantiles'  for paths: band probabilities (default [0.05 0.5 0.95])
 %     'title'      title of the figure
@@ -62,8 +62,8 @@ function h = ariw_plot_paths (x, varargin)
     if (isempty (opt.names) && isfield (x, 'names'))
       opt.names = x.names;
     end
-    if (isempty (opt.time) && isfield (x, 'time'))
-      opt.time = x.time;
+    if (isempty (opt.time) && isfield (x, 'dates') && numel (x.dates) == T)
+      opt.time = x.dates;
     end
   else
     need_double (me, 'paths', x);
@@ -170,7 +170,8 @@ end
 %! for k = 1:3
 %!   Q(:, :, :, k) = repmat (base * (0.5 + 0.25 * k), [1 1 T]);
 %! end
-%! fit = struct ('sigma_quantiles', Q, 'sigma_mean', Q(:, :, :, 2), 'names', {{'gdp', 'cpi'}});
+%! fit = struct ('sigma_quantiles', Q, 'sigma_mean', Q(:, :, :, 2), 'names', {{'gdp', 'cpi'}}, ...
+%!               'dates', 1990 + (0:T-1)' / 4);
 %! file = [tempname() '.png'];
 
 %!test
@@ -196,6 +197,7 @@ end
 %!   assert (get (findobj (c_ax, 'type', 'line'), 'ydata'), 0.3 / sqrt (0.5) * ones (1, 30), 1e-12);
 %!   assert (isempty (findobj (c_ax, 'type', 'patch')));  % no correlation band without corr_quantiles
 %!   assert (numel (findobj (sd_ax, 'type', 'patch')), 1);
+%!   assert (get (l, 'xdata'), 1990 + (0:29) / 4);     % the fit's dates on the time axis
 %! unwind_protect_cleanup
 %!   close (h);
 %!   delete (file);

@@ -72,7 +72,7 @@ function h = ariw_plot_irf (irf, varargin)
       end
       hold on; plot (t([1 end]), [0 0], 'k:'); hold off;
       xlim ([t(1) max(t(end), t(1) + 1)]);
-      title (sprintf ('%s %s', labels.(what), opt.names{i}));
+      title (sprintf ('%s %s', labels.(what), opt.names{i}), 'Interpreter', 'none');
       if (i == n)
         xlabel ('horizon');
       end

@@ -119,7 +119,7 @@ function h = ariw_plot_paths (x, varargin)
     if (~isempty (truth))
       hold on; plot (t, sqrt (reshape (truth(i, i, :), 1, T)), 'k-', 'LineWidth', 0.75); hold off;
     end
-    title (sprintf ('sd %s', opt.names{i}));
+    title (sprintf ('sd %s', opt.names{i}), 'Interpreter', 'none');
   end
   k = n;
   red = [0.75 0.15 0.1];
@@ -132,7 +132,7 @@ function h = ariw_plot_paths (x, varargin)
         c = correlations (truth);
         hold on; plot (t, reshape (c(i, j, :), 1, T), 'k-', 'LineWidth', 0.75); hold off;
       end
-      title (sprintf ('corr %s, %s', opt.names{i}, opt.names{j}));
+      title (sprintf ('corr %s, %s', opt.names{i}, opt.names{j}), 'Interpreter', 'none');
     end
   end
   plot_finish (h, opt.file, me);
@@ -198,6 +198,7 @@ end
 %!   assert (isempty (findobj (c_ax, 'type', 'patch')));  % no correlation band without corr_quantiles
 %!   assert (numel (findobj (sd_ax, 'type', 'patch')), 1);
 %!   assert (get (l, 'xdata'), 1990 + (0:29) / 4);     % the fit's dates on the time axis
+%!   assert (get (get (sd_ax, 'title'), 'interpreter'), 'none');   % names like real_gdp print as typed
 %! unwind_protect_cleanup
 %!   close (h);
 %!   delete (file);

@@ -4,7 +4,8 @@
 %   h = plot_figure (file)
 %
 %   With Octave's gnuplot toolkit (the one a headless Octave has) its
-%   one-time advice to prefer another toolkit is not shown.
+%   one-time advice to prefer another toolkit is not shown (the warning's
+%   state is left as it was).
 function h = plot_figure (file)
   headless = isempty (getenv ('DISPLAY')) && isunix () && ~ismac ();
   visible = 'on';
@@ -12,7 +13,10 @@ function h = plot_figure (file)
     visible = 'off';
   end
   if (exist ('OCTAVE_VERSION', 'builtin') && strcmp (graphics_toolkit (), 'gnuplot'))
-    warning ('off', 'Octave:gnuplot-graphics');
+    state = warning ('off', 'Octave:gnuplot-graphics');
+    h = figure ('visible', visible);
+    warning (state);
+  else
+    h = figure ('visible', visible);
   end
-  h = figure ('visible', visible);
 end

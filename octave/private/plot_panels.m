@@ -22,7 +22,7 @@ function ax = plot_panels (h, rows, cols, heading)
   end
   if (~isempty (heading))
     a = axes ('parent', h, 'position', [0 top 1 1-top], 'visible', 'off');
-    text (0.5, 0.4, heading, 'parent', a, 'HorizontalAlignment', 'center', ...
+    text (0.5, 0.4, heading, 'parent', a, 'HorizontalAlignment', 'center', 'Interpreter', 'none', ...
           'FontWeight', 'bold', 'FontSize', 12);
   end
 end

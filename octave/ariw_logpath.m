@@ -101,8 +101,8 @@ endfunction
 %! assert (abs (mean (w) - 1) < 5 * std (w) / sqrt (K - 1));
 %! assert (std (w) / sqrt (K - 1) < 0.02);   # the check has power
 
-%!error <params.nu = 3 must exceed n \+ 1 = 3> ariw_logpath (eye (2), setfield (params, "nu", 3))
+%!error <nu = 3 must exceed n \+ 1 = 3> ariw_logpath (eye (2), setfield (params, "nu", 3))
 %!error <path\(:,:,2\) is not symmetric positive definite> ariw_logpath (cat (3, eye (2), -eye (2)), params)
 %!error <path must be 2-by-2-by-T> ariw_logpath (eye (3), params)
 %!error <params has no field C> ariw_logpath (eye (2), rmfield (params, "C"))
-%!error <params.C is not symmetric positive definite> ariw_logpath (eye (2), setfield (params, "C", [1 2; 2 1]))
+%!error <C is not positive definite> ariw_logpath (eye (2), setfield (params, "C", [1 2; 2 1]))

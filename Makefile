@@ -1,11 +1,18 @@
 # Thin driver over CMake. `make` builds every deliverable, `make test` also
 # runs every test (C++ and Octave) through CTest, `make demo` runs the example,
-# `make package` writes the Octave package.
+# `make package` writes the Octave package. A changed CMAKE_FLAGS (or
+# compiler) reconfigures the build directory.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARIW_WARNINGS_AS_ERRORS=ON
+# The second compiler, Debian's default clang: `make test` also builds the
+# library, plug-ins and tests with it (unoptimised: only its warnings and the
+# C++ tests are wanted of it) and runs its C++ tests.
+CLANG_DIR ?= $(BUILD_DIR)/clang
+CLANG_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
+               -DARIW_WARNINGS_AS_ERRORS=ON -DARIW_BUILD_BENCH=OFF
 
-.PHONY: all deps configure test demo bench package clean
+.PHONY: all deps configure clang test demo bench package clean
 
 all: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -14,10 +21,15 @@ deps:
 	@sh tools/install-deps.sh
 
 configure: deps
-	@if [ ! -f $(BUILD_DIR)/CMakeCache.txt ]; then cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS); fi
+	@sh tools/configure.sh . $(BUILD_DIR) $(CMAKE_FLAGS)
 
-test: all
+clang: deps
+	@CC=clang CXX=clang++ sh tools/configure.sh . $(CLANG_DIR) $(CLANG_FLAGS)
+	cmake --build $(CLANG_DIR) -j $(JOBS)
+
+test: all clang
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(CLANG_DIR) && ctest --output-on-failure -j $(JOBS) -R '^cpp[.]'
 
 demo: all
 	octave-cli --no-gui --norc --quiet --no-history examples/demo.m

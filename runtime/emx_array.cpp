@@ -86,8 +86,9 @@ void emx_init(const emlrtStack* sp, emxArray_int8_T** h, int32_T nd, const sourc
 
 extern "C" {
 
-void emxInit_real_T(const emlrtStack* sp, emxArray_real_T** h, int32_T nd, const emlrtLocation* loc,
-                    boolean_T) {
+void emxInit_real_T(const emlrtStack* sp, emxArray_real_T** h, int32_T nd,
+                    const emlrtLocation* /*srcLocation*/,
+                    boolean_T /*doPush*/) {
   init_record(sp, h, nd, source_location::current());
 }
 void emxInit_real_T1(const emlrtStack* sp, emxArray_real_T** h, int32_T nd, const emlrtLocation* loc,
@@ -102,8 +103,9 @@ void emxInit_real_T3(const emlrtStack* sp, emxArray_real_T** h, int32_T nd, cons
                      boolean_T doPush) {
   emxInit_real_T(sp, h, nd, loc, doPush);
 }
-void emxInit_int32_T(const emlrtStack* sp, emxArray_int32_T** h, int32_T nd, const emlrtLocation* loc,
-                     boolean_T) {
+void emxInit_int32_T(const emlrtStack* sp, emxArray_int32_T** h, int32_T nd,
+                    const emlrtLocation* /*srcLocation*/,
+                     boolean_T /*doPush*/) {
   init_record(sp, h, nd, source_location::current());
 }
 void emxInit_int32_T1(const emlrtStack* sp, emxArray_int32_T** h, int32_T nd, const emlrtLocation* loc,
@@ -111,15 +113,16 @@ void emxInit_int32_T1(const emlrtStack* sp, emxArray_int32_T** h, int32_T nd, co
   emxInit_int32_T(sp, h, nd, loc, doPush);
 }
 void emxInit_ptrdiff_t(const emlrtStack* sp, emxArray_ptrdiff_t** h, int32_T nd,
-                       const emlrtLocation* loc, boolean_T) {
+                       const emlrtLocation* /*srcLocation*/, boolean_T /*doPush*/) {
   init_record(sp, h, nd, source_location::current());
 }
 void emxInit_boolean_T(const emlrtStack* sp, emxArray_boolean_T** h, int32_T nd,
-                       const emlrtLocation* loc, boolean_T) {
+                       const emlrtLocation* /*srcLocation*/, boolean_T /*doPush*/) {
   init_record(sp, h, nd, source_location::current());
 }
-void emxInit_int8_T(const emlrtStack* sp, emxArray_int8_T** h, int32_T nd, const emlrtLocation* loc,
-                    boolean_T) {
+void emxInit_int8_T(const emlrtStack* sp, emxArray_int8_T** h, int32_T nd,
+                    const emlrtLocation* /*srcLocation*/,
+                    boolean_T /*doPush*/) {
   init_record(sp, h, nd, source_location::current());
 }
 
@@ -130,7 +133,7 @@ void emxFree_boolean_T(emxArray_boolean_T** h) { free_record(h); }
 void emxFree_int8_T(emxArray_int8_T** h) { free_record(h); }
 
 void emxEnsureCapacity(const emlrtStack* sp, emxArray__common* a, int32_T oldNumel, uint32_T elementSize,
-                       const emlrtLocation* loc) {
+                       const emlrtLocation* /*srcLocation*/) {
   ariw::ensure_capacity(sp, &a->data, a->size, a->numDimensions, &a->allocatedSize, &a->canFreeData,
                         oldNumel, elementSize, source_location::current());
 }

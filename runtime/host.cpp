@@ -8,16 +8,6 @@
 
 namespace {
 
-// Routine name from a compiler signature such as
-// "void ariw::chol(const emlrtStack*, ...)": the identifier before '('.
-std::string routine_name(const char* signature) {
-  std::string s(signature);
-  std::size_t open = s.find('(');
-  if (open != std::string::npos) s.resize(open);
-  std::size_t cut = s.find_last_of(" :*&");
-  return cut == std::string::npos ? s : s.substr(cut + 1);
-}
-
 std::string bare_file(const char* path) {
   const char* slash = std::strrchr(path, '/');
   return slash ? slash + 1 : path;
@@ -96,9 +86,9 @@ std::string number_text(real_T x) {
 
 }  // namespace
 
-emlrtLocation emlrtLocation::here(const std::source_location& loc, const char* array) {
+emlrtLocation emlrtLocation::here(const source_location& loc, const char* array) {
   emlrtLocation w;
-  w.function = routine_name(loc.function_name());
+  w.function = loc.function_name();
   w.file = bare_file(loc.file_name());
   w.line = static_cast<int32_T>(loc.line());
   w.column = static_cast<int32_T>(loc.column());

@@ -16,11 +16,56 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <source_location>
 #include <string>
 #include <vector>
 
 #include "runtime/rtwtypes.h"
+
+// The caller's column: clang has a builtin for it; gcc gives it only through
+// std::source_location, which clang 14 cannot compile.
+#if __has_builtin(__builtin_COLUMN)
+#define ARIW_CALLER_COLUMN() __builtin_COLUMN()
+#else
+#include <source_location>
+#define ARIW_CALLER_COLUMN() std::source_location::current().column()
+#endif
+
+namespace ariw {
+
+// Where a call sits in the source: routine, file, line and column. Used as a
+// default argument (ARIW_HERE), it is filled in at the caller's site. It has
+// the members of std::source_location but is built from the compiler
+// builtins that gcc and clang share.
+// The routine is the bare name (a lambda's is "operator()").
+class source_location {
+ public:
+  static constexpr source_location current(const char* file = __builtin_FILE(),
+                                           const char* function = __builtin_FUNCTION(),
+                                           uint32_T line = __builtin_LINE(),
+                                           uint32_T column = ARIW_CALLER_COLUMN()) noexcept {
+    source_location loc;
+    loc.file_ = file;
+    loc.function_ = function;
+    loc.line_ = line;
+    loc.column_ = column;
+    return loc;
+  }
+  constexpr const char* file_name() const noexcept { return file_; }
+  constexpr const char* function_name() const noexcept { return function_; }
+  constexpr uint32_T line() const noexcept { return line_; }
+  constexpr uint32_T column() const noexcept { return column_; }
+
+ private:
+  const char* file_ = "";
+  const char* function_ = "";
+  uint32_T line_ = 0;
+  uint32_T column_ = 0;
+};
+
+}  // namespace ariw
+
+using ariw::source_location;
+#define ARIW_HERE source_location::current()
 
 // Call-stack record: every function that can raise receives one.
 struct emlrtStack {
@@ -38,7 +83,7 @@ struct emlrtLocation {
   int32_T column = 0;
   std::string array;
 
-  static emlrtLocation here(const std::source_location& loc, const char* array = nullptr);
+  static emlrtLocation here(const source_location& loc, const char* array = nullptr);
 };
 
 namespace ariw {
@@ -73,8 +118,6 @@ std::string format_message(const std::string& identifier, const std::vector<Erro
 
 }  // namespace ariw
 
-using std::source_location;
-#define ARIW_HERE source_location::current()
 
 // ---- Raising -------------------------------------------------------------
 

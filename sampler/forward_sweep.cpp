@@ -84,8 +84,9 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
   };
 
   // Particle i at time t: proposal (from scale S) or reference, stored, then
-  // weighted by its observation density.
-  auto particle = [&](int32_T i, int32_T t, const emxArray_real_T* S) {
+  // weighted by its observation density. Its checks report the sweep's line
+  // that makes the particle.
+  auto particle = [&](int32_T i, int32_T t, const emxArray_real_T* S, const source_location& loc = ARIW_HERE) {
     const emxArray_real_T* prec;
     const emxArray_real_T* state;
     RealView ref(nullptr, {0, 0});
@@ -94,7 +95,7 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
       prec = mw.prec;
       state = mw.state;
     } else {
-      emlrtDynamicBoundsCheckR2012b(t, 1, p_sm0->size[2], "p_sm0", sp);
+      emlrtDynamicBoundsCheckR2012b(t, 1, p_sm0->size[2], "p_sm0", sp, loc);
       ref->data = p_sm0->data + r0 * c0 * (t - 1);
       ref->size[0] = static_cast<int32_T>(r0);
       ref->size[1] = static_cast<int32_T>(c0);
@@ -105,14 +106,14 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
     }
     // The slots are tested like any indexed assignment: with T = 0 there is
     // no slot for time 1.
-    emlrtDynamicBoundsCheckR2012b(i, 1, N, "p_stinv", sp);
-    emlrtDynamicBoundsCheckR2012b(t, 1, T, "p_stinv", sp);
+    emlrtDynamicBoundsCheckR2012b(i, 1, N, "p_stinv", sp, loc);
+    emlrtDynamicBoundsCheckR2012b(t, 1, T, "p_stinv", sp, loc);
     real_T* pinv = slot(p_stinv, i, t);
-    store_slice(sp, pinv, n, prec);
-    emlrtDynamicBoundsCheckR2012b(i, 1, N, "p_st", sp);
-    emlrtDynamicBoundsCheckR2012b(t, 1, T, "p_st", sp);
+    store_slice(sp, pinv, n, prec, loc);
+    emlrtDynamicBoundsCheckR2012b(i, 1, N, "p_st", sp, loc);
+    emlrtDynamicBoundsCheckR2012b(t, 1, T, "p_st", sp, loc);
     real_T* pst = slot(p_st, i, t);
-    store_slice(sp, pst, n, state);
+    store_slice(sp, pst, n, state, loc);
     s.pT1dqT1->data[i - 1] = 0.0;
     RealView Sigma(pst, {n, n}), Sigmainv(pinv, {n, n});
     observation_mean(sp, in, order, s.x, Sigma, mw);

@@ -78,9 +78,10 @@ int32_T particle_index(const emlrtStack* sp, real_T j, int32_T N, const char* ar
   return emlrtDynamicBoundsCheckR2012b(k, 1, N, array, sp);
 }
 
-void store_slice(const emlrtStack* sp, real_T* target, int32_T n, const emxArray_real_T* src) {
+void store_slice(const emlrtStack* sp, real_T* target, int32_T n, const emxArray_real_T* src,
+                 const source_location& loc) {
   const int32_T ext[2] = {n, n};
-  emlrtSubAssignSizeCheckR2012b(ext, 2, src->size, 2, sp);
+  emlrtSubAssignSizeCheckR2012b(ext, 2, src->size, 2, sp, loc);
   if (n > 0) std::memcpy(target, src->data, sizeof(real_T) * static_cast<size_t>(n) * static_cast<size_t>(n));
 }
 

@@ -45,6 +45,7 @@ int32_T particle_index(const emlrtStack* sp, real_T j, int32_T N, const char* ar
 
 // Copies an n-by-n source into the slice at `target`, after the host's
 // sub-assignment size check.
-void store_slice(const emlrtStack* sp, real_T* target, int32_T n, const emxArray_real_T* src);
+void store_slice(const emlrtStack* sp, real_T* target, int32_T n, const emxArray_real_T* src,
+                 const source_location& loc = ARIW_HERE);
 
 }  // namespace ariw

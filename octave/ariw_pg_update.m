@@ -43,7 +43,11 @@
 %     ariw:notPosDef     "V0inv is not positive definite", "p_sm0(:,:,17) is not
 %                        positive definite", C
 %     ariw:badValue      "nu = 4 must exceed n + 1 = 4"; nu0 <= n - 1; a negative
-%                        chi-square variate; a uniform outside [0, 1); N not whole
+%                        chi-square variate; a uniform outside [0, 1); N not whole;
+%                        chi-square variates whose row means are more than 10
+%                        standard errors away from nu - k + 1 (t >= 2) or
+%                        nu0 - k + 1 (t = 1, when params has nu0): drawn with
+%                        another nu (tested when a row has 50 or more variates)
 %     ariw:noPlugin      the sampler plug-in is not on the path
 %   What the checks cannot see beforehand (a resampling failure on weights
 %   that are all zero, say) reaches you as the plug-in's own error.
@@ -117,6 +121,12 @@ function [p_sm, p_sminv, p_neff] = ariw_pg_update (p_sm0, yt, xt, params, vararg
     if (~isempty (bad))
       fail (me, 'badValue', 'pg_c2r must hold chi-square variates (not negative); pg_c2r%s is %g', ...
             index_text (size (pg_c2r), bad), pg_c2r(bad));
+    end
+    % The degrees of freedom live only in the chi-square variates: they
+    % must be those of params (column 1 belongs to the reference particle).
+    need_dof (me, 'pg_c2r(:,2:N,2:T)', pg_c2r(:, 2:N, 2:T), nu, 'nu');
+    if (isfield (params, 'nu0'))
+      need_dof (me, 'pg_c2r(:,2:N,1)', pg_c2r(:, 2:N, 1), params.nu0, 'nu0');
     end
     m = n * (n - 1) / 2;
     need_size (me, 'pg_snr', pg_snr, [m N T], {'n(n-1)/2', 'N', 'T'}, [false true true]);
@@ -250,6 +260,27 @@ end
 %!                                       p.PHI, p.B, p.V0inv, c2r, snr, uu, uu0);
 %! assert (isequal (a1, b1) && isequal (a2, b2) && isequal (a3, b3));
 %! assert (size (a3), [12 1]);
+
+%!test
+%! % Variates drawn with another nu than the call's are refused.
+%! p = cs.params;
+%! randg ('state', 4); randn ('state', 4); rand ('state', 4);
+%! [c2r, snr, uu, uu0] = ariw_pg_variates (2, 20, 12, p.nu + 5, p.nu0);
+%! try
+%!   ariw_pg_update (cs.p_sm0, cs.yt, cs.xt, p, c2r, snr, uu, uu0);
+%!   error ('test:noError', 'accepted');
+%! catch err
+%!   assert (err.identifier, 'ariw:badValue');
+%!   assert (! isempty (regexp (err.message, ['pg_c2r\(:,2:N,2:T\) row 1 has mean 1[34]\.[0-9]*; chi-square ' ...
+%!     'variates with nu - k \+ 1 = 9 degrees of freedom have mean 9 .*were they drawn with another nu\?'], 'once')), ...
+%!     err.message);
+%! end
+%! % ... and so are those whose first slice has another nu0 (N = 80 particles).
+%! [c2r, snr, uu, uu0] = ariw_pg_variates (2, 80, 12, p.nu, p.nu0 + 6);
+%! assert (ariw_pg_update (cs.p_sm0, cs.yt, cs.xt, setfield (p, 'nu0', p.nu0 + 6), c2r, snr, uu, uu0), ...
+%!         pgibbs_ruvo_fast7e_mex (cs.p_sm0, cs.yt, cs.xt, p.nu, p.A, p.C, p.mu, p.PHI, p.B, p.V0inv, ...
+%!                                 c2r, snr, uu, uu0));
+%! fail ('ariw_pg_update (cs.p_sm0, cs.yt, cs.xt, p, c2r, snr, uu, uu0)', 'were they drawn with another nu0');
 
 %!error <params has no field nu0> ariw_pg_update (cs.p_sm0, cs.yt, cs.xt, rmfield (cs.params, 'nu0'), 20)
 %!error <nu0 = 1 must exceed n - 1 = 1> ariw_pg_update (cs.p_sm0, cs.yt, cs.xt, setfield (cs.params, 'nu0', 1), 20)

@@ -47,7 +47,8 @@
 %                        chi-square variates whose row means are more than 10
 %                        standard errors away from nu - k + 1 (t >= 2) or
 %                        nu0 - k + 1 (t = 1, when params has nu0): drawn with
-%                        another nu (tested when a row has 50 or more variates)
+%                        another nu (tested when a row's degrees of freedom add
+%                        up to 50 or more)
 %     ariw:noPlugin      the sampler plug-in is not on the path
 %   What the checks cannot see beforehand (a resampling failure on weights
 %   that are all zero, say) reaches you as the plug-in's own error.

@@ -5,19 +5,20 @@
 %   need_dof (fname, name, x, dof, dofname)
 %
 %   This catches variates drawn with another degree of freedom than the
-%   call's (say the previous nu of a Metropolis chain). Rows with fewer than
-%   50 variates are not tested: with 50 or more a false alarm has a
-%   probability below 1e-10 even for one degree of freedom, where the
-%   chi-square law is most skewed.
+%   call's (say the previous nu of a Metropolis chain). The sum of a row's
+%   M variates is chi-square with M*d degrees of freedom; rows with M*d below
+%   50 are not tested, and for the others a false alarm has a probability
+%   below 1e-10 (the upper tail of chi-square(50) ten standard deviations
+%   out, the most skewed case).
 function need_dof (fname, name, x, dof, dofname)
   n = size (x, 1);
   x = reshape (x, n, []);
   M = size (x, 2);
-  if (M < 50)
-    return;
-  end
   for k = 1:n
     d = dof - k + 1;
+    if (M * d < 50)
+      continue;
+    end
     se = sqrt (2 * d / M);
     got = mean (x(k, :));
     if (abs (got - d) > 10 * se)

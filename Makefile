@@ -1,5 +1,6 @@
 # Thin driver over CMake. `make` builds every deliverable, `make test` also
-# runs every test (C++ and Octave) through CTest, `make demo` runs the example,
+# runs every test (C++ and Octave, the C++ tests again built with clang, and
+# once more with sanitizers) through CTest, `make demo` runs the example,
 # `make package` writes the Octave package. A changed CMAKE_FLAGS (or
 # compiler) reconfigures the build directory.
 BUILD_DIR ?= build
@@ -12,7 +13,7 @@ CLANG_DIR ?= $(BUILD_DIR)/clang
 CLANG_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
                -DARIW_WARNINGS_AS_ERRORS=ON -DARIW_BUILD_BENCH=OFF
 
-.PHONY: all deps configure clang test demo bench package clean
+.PHONY: all deps configure clang sanitize test demo bench package clean
 
 all: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -27,7 +28,17 @@ clang: deps
 	@CC=clang CXX=clang++ sh tools/configure.sh . $(CLANG_DIR) $(CLANG_FLAGS)
 	cmake --build $(CLANG_DIR) -j $(JOBS)
 
-test: all clang
+# The sanitizer tree (clang, ASan + UBSan over the standalone host) whose
+# tests the main tree's CTest runs as sanitize.cpp.
+SANITIZE_DIR = $(BUILD_DIR)/sanitize
+SANITIZE_FLAGS ?= -DARIW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1\ -g1 \
+                  -DARIW_WARNINGS_AS_ERRORS=ON
+
+sanitize: configure
+	@CC=clang CXX=clang++ sh tools/configure.sh . $(SANITIZE_DIR) $(SANITIZE_FLAGS)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+
+test: all clang sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(CLANG_DIR) && ctest --output-on-failure -j $(JOBS) -R '^cpp[.]'
 

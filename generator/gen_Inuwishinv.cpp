@@ -1,11 +1,9 @@
 #include "generator/gen_Inuwishinv.h"
 
-#include "runtime/host.h"
-#include "generator/itriu.h"
-#include "linalg/elementwise.h"
 #include "linalg/mtimes.h"
 #include "linalg/pdinv.h"
 #include "runtime/checks.h"
+#include "sampling/bartlett_factor.h"
 
 using namespace ariw;
 
@@ -16,7 +14,7 @@ void gen_Inuwishinv(const emlrtStack* sp, const emxArray_real_T* c2r, const emxA
   const int32_T nn = n * n;
 
   // Working arrays, reused by every slice.
-  RealArray v(sp, 1), a(sp, 2), at(sp, 2), P(sp, 2), d(sp, 1);
+  RealArray a(sp, 2), at(sp, 2), P(sp, 2), d(sp, 1);
   PdinvWork work(sp);
 
   check_loop_bound(sp, S);
@@ -24,22 +22,12 @@ void gen_Inuwishinv(const emlrtStack* sp, const emxArray_real_T* c2r, const emxA
   for (int32_T i = 1; i <= S; ++i) {
     for (int32_T j = 1; j <= T; ++j) {
       const real_T* c = c2r->data + static_cast<ptrdiff_t>(n) * ((j - 1) + static_cast<ptrdiff_t>(T) * (i - 1));
-      resize(sp, v.get(), {n});
-      for (int32_T r = 0; r < n; ++r) v->data[r] = c[r];
-      b_sqrt(sp, v);
-
-      resize(sp, a.get(), {n, n});
-      zero_fill(a.get());
-      for (int32_T r = 0; r < n; ++r) a->data[r + n * r] = v->data[r];
-
-      itriu(sp, static_cast<real_T>(n), d);
+      bartlett_diagonal(sp, c, n, a);
       emlrtDynamicBoundsCheckR2012b(j, 1, snr->size[1], "snr", sp);
       emlrtDynamicBoundsCheckR2012b(i, 1, snr->size[2], "snr", sp);
-      const int32_T m = numel(d.get());
-      emlrtSizeEqCheck1DR2012b(snr->size[0], m, sp);
       const real_T* z = snr->data + static_cast<ptrdiff_t>(snr->size[0]) *
                                         ((j - 1) + static_cast<ptrdiff_t>(snr->size[1]) * (i - 1));
-      for (int32_T k = 0; k < m; ++k) a->data[static_cast<int32_T>(d->data[k]) - 1] = z[k];
+      bartlett_upper(sp, n, z, snr->size[0], a, d);
 
       transpose(sp, a, at);
       mtimes(sp, at, a, P);

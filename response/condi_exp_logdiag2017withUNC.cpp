@@ -18,7 +18,7 @@ void condi_exp_logdiag2017withUNC(const emlrtStack* sp, const emxArray_real_T* A
                                   emxArray_real_T* irflogSIGtemp1, emxArray_real_T* irfvar2, real_T* nanscalar) {
   const ResponseInputs in{A, B, C, PHI, mu, nu, nlength, nirf, y0, SIG0, sig0, Q, L, D, Inuwishinv, levelshocks};
   ResponseSizes sz = response_sizes(in);
-  ResponseWork w(sp);
+  ResponseWork w(sp, in);
 
   impulse(sp, in, sz, w);
   horizon_one(sp, in, sz, w, irfSIGtemp1, irflogSIGtemp1);

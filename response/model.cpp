@@ -17,13 +17,13 @@ ResponseSizes response_sizes(const ResponseInputs& in) {
   return sz;
 }
 
-ResponseWork::ResponseWork(const emlrtStack* sp)
+ResponseWork::ResponseWork(const emlrtStack* sp, const ResponseInputs& in)
     : selector(sp, 1), Sinv1(sp, 2), vcvvol(sp, 2), cholvcv(sp, 2), impact(sp, 2), laad(sp, 2), cvec(sp, 1),
       vechC(sp, 2), Ls(sp, 2), sum1(sp, 1), Is(sp, 2), sig1(sp, 1), Dsig(sp, 2), SIG1(sp, 2), logSIG1diag(sp, 1),
       Blog(sp, 2), base(sp, 1), baseK(sp, 2), R1(sp, 2), Reps(sp, 2), irftemp1(sp, 3), irftemp2(sp, 3),
       SIG1k(sp, 3), SIG1diag(sp, 2), lagsA(sp, 2), lagsB(sp, 2), XXX1(sp, 1), XXX2(sp, 1), S(sp, 2), Snew(sp, 2),
       logd(sp, 1), Blogd(sp, 2), mub(sp, 1), PX1(sp, 2), PX2(sp, 2), Rk(sp, 2), Re(sp, 2), meanlog(sp, 2),
-      pathstat(sp, 3), scale(sp), step(sp) {}
+      pathstat(sp, 3), scale(sp, in.A), step(sp) {}
 
 int32_T whole_int32(const emlrtStack* sp, real_T x, const char* name, const source_location& loc) {
   emlrtIntegerCheckR2012b(x, name, sp, loc);

@@ -14,7 +14,7 @@
 // order of the steps.
 #pragma once
 
-#include "response/iwscale.h"
+#include "sampling/iwscale.h"
 #include "response/iwstep.h"
 
 namespace ariw {
@@ -68,7 +68,7 @@ struct ResponseWork {
   RealArray meanlog, pathstat;
   IwscaleWork scale;
   IwstepWork step;
-  explicit ResponseWork(const emlrtStack* sp);
+  ResponseWork(const emlrtStack* sp, const ResponseInputs& in);
 };
 
 // selector, Sinv1 = iwscale(A, C, nu, n, SIG0), vcvvol, its lower Cholesky

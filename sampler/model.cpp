@@ -10,23 +10,16 @@
 namespace ariw {
 
 ModelWork::ModelWork(const emlrtStack* sp, const SamplerInputs& in)
-    : At(sp, 2), AS(sp, 2), P(sp, 2), S(sp, 2), Sinv(sp, 2), Uinv(sp, 2), L(sp, 2), prec(sp, 2),
-      state(sp, 2), v(sp, 1), dlog(sp, 1), b(sp, 1), m(sp, 1), pd(sp), wish(sp), dens(sp) {
-  transpose(sp, in.A, At);
-}
+    : scale(sp, in.A), S(sp, 2), Sinv(sp, 2), Uinv(sp, 2), L(sp, 2), prec(sp, 2), state(sp, 2), v(sp, 1),
+      dlog(sp, 1), b(sp, 1), m(sp, 1), pd(sp), wish(sp), dens(sp) {}
 
 void transition_product(const emlrtStack* sp, const SamplerInputs& in, const emxArray_real_T* Sigma,
                         ModelWork& w) {
-  mtimes(sp, in.A, Sigma, w.AS);
-  mtimes(sp, w.AS, w.At, w.P);
-  emlrtSizeEqCheckNDR2012b(in.C->size, w.P->size, 2, sp);
+  iwscale_product(sp, in.A, in.C, Sigma, w.scale);
 }
 
 void transition_scale(const emlrtStack* sp, const SamplerInputs& in, int32_T n, ModelWork& w) {
-  const real_T f = (in.nu - static_cast<real_T>(n)) - 1.0;
-  const int32_T count = numel(w.P.get());
-  resize(sp, w.S.get(), {w.P->size[0], w.P->size[1]});
-  for (int32_T k = 0; k < count; ++k) w.S->data[k] = (w.P->data[k] + in.C->data[k]) * f;
+  iwscale_from_product(sp, in.C, in.nu, static_cast<real_T>(n), w.scale, w.S);
 }
 
 void wishart_proposal(const emlrtStack* sp, const SamplerInputs& in, const emxArray_real_T* S, int32_T i,

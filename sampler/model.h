@@ -5,14 +5,15 @@
 
 #include "linalg/pdinv.h"
 #include "sampler/pgibbs.h"
+#include "sampling/iwscale.h"
 #include "sampling/log_densities.h"
 #include "sampling/mywishrnd.h"
 
 namespace ariw {
 
 struct ModelWork {
-  RealArray At;                 // A', formed once per call
-  RealArray AS, P, S;           // transition scale
+  IwscaleWork scale;            // transition product, A' formed once per call
+  RealArray S;                  // transition scale
   RealArray Sinv, Uinv, L;      // proposal scale factor
   RealArray prec, state;        // proposal: W and W^-1
   RealArray v, dlog, b, m;      // observation mean
@@ -22,11 +23,12 @@ struct ModelWork {
   ModelWork(const emlrtStack* sp, const SamplerInputs& in);
 };
 
-// P = (A*Sigma)*A', then the extents of C must equal those of P.
+// The transition scale in two parts (iwscale): P = (A*Sigma)*A' with the
+// check of C's extents, made for every particle, and the scale
+// S = (P + C)*((nu - n) - 1), made where a proposal needs it.
 void transition_product(const emlrtStack* sp, const SamplerInputs& in, const emxArray_real_T* Sigma,
                         ModelWork& w);
 
-// S(k) = (P(k) + C(k))*((nu - n) - 1), after transition_product.
 void transition_scale(const emlrtStack* sp, const SamplerInputs& in, int32_T n, ModelWork& w);
 
 // Wishart draw with scale S^-1 from the variates pg_c2r(:,i,t), pg_snr(:,i,t)

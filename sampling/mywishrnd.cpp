@@ -2,34 +2,18 @@
 
 #include <cstring>
 
-#include "generator/itriu.h"
 #include "linalg/dims.h"
 #include "linalg/mtimes.h"
-#include "runtime/checks.h"
-#include "runtime/error_catalogue.h"
+#include "sampling/bartlett_factor.h"
 
 namespace ariw {
 
 void mywishrnd(const emlrtStack* sp, const emxArray_real_T* R, const emxArray_real_T* L,
                const emxArray_real_T* c, const emxArray_real_T* z, emxArray_real_T* W, WishartWork& w) {
   const int32_T k = numel(c);
-  check_loop_bound(sp, k);
-  // Every variate is scanned before any root is taken (NaN and -0 pass).
-  for (int32_T r = 0; r < k; ++r)
-    if (c->data[r] < 0.0) error_domain(sp, "sqrt");
-
   emxArray_real_T* a = w.a;
-  resize(sp, a, {k, k});
-  zero_fill(a);
-  for (int32_T r = 0; r < k; ++r) a->data[r + k * r] = muDoubleScalarSqrt(c->data[r]);
-
-  const int32_T n = rows(R);
-  itriu(sp, static_cast<real_T>(n), w.d);
-  const int32_T m = numel(w.d.get());
-  const int32_T kk = k * k;
-  for (int32_T t = 0; t < m; ++t) emlrtDynamicBoundsCheckR2012b(static_cast<int32_T>(w.d->data[t]), 1, kk, "a", sp);
-  emlrtSizeEqCheck1DR2012b(numel(z), m, sp);
-  for (int32_T t = 0; t < m; ++t) a->data[static_cast<int32_T>(w.d->data[t]) - 1] = z->data[t];
+  bartlett_diagonal(sp, c->data, k, a);
+  bartlett_upper(sp, rows(R), z->data, numel(z), a, w.d);
 
   // A1 = a(:, 1:p), p the row count of L.
   const int32_T p = rows(L);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "generator/itriu.h"
+#include "sampling/itriu.h"
 #include "support/test_support.h"
 
 using namespace ariw;

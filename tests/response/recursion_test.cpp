@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "response/LAAD.h"
-#include "response/iwscale.h"
+#include "sampling/iwscale.h"
 #include "response/iwstep.h"
 #include "response/vcvcalc.h"
 #include "response/vec.h"
@@ -68,8 +68,8 @@ TEST_F(RecursionTest, VechOrderAndShapes) {
 
 TEST_F(RecursionTest, IwscaleValueAndSizeCheck) {
   RealArray A(stack(), 2), C(stack(), 2), S(stack(), 2), out(stack(), 2);
-  IwscaleWork w(stack());
   set(A, {2, 2}, {1, 0, 2, 1});  // [1 2; 0 1]
+  IwscaleWork w(stack(), A);
   set(C, {2, 2}, {1, 0, 0, 1});
   set(S, {2, 2}, {2, 1, 1, 3});
   // A*S*A' = [1 2;0 1]*[2 1;1 3]*[1 0;2 1] = [18 7; 7 3]; (nu - n - 1) = 3.

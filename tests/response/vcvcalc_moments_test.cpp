@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "generator/gen_Inuwishinv.h"
-#include "response/iwscale.h"
+#include "sampling/iwscale.h"
 #include "response/iwstep.h"
 #include "response/vcvcalc.h"
 #include "support/test_support.h"
@@ -68,7 +68,7 @@ TEST_F(VcvcalcMomentsTest, MatchesMonteCarloDrawsThroughTheGenerator) {
   set(A, {2, 2}, {0.6, 0.1, -0.2, 0.5});
   set(C, {2, 2}, {1.0, 0.3, 0.3, 0.8});
   set(Sigma, {2, 2}, {2.0, -0.4, -0.4, 1.5});
-  IwscaleWork sw(stack());
+  IwscaleWork sw(stack(), A);
   iwscale(stack(), A, C, nu, n, Sigma, Sinv, sw);
   vcvcalc(stack(), Sinv, nu, n, v);
 

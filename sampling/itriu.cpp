@@ -1,4 +1,4 @@
-#include "generator/itriu.h"
+#include "sampling/itriu.h"
 
 namespace ariw {
 

@@ -11,6 +11,8 @@ namespace ariw {
 void mldivide(const emlrtStack* sp, const emxArray_real_T* A, const emxArray_real_T* B, emxArray_real_T* Y,
               LuWork& work) {
   if (rows(A) != rows(B)) error_dimagree(sp);
+  // LU of a non-square A would read past its end.
+  if (rows(A) != cols(A)) error_square(sp);
   const int32_T n = cols(A), r = cols(B);
   if (n == 0 || r == 0) {
     resize(sp, Y, {n, r});

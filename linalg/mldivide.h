@@ -6,8 +6,9 @@
 
 namespace ariw {
 
-// "Coder:MATLAB:dimagree" when the row counts differ; zeros(n, r) when either
-// is 0; otherwise lusolve.
+// "Coder:MATLAB:dimagree" when the row counts differ, then
+// "Coder:MATLAB:square" when A is not square; zeros(n, r) when either is 0;
+// otherwise lusolve.
 void mldivide(const emlrtStack* sp, const emxArray_real_T* A, const emxArray_real_T* B, emxArray_real_T* Y,
               LuWork& work);
 

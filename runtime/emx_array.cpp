@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "runtime/error_catalogue.h"
+
 namespace {
 
 template <class A>
@@ -47,12 +49,20 @@ int32_T grown_capacity(int32_T allocated, int32_T required) {
   return cap;
 }
 
-void ensure_capacity(const emlrtStack* sp, void** data, const int32_T* size, int32_T numDimensions,
-                     int32_T* allocatedSize, boolean_T* canFreeData, int32_T oldNumel,
-                     uint32_T elementSize, const source_location& loc) {
+namespace {
+
+// Growth to the element count of the extents: the spec'd capacity policy.
+// `borrowed_may_grow`: a borrowed buffer that is too small is copied into an
+// owned one (the exported emxEnsureCapacity); otherwise that is refused.
+void grow(const emlrtStack* sp, void** data, const int32_T* size, int32_T numDimensions, int32_T* allocatedSize,
+          boolean_T* canFreeData, int32_T oldNumel, uint32_T elementSize, bool borrowed_may_grow,
+          const source_location& loc) {
   int32_T required = 1;
   for (int32_T k = 0; k < numDimensions; ++k) required = emlrtSizeMulR2012b(required, size[k], sp, loc);
   if (required <= *allocatedSize) return;  // never shrinks, nothing moves
+  // A view (a slice of another array, or a host input) that a kernel
+  // outgrows would leave the result in a private copy that nobody reads.
+  if (!*canFreeData && !borrowed_may_grow) error_view_outgrown(sp, *allocatedSize, required, loc);
   int32_T cap = grown_capacity(*allocatedSize, required);
   void* fresh = emlrtCallocMex(static_cast<size_t>(cap), elementSize);
   if (!fresh) emlrtHeapAllocationErrorR2012b(sp, loc);
@@ -64,6 +74,14 @@ void ensure_capacity(const emlrtStack* sp, void** data, const int32_T* size, int
   *data = fresh;
   *allocatedSize = cap;
   *canFreeData = true;
+}
+
+}  // namespace
+
+void ensure_capacity(const emlrtStack* sp, void** data, const int32_T* size, int32_T numDimensions,
+                     int32_T* allocatedSize, boolean_T* canFreeData, int32_T oldNumel,
+                     uint32_T elementSize, const source_location& loc) {
+  grow(sp, data, size, numDimensions, allocatedSize, canFreeData, oldNumel, elementSize, false, loc);
 }
 
 void emx_init(const emlrtStack* sp, emxArray_real_T** h, int32_T nd, const source_location& loc) {
@@ -134,8 +152,8 @@ void emxFree_int8_T(emxArray_int8_T** h) { free_record(h); }
 
 void emxEnsureCapacity(const emlrtStack* sp, emxArray__common* a, int32_T oldNumel, uint32_T elementSize,
                        const emlrtLocation* /*srcLocation*/) {
-  ariw::ensure_capacity(sp, &a->data, a->size, a->numDimensions, &a->allocatedSize, &a->canFreeData,
-                        oldNumel, elementSize, source_location::current());
+  ariw::grow(sp, &a->data, a->size, a->numDimensions, &a->allocatedSize, &a->canFreeData, oldNumel,
+             elementSize, true, source_location::current());
 }
 
 }  // extern "C"

@@ -88,7 +88,10 @@ inline int32_T numel(const A* a) {
   return n;
 }
 
-// Typed growth through the one capacity routine.
+// Typed growth through the one capacity routine. A borrowed record
+// (canFreeData false: a view or a host input) that would have to grow raises
+// "ariw:runtime:viewOutgrown" instead; only the exported emxEnsureCapacity
+// copies such a buffer out.
 void ensure_capacity(const emlrtStack* sp, void** data, const int32_T* size, int32_T numDimensions,
                      int32_T* allocatedSize, boolean_T* canFreeData, int32_T oldNumel,
                      uint32_T elementSize, const source_location& loc);
@@ -183,7 +186,8 @@ class EmxView {
     rec_.canFreeData = false;
     rec_.allocatedSize = numel(&rec_);
   }
-  // A kernel that outgrew the borrowed buffer left an owned copy behind.
+  // Only emxEnsureCapacity can leave an owned copy behind (resize refuses
+  // to grow a view).
   ~EmxView() {
     if (rec_.canFreeData && rec_.data != nullptr) emlrtFreeMex(rec_.data);
   }

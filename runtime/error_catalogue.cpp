@@ -58,4 +58,8 @@ void error_reshape_empty_limit(const emlrtStack* sp, const source_location& loc)
   raise(sp, loc, "Coder:toolbox:reshape_emptyReshapeLimit");
 }
 
+void error_view_outgrown(const emlrtStack* sp, int32_T allocated, int32_T required, const source_location& loc) {
+  raise(sp, loc, "ariw:runtime:viewOutgrown", {allocated, required});
+}
+
 }  // namespace ariw

@@ -30,4 +30,9 @@ namespace ariw {
 [[noreturn]] void error_reshape_numel(const emlrtStack* sp, const source_location& loc = ARIW_HERE);
 [[noreturn]] void error_reshape_empty_limit(const emlrtStack* sp, const source_location& loc = ARIW_HERE);
 
+// Of our own: a record that borrows its buffer (a view into a slice, or a
+// host input) would have to grow from `allocated` to `required` elements.
+[[noreturn]] void error_view_outgrown(const emlrtStack* sp, int32_T allocated, int32_T required,
+                                      const source_location& loc = ARIW_HERE);
+
 }  // namespace ariw

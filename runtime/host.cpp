@@ -54,6 +54,8 @@ const MessageText kMessages[] = {
     {"ariw:runtime:subAssignSizeMismatch", "Assignment size mismatch: [{1}] into [{2}]."},
     {"ariw:runtime:loopRange", "Loop range {1}:{2}:{3} is not a valid counted range."},
     {"ariw:runtime:sizeOverflow", "Element count {1} * {2} exceeds 2147483647."},
+    {"ariw:runtime:viewOutgrown",
+     "A result of {2} elements does not fit the {1} elements of the slice or input it would be written into."},
     {"ariw:runtime:interrupted", "Interrupted by the user."},
     {"ariw:input:notDouble", "Input {1}."},
     {"ariw:input:complex", "Input {1}."},

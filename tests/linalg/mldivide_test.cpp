@@ -34,6 +34,20 @@ TEST_F(MldivideTest, RowCountsMustAgree) {
   EXPECT_EQ(raised([&] { mldivide(stack(), A, B, Y, w); }), "Coder:MATLAB:dimagree");
 }
 
+TEST_F(MldivideTest, NonSquareIsRefusedOnceTheRowsAgree) {
+  // A 3-by-2 A would have its LU read past its six elements.
+  LuWork w(stack());
+  RealArray A(stack(), 2), B(stack(), 2), Y(stack(), 2);
+  struct Case {
+    int32_T r, c, rb;
+  };
+  for (const Case& k : {Case{3, 2, 3}, Case{2, 3, 2}, Case{3, 0, 3}, Case{0, 2, 0}}) {
+    set(A, {k.r, k.c}, std::vector<double>(static_cast<size_t>(k.r * k.c), 1.0));
+    set(B, {k.rb, 1}, std::vector<double>(static_cast<size_t>(k.rb), 1.0));
+    EXPECT_EQ(raised([&] { mldivide(stack(), A, B, Y, w); }), "Coder:MATLAB:square") << k.r << "x" << k.c;
+  }
+}
+
 TEST_F(MldivideTest, PivotingSystemsAreSolvedExactly) {
   LuWork w(stack());
   RealArray A(stack(), 2), B(stack(), 2), Y(stack(), 2);

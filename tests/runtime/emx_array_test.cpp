@@ -1,3 +1,4 @@
+#include "linalg/mtimes.h"
 #include "runtime/emx_array.h"
 
 #include "support/test_support.h"
@@ -72,7 +73,7 @@ TEST_F(EmxArrayTest, ReleaseIsIdempotentAndNullSafe) {
   emxFree_real_T(&h);
 }
 
-TEST_F(EmxArrayTest, BorrowedBufferIsNeverReleasedAndGrowthCopiesOut) {
+TEST_F(EmxArrayTest, BorrowedBufferIsNeverReleasedAndExportedGrowthCopiesOut) {
   double host[4] = {1, 2, 3, 4};
   {
     RealArray a(stack(), 2);
@@ -81,7 +82,8 @@ TEST_F(EmxArrayTest, BorrowedBufferIsNeverReleasedAndGrowthCopiesOut) {
     a->size[1] = 2;
     a->allocatedSize = 4;
     a->canFreeData = false;
-    resize(stack(), a.get(), {3, 2});
+    a->size[0] = 3;
+    emxEnsureCapacity(stack(), reinterpret_cast<emxArray__common*>(a.get()), 4, sizeof(real_T), nullptr);
     EXPECT_NE(a->data, host);
     EXPECT_TRUE(a->canFreeData);
     EXPECT_EQ(a->data[3], 4.0);
@@ -136,4 +138,36 @@ TEST_F(EmxArrayTest, ViewIsWrittenInPlaceWhileItsCapacityFits) {
   EXPECT_FALSE(v->canFreeData);
   v->data[5] = 9.0;
   EXPECT_EQ(slice[5], 9.0);
+}
+
+TEST_F(EmxArrayTest, ViewThatWouldHaveToGrowIsRefused) {
+  // Growing would leave the kernel's result in a private copy, not in the
+  // slice; the view keeps its slice and its extents are the refused ones.
+  double slice[6] = {1, 2, 3, 4, 5, 6};
+  RealView v(slice, {2, 3});
+  const Error e = ariw::testing::raised_error([&] { resize(stack(), v.get(), {3, 3}); });
+  EXPECT_EQ(e.identifier, "ariw:runtime:viewOutgrown");
+  ASSERT_EQ(e.args.size(), 2u);
+  EXPECT_EQ(e.args[0].value, 6);
+  EXPECT_EQ(e.args[1].value, 9);
+  EXPECT_EQ(v->data, slice);
+  EXPECT_FALSE(v->canFreeData);
+  EXPECT_EQ(v->allocatedSize, 6);
+  EXPECT_EQ(slice[5], 6.0);
+  // A kernel writing its result into a view too small for it.
+  RealArray A(stack(), 2), B(stack(), 2);
+  ariw::testing::set(A, {3, 1}, {1, 2, 3});
+  ariw::testing::set(B, {1, 3}, {1, 1, 1});
+  RealView page(slice, {2, 2});
+  EXPECT_EQ(ariw::testing::raised([&] { mtimes(stack(), A, B, page); }), "ariw:runtime:viewOutgrown");
+  EXPECT_EQ(page->data, slice);
+  // A host input wrapped as a borrowed record is refused the same way.
+  RealArray input(stack(), 2);
+  input->data = slice;
+  input->size[0] = 6;
+  input->size[1] = 1;
+  input->allocatedSize = 6;
+  input->canFreeData = false;
+  EXPECT_EQ(ariw::testing::raised([&] { resize(stack(), input.get(), {7, 1}); }), "ariw:runtime:viewOutgrown");
+  EXPECT_EQ(input->data, slice);
 }

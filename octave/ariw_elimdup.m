@@ -26,7 +26,7 @@
 function [L, D] = ariw_elimdup (n)
   need_scalar ('ariw_elimdup', 'n', n, true);
   if (n < 0)
-    fail ('ariw_elimdup', 'badValue', 'n must not be negative; it is %d', n);
+    input_error ('ariw_elimdup', 'badValue', 'n must not be negative; it is %d', n);
   end
   m = n * (n + 1) / 2;
   [r, c] = find (tril (true (n)));        % positions in half-vectorised order

@@ -69,11 +69,11 @@ function irf = ariw_irf (model, varargin)
   elseif (isstruct (model))
     draws = model;
   else
-    fail (me, 'badType', 'the first argument must be params, a struct array of draws or a fit; it is of class %s', ...
+    input_error (me, 'badType', 'the first argument must be params, a struct array of draws or a fit; it is of class %s', ...
           class (model));
   end
   if (isempty (draws))
-    fail (me, 'badValue', 'there are no draws');
+    input_error (me, 'badValue', 'there are no draws');
   end
   A1 = param_field (me, draws(1), 'A');
   need_double (me, 'A', A1);
@@ -102,22 +102,22 @@ function irf = ariw_irf (model, varargin)
   need_scalar (me, 'paths', opt.paths, true);
   need_scalar (me, 'draws', opt.draws, true);
   if (opt.horizon < 1 || opt.paths < 1 || opt.draws < 1 || opt.lags < 0)
-    fail (me, 'badValue', 'horizon, paths and draws must be at least 1 and lags at least 0');
+    input_error (me, 'badValue', 'horizon, paths and draws must be at least 1 and lags at least 0');
   end
   q = opt.quantiles(:).';
   if (~isnumeric (q) || isempty (q) || any (~(q >= 0 & q <= 1)))
-    fail (me, 'badValue', 'quantiles must be probabilities in [0, 1]');
+    input_error (me, 'badValue', 'quantiles must be probabilities in [0, 1]');
   end
   if (ischar (opt.start))
     if (~any (strcmp (opt.start, {'stationary', 'last'})))
-      fail (me, 'badValue', 'start must be an n-by-n matrix, ''stationary'' or ''last''; it is ''%s''', opt.start);
+      input_error (me, 'badValue', 'start must be an n-by-n matrix, ''stationary'' or ''last''; it is ''%s''', opt.start);
     end
     if (strcmp (opt.start, 'last') && (isempty (fit) || ~isfield (fit, 'sigma_mean')))
-      fail (me, 'badValue', 'start ''last'' needs a fit with sigma_mean');
+      input_error (me, 'badValue', 'start ''last'' needs a fit with sigma_mean');
     end
   end
   if (isequal (opt.shock, 0))
-    fail (me, 'badValue', 'shock must name an element of Sigma: [i j] or a position 1 ... %d', n * (n + 1) / 2);
+    input_error (me, 'badValue', 'shock must name an element of Sigma: [i j] or a position 1 ... %d', n * (n + 1) / 2);
   end
   if (isempty (opt.quiet))
     opt.quiet = numel (draws) == 1;
@@ -147,7 +147,7 @@ function irf = ariw_irf (model, varargin)
     end
     PHI = param_field (me, P, 'PHI');
     if (size (PHI, 2) < n * p)
-      fail (me, 'badShape', 'PHI must have at least n*lags = %d columns; it is %s', n * p, size_text (PHI));
+      input_error (me, 'badShape', 'PHI must have at least n*lags = %d columns; it is %s', n * p, size_text (PHI));
     end
     P.PHI = PHI(:, 1:n*p);
     SIG0 = start_covariance (me, opt.start, P, fit, n);
@@ -170,7 +170,7 @@ function irf = ariw_irf (model, varargin)
     fprintf ('\n');
   end
   if (~any (used))
-    fail (me, 'badValue', 'every draw has nu <= n + 3 = %d, for which the impulse is undefined', n + 3);
+    input_error (me, 'badValue', 'every draw has nu <= n + 3 = %d, for which the impulse is undefined', n + 3);
   end
 
   irf.horizon = (1:H).';
@@ -208,7 +208,7 @@ function S = start_covariance (me, start, P, fit, n)
   else
     A = P.A;
     if (max (abs (eig (A))) >= 1)
-      fail (me, 'badValue', ['A has spectral radius %g >= 1: Sigma_t has no stationary mean; ' ...
+      input_error (me, 'badValue', ['A has spectral radius %g >= 1: Sigma_t has no stationary mean; ' ...
             'give the starting covariance with ''start'''], max (abs (eig (A))));
     end
     S = reshape ((eye (n^2) - kron (A, A)) \ P.C(:), n, n);

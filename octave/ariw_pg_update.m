@@ -70,7 +70,7 @@ function [p_sm, p_sminv, p_neff] = ariw_pg_update (p_sm0, yt, xt, params, vararg
   end
   need_double (me, 'yt', yt);
   if (ndims (yt) > 2 || isempty (yt))
-    fail (me, 'badShape', 'yt must be a nonempty T-by-n matrix; it is %s', size_text (yt));
+    input_error (me, 'badShape', 'yt must be a nonempty T-by-n matrix; it is %s', size_text (yt));
   end
   [T, n] = size (yt);
   rows_nan = find (any (isnan (yt), 2));
@@ -79,7 +79,7 @@ function [p_sm, p_sminv, p_neff] = ariw_pg_update (p_sm0, yt, xt, params, vararg
     if (numel (rows_nan) > 10)
       list = [list '... '];
     end
-    fail (me, 'missingData', 'yt has NaN in row%s %s: missing observations are not supported', ...
+    input_error (me, 'missingData', 'yt has NaN in row%s %s: missing observations are not supported', ...
           plural (numel (rows_nan)), list(1:end-2));
   end
   need_finite (me, 'yt', yt);
@@ -100,12 +100,12 @@ function [p_sm, p_sminv, p_neff] = ariw_pg_update (p_sm0, yt, xt, params, vararg
     N = varargin{1};
     need_scalar (me, 'N', N, true);
     if (N < 1)
-      fail (me, 'badValue', 'N must be at least 1; it is %d', N);
+      input_error (me, 'badValue', 'N must be at least 1; it is %d', N);
     end
     nu0 = param_field (me, params, 'nu0');
     need_scalar (me, 'nu0', nu0);
     if (~(nu0 > n - 1))
-      fail (me, 'badValue', 'nu0 = %g must exceed n - 1 = %d', nu0, n - 1);
+      input_error (me, 'badValue', 'nu0 = %g must exceed n - 1 = %d', nu0, n - 1);
     end
     [pg_c2r, pg_snr, pg_uu, pg_uu0] = ariw_pg_variates (n, N, T, nu, nu0);
   else
@@ -114,13 +114,13 @@ function [p_sm, p_sminv, p_neff] = ariw_pg_update (p_sm0, yt, xt, params, vararg
     N = size (pg_c2r, 2);
     need_size (me, 'pg_c2r', pg_c2r, [n N T], {'n', 'N', 'T'});
     if (N < 1)
-      fail (me, 'badShape', 'pg_c2r must have at least one column (one per particle); it is %s', ...
+      input_error (me, 'badShape', 'pg_c2r must have at least one column (one per particle); it is %s', ...
             size_text (pg_c2r));
     end
     need_finite (me, 'pg_c2r', pg_c2r);
     bad = find (pg_c2r < 0, 1);
     if (~isempty (bad))
-      fail (me, 'badValue', 'pg_c2r must hold chi-square variates (not negative); pg_c2r%s is %g', ...
+      input_error (me, 'badValue', 'pg_c2r must hold chi-square variates (not negative); pg_c2r%s is %g', ...
             index_text (size (pg_c2r), bad), pg_c2r(bad));
     end
     % The degrees of freedom live only in the chi-square variates: they
@@ -136,7 +136,7 @@ function [p_sm, p_sminv, p_neff] = ariw_pg_update (p_sm0, yt, xt, params, vararg
     need_unit (me, 'pg_uu', pg_uu(:, 1:T));
     need_double (me, 'pg_uu0', pg_uu0);
     if (ndims (pg_uu0) > 2 || numel (pg_uu0) < T)
-      fail (me, 'badShape', 'pg_uu0 must be a matrix of at least T = %d elements; it is %s', ...
+      input_error (me, 'badShape', 'pg_uu0 must be a matrix of at least T = %d elements; it is %s', ...
             T, size_text (pg_uu0));
     end
     need_unit (me, 'pg_uu0', pg_uu0(1:T));

@@ -33,7 +33,7 @@ function h = ariw_plot_irf (irf, varargin)
     usage_error (me);
   end
   if (~isstruct (irf) || ~all (isfield (irf, {'horizon', 'logvar_bands', 'var_bands', 'level_bands'})))
-    fail (me, 'badType', 'irf must be the result of ariw_irf');
+    input_error (me, 'badType', 'irf must be the result of ariw_irf');
   end
   opt = struct ('file', '', 'show', {{'logvar', 'var', 'level'}}, 'names', {irf.names}, 'title', '');
   opt = read_options (me, opt, varargin);
@@ -43,11 +43,11 @@ function h = ariw_plot_irf (irf, varargin)
   labels = struct ('logvar', 'log variance', 'var', 'variance', 'level', 'level');
   bad = setdiff (opt.show, fieldnames (labels));
   if (~isempty (bad) || isempty (opt.show))
-    fail (me, 'badValue', 'show must list some of logvar, var, level');
+    input_error (me, 'badValue', 'show must list some of logvar, var, level');
   end
   n = size (irf.logvar_bands, 1);
   if (numel (opt.names) ~= n)
-    fail (me, 'badShape', 'names must have n = %d entries; it has %d', n, numel (opt.names));
+    input_error (me, 'badShape', 'names must have n = %d entries; it has %d', n, numel (opt.names));
   end
   if (isempty (opt.title))
     opt.title = sprintf ('Responses to an impulse to Sigma(%d,%d)', irf.shock(1), irf.shock(2));

@@ -46,7 +46,7 @@ function h = ariw_plot_paths (x, varargin)
 
   if (isstruct (x))
     if (~isfield (x, 'sigma_quantiles'))
-      fail (me, 'badType', 'a fit must have the field sigma_quantiles (n x n x T x 3)');
+      input_error (me, 'badType', 'a fit must have the field sigma_quantiles (n x n x T x 3)');
     end
     Q = x.sigma_quantiles;
     [n, ~, T, nq] = size (Q);
@@ -68,7 +68,7 @@ function h = ariw_plot_paths (x, varargin)
   else
     need_double (me, 'paths', x);
     if (ndims (x) > 4 || size (x, 1) ~= size (x, 2))
-      fail (me, 'badShape', 'paths must be n-by-n-by-T-by-D; it is %s', size_text (x));
+      input_error (me, 'badShape', 'paths must be n-by-n-by-T-by-D; it is %s', size_text (x));
     end
     [n, ~, T, D] = size (x);
     q = opt.quantiles;
@@ -89,13 +89,13 @@ function h = ariw_plot_paths (x, varargin)
     opt.time = 1:T;
   end
   if (numel (opt.time) ~= T)
-    fail (me, 'badShape', 'time must have T = %d values; it has %d', T, numel (opt.time));
+    input_error (me, 'badShape', 'time must have T = %d values; it has %d', T, numel (opt.time));
   end
   if (isempty (opt.names))
     opt.names = arrayfun (@(k) sprintf ('y%d', k), 1:n, 'UniformOutput', false);
   end
   if (numel (opt.names) ~= n)
-    fail (me, 'badShape', 'names must have n = %d entries; it has %d', n, numel (opt.names));
+    input_error (me, 'badShape', 'names must have n = %d entries; it has %d', n, numel (opt.names));
   end
   truth = opt.truth;
   if (~isempty (truth))

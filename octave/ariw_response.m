@@ -56,20 +56,20 @@ function varargout = ariw_response (params, nlength, shock, y0, SIG0, Inuwishinv
   need_double (me, 'A', A);
   n = size (A, 1);
   if (n < 1)
-    fail (me, 'badShape', 'A must be n-by-n with n >= 1; it is %s', size_text (A));
+    input_error (me, 'badShape', 'A must be n-by-n with n >= 1; it is %s', size_text (A));
   end
   [A, C, nu, mu, PHI, B] = model_params (me, params, n, [], '');
   if (mod (size (PHI, 2), n) ~= 0)
-    fail (me, 'badShape', 'PHI must be n-by-n*p = %d-by-%d*p (p lags); it is %s', n, n, size_text (PHI));
+    input_error (me, 'badShape', 'PHI must be n-by-n*p = %d-by-%d*p (p lags); it is %s', n, n, size_text (PHI));
   end
   p = size (PHI, 2) / n;
   if (~(nu > n + 3))
-    fail (me, 'badValue', ['nu = %g must exceed n + 3 = %d: the impulse needs the covariance ' ...
+    input_error (me, 'badValue', ['nu = %g must exceed n + 3 = %d: the impulse needs the covariance ' ...
           'of vech(Sigma), finite only then'], nu, n + 3);
   end
   need_scalar (me, 'nlength', nlength, true);
   if (nlength < 1)
-    fail (me, 'badValue', 'nlength must be at least 1; it is %d', nlength);
+    input_error (me, 'badValue', 'nlength must be at least 1; it is %d', nlength);
   end
   m = n * (n + 1) / 2;
   nirf = shock_position (me, shock, n);
@@ -86,7 +86,7 @@ function varargout = ariw_response (params, nlength, shock, y0, SIG0, Inuwishinv
   need_size (me, 'Inuwishinv', Inuwishinv, [n n K nlength], {'n', 'n', 'K', 'nlength'}, ...
              [false false false true]);
   if (K < 1)
-    fail (me, 'badShape', 'Inuwishinv must hold at least one path (its third extent is K); it is %s', ...
+    input_error (me, 'badShape', 'Inuwishinv must hold at least one path (its third extent is K); it is %s', ...
           size_text (Inuwishinv));
   end
   need_finite (me, 'Inuwishinv', Inuwishinv(:, :, :, 1:nlength));
@@ -118,7 +118,7 @@ function q = shock_position (me, shock, n)
     q = (j - 1) * n - (j - 1) * (j - 2) / 2 + (i - j + 1);
     return;
   end
-  fail (me, 'badValue', ['shock must be 0 (no impulse), a position 1 ... m = %d in vech(Sigma) ' ...
+  input_error (me, 'badValue', ['shock must be 0 (no impulse), a position 1 ... m = %d in vech(Sigma) ' ...
         'or a pair [i j] with i, j in 1 ... n = %d; it is %s'], m, n, mat2str (shock));
 end
 

@@ -18,7 +18,7 @@ function [A, C, nu, mu, PHI, B] = model_params (fname, params, n, p, plabel)
   nu = param_field (fname, params, 'nu');
   need_scalar (fname, 'nu', nu);
   if (~(nu > n + 1))
-    fail (fname, 'badValue', 'nu = %g must exceed n + 1 = %d', nu, n + 1);
+    input_error (fname, 'badValue', 'nu = %g must exceed n + 1 = %d', nu, n + 1);
   end
   mu = param_field (fname, params, 'mu');
   need_size (fname, 'mu', mu, [n 1], {'n', '1'});
@@ -27,7 +27,7 @@ function [A, C, nu, mu, PHI, B] = model_params (fname, params, n, p, plabel)
   if (isempty (p))
     need_double (fname, 'PHI', PHI);
     if (size (PHI, 1) ~= n || ndims (PHI) > 2)
-      fail (fname, 'badShape', 'PHI must have n = %d rows; it is %s', n, size_text (PHI));
+      input_error (fname, 'badShape', 'PHI must have n = %d rows; it is %s', n, size_text (PHI));
     end
   else
     need_size (fname, 'PHI', PHI, [n p], {'n', plabel});

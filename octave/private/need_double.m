@@ -3,10 +3,10 @@
 %   need_double (fname, name, x)
 function need_double (fname, name, x)
   if (~isa (x, 'double'))
-    fail (fname, 'badType', '%s must be a real double array; it is of class %s', name, class (x));
+    input_error (fname, 'badType', '%s must be a real double array; it is of class %s', name, class (x));
   elseif (~isreal (x))
-    fail (fname, 'badType', '%s must be real; it is complex', name);
+    input_error (fname, 'badType', '%s must be real; it is complex', name);
   elseif (issparse (x))
-    fail (fname, 'badType', '%s must be a full array; it is sparse', name);
+    input_error (fname, 'badType', '%s must be a full array; it is sparse', name);
   end
 end

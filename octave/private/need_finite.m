@@ -7,6 +7,6 @@ function need_finite (fname, name, x)
   if (isempty (bad))
     return;
   end
-  fail (fname, 'notFinite', '%s must be finite; %s%s is %g', name, name, ...
+  input_error (fname, 'notFinite', '%s must be finite; %s%s is %g', name, name, ...
         index_text (size (x), bad), x(bad));
 end

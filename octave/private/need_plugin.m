@@ -4,7 +4,7 @@
 %   need_plugin (fname, entry, deliverable)
 function need_plugin (fname, entry, deliverable)
   if (exist (entry) ~= 3)
-    fail (fname, 'noPlugin', ['%s (plug-in %s) is not on the path: build it with make, then ' ...
+    input_error (fname, 'noPlugin', ['%s (plug-in %s) is not on the path: build it with make, then ' ...
           'addpath the toolbox folder octave/ (or pkg load ariw)'], entry, deliverable);
   end
 end

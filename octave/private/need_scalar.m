@@ -7,12 +7,12 @@
 function need_scalar (fname, name, x, whole)
   need_double (fname, name, x);
   if (numel (x) ~= 1)
-    fail (fname, 'badShape', '%s must be a scalar; it is %s', name, size_text (x));
+    input_error (fname, 'badShape', '%s must be a scalar; it is %s', name, size_text (x));
   end
   if (~isfinite (x))
-    fail (fname, 'notFinite', '%s must be finite; it is %g', name, x);
+    input_error (fname, 'notFinite', '%s must be finite; it is %g', name, x);
   end
   if (nargin > 3 && whole && x ~= round (x))
-    fail (fname, 'badValue', '%s must be a whole number; it is %g', name, x);
+    input_error (fname, 'badValue', '%s must be a whole number; it is %g', name, x);
   end
 end

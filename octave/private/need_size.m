@@ -33,7 +33,7 @@ function need_size (fname, name, x, want, labels, atleast)
   if (~any (atleast))
     shape = sprintf ('%s-by-', labels{:});
     vals = sprintf ('%d-by-', want);
-    fail (fname, 'badShape', '%s must be %s = %s; it is %s', name, shape(1:end-4), ...
+    input_error (fname, 'badShape', '%s must be %s = %s; it is %s', name, shape(1:end-4), ...
           vals(1:end-4), size_text (x));
   end
   words = {'rows', 'columns', 'slices', 'pages'};
@@ -56,5 +56,5 @@ function need_size (fname, name, x, want, labels, atleast)
   if (all (atleast))
     list = ['at least ' list];
   end
-  fail (fname, 'badShape', '%s must have %s; it is %s', name, list, size_text (x));
+  input_error (fname, 'badShape', '%s must have %s; it is %s', name, list, size_text (x));
 end

@@ -16,12 +16,12 @@ function need_spd (fname, name, S)
   gap = max (abs (flat - reshape (permute (S, [2 1 3]), n * n, nslices)), [], 1);
   bad = find (gap > sqrt (eps) * max (abs (flat), [], 1), 1);
   if (~isempty (bad))
-    fail (fname, 'notSymmetric', '%s is not symmetric', slice_name (name, bad, nslices));
+    input_error (fname, 'notSymmetric', '%s is not symmetric', slice_name (name, bad, nslices));
   end
   for t = 1:nslices
     [~, p] = chol (S(:,:,t));
     if (p ~= 0)
-      fail (fname, 'notPosDef', '%s is not positive definite', slice_name (name, t, nslices));
+      input_error (fname, 'notPosDef', '%s is not positive definite', slice_name (name, t, nslices));
     end
   end
 end

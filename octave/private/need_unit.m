@@ -6,7 +6,7 @@ function need_unit (fname, name, u)
   need_finite (fname, name, u);
   bad = find (u < 0 | u >= 1, 1);
   if (~isempty (bad))
-    fail (fname, 'badValue', '%s must hold uniform variates in [0, 1); %s%s is %g', ...
+    input_error (fname, 'badValue', '%s must hold uniform variates in [0, 1); %s%s is %g', ...
           name, name, index_text (size (u), bad), u(bad));
   end
 end

@@ -4,10 +4,10 @@
 %   x = param_field (fname, params, f)
 function x = param_field (fname, params, f)
   if (~isstruct (params) || numel (params) ~= 1)
-    fail (fname, 'badType', 'params must be a 1-by-1 struct with fields A, C, nu, mu, PHI, B, V0inv, nu0');
+    input_error (fname, 'badType', 'params must be a 1-by-1 struct with fields A, C, nu, mu, PHI, B, V0inv, nu0');
   end
   if (~isfield (params, f))
-    fail (fname, 'missingField', 'params has no field %s', f);
+    input_error (fname, 'missingField', 'params has no field %s', f);
   end
   x = params.(f);
 end

@@ -8,7 +8,7 @@ function [n, p] = params_check (params, who)
   need_double (who, "A", A);
   n = rows (A);
   if (n < 1)
-    fail (who, "badShape", "A must be n-by-n with n >= 1; it is %s", size_text (A));
+    input_error (who, "badShape", "A must be n-by-n with n >= 1; it is %s", size_text (A));
   endif
   PHI = param_field (who, params, "PHI");
   need_double (who, "PHI", PHI);
@@ -21,6 +21,6 @@ function [n, p] = params_check (params, who)
   nu0 = param_field (who, params, "nu0");
   need_scalar (who, "nu0", nu0);
   if (! (nu0 > n - 1))
-    fail (who, "badValue", "nu0 = %g must exceed n - 1 = %d", nu0, n - 1);
+    input_error (who, "badValue", "nu0 = %g must exceed n - 1 = %d", nu0, n - 1);
   endif
 endfunction

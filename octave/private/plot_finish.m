@@ -7,11 +7,11 @@ function plot_finish (h, file, fname)
     return;
   end
   if (~ischar (file))
-    fail (fname, 'badType', 'file must be a file name; it is of class %s', class (file));
+    input_error (fname, 'badType', 'file must be a file name; it is of class %s', class (file));
   end
   folder = fileparts (file);
   if (~isempty (folder) && ~exist (folder, 'dir'))
-    fail (fname, 'badValue', 'the folder of file %s does not exist', file);
+    input_error (fname, 'badValue', 'the folder of file %s does not exist', file);
   end
   print (h, file, '-dpng', '-r100');
 end

@@ -5,7 +5,7 @@
 %   opt = read_options (fname, opt, args)
 function opt = read_options (fname, opt, args)
   if (mod (numel (args), 2) ~= 0)
-    fail (fname, 'badValue', 'options come in name, value pairs');
+    input_error (fname, 'badValue', 'options come in name, value pairs');
   end
   for k = 1:2:numel (args)
     key = args{k};
@@ -15,7 +15,7 @@ function opt = read_options (fname, opt, args)
       else
         what = sprintf ('of class %s', class (key));
       end
-      fail (fname, 'badValue', 'unknown option %s; the options are %s', what, ...
+      input_error (fname, 'badValue', 'unknown option %s; the options are %s', what, ...
             strjoin (fieldnames (opt).', ', '));
     end
     opt.(lower (key)) = args{k+1};

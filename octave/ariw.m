@@ -100,3 +100,17 @@ end
 %! unwind_protect_cleanup
 %!   path (saved);
 %! end_unwind_protect
+
+%!test
+%! % No toolbox function and no private helper takes the name of a function
+%! % Octave already has (it would shadow it, and Octave warns on addpath).
+%! here = fileparts (which ('ariw'));
+%! files = [dir(fullfile (here, '*.m')); dir(fullfile (here, 'private', '*.m'))];
+%! for k = 1:numel (files)
+%!   name = files(k).name(1:end-2);
+%!   found = file_in_loadpath ({[name '.m'], [name '.oct'], [name '.mex']}, 'all');
+%!   if (ischar (found)), found = {found}; end
+%!   others = found(! strncmp (found, here, numel (here)));
+%!   assert (isempty (others) && exist (name, 'builtin') != 5, ...
+%!           sprintf ('%s shadows %s', name, strjoin (others, ', ')));
+%! end

@@ -1,0 +1,150 @@
+## -*- texinfo -*-
+## @deftypefn {} {[@var{Y}, @var{names}, @var{dates}] =} ariw_read_csv (@var{file})
+## Read a table of series from a CSV file with a header row.
+##
+## The first line names the columns (comma-separated, optionally in double
+## quotes); every further non-empty line is one observation with as many
+## fields. Numeric fields are read as numbers, an empty field as NaN.
+##
+## Columns named @code{year}, @code{quarter}, @code{month}, @code{date} or
+## @code{time} (any case) are time columns, not series: @var{dates} (T-by-1)
+## is year + (quarter - 1)/4, year + (month - 1)/12, or the numeric value of
+## a date or time column; text dates of the forms 1984-07-01, 1984-07 and
+## 1984Q3 are read as year + (month - 1)/12 and year + (quarter - 1)/4.
+## Without time columns @var{dates} is 1:T. The other columns form
+## @var{Y} (T-by-n), named by @var{names} (1-by-n cellstr).
+##
+## Errors (identifier @code{ariw:badCsv}) name the file, the line and the
+## column: a file that cannot be read, a missing header, a line with the
+## wrong number of fields, a field that is not a number (a non-numeric
+## column), and a file with no series.
+##
+## Example:
+## @example
+## [Y, names, dates] = ariw_read_csv ("examples/data/macrodata.csv");
+## @end example
+## @seealso{ariw_estimate}
+## @end deftypefn
+
+function [Y, names, dates] = ariw_read_csv (file)
+  if (nargin != 1 || ! ischar (file))
+    print_usage ();
+  endif
+  [fid, msg] = fopen (file, "r");
+  if (fid < 0)
+    error ("ariw:badCsv", "ariw_read_csv: cannot open %s: %s", file, msg);
+  endif
+  text = fread (fid, Inf, "*char").';
+  fclose (fid);
+  lines = regexp (text, '\r?\n', "split");
+  keep = ! cellfun (@(l) all (isspace (l)), lines);
+  lineno = find (keep);
+  lines = lines(keep);
+  if (isempty (lines))
+    error ("ariw:badCsv", "ariw_read_csv: %s is empty; a header row naming the columns is needed", file);
+  endif
+  header = split_fields (lines{1});
+  m = numel (header);
+  if (any (cellfun (@isempty, header)) || all (! isnan (str2double (header))))
+    error ("ariw:badCsv", "ariw_read_csv: %s: line %d is not a header row of column names", file, lineno(1));
+  endif
+  T = numel (lines) - 1;
+  fields = cell (T, m);
+  for r = 1:T
+    f = split_fields (lines{r+1});
+    if (numel (f) != m)
+      error ("ariw:badCsv", "ariw_read_csv: %s: line %d has %d fields; the header has %d",
+             file, lineno(r+1), numel (f), m);
+    endif
+    fields(r,:) = f;
+  endfor
+  lname = lower (header);
+  time_cols = ismember (lname, {"year", "quarter", "month", "date", "time"});
+  V = NaN (T, m);
+  for j = 1:m
+    col = fields(:,j);
+    v = str2double (col);
+    blank = cellfun (@isempty, col);
+    bad = isnan (v) & ! blank & ! strcmpi (col, "nan");
+    if (time_cols(j) && any (bad))
+      [v, bad] = text_dates (col, v, bad);
+    endif
+    if (any (bad))
+      r = find (bad, 1);
+      error ("ariw:badCsv", "ariw_read_csv: %s: column '%s' is not numeric (line %d: '%s')",
+             file, header{j}, lineno(r+1), col{r});
+    endif
+    V(:,j) = v;
+  endfor
+  if (! any (! time_cols))
+    error ("ariw:badCsv", "ariw_read_csv: %s has no series, only time columns", file);
+  endif
+  Y = V(:, ! time_cols);
+  names = header(! time_cols);
+  dates = (1:T)';
+  get = @(name) V(:, strcmp (lname, name));
+  if (any (strcmp (lname, "year")))
+    dates = get ("year");
+    if (any (strcmp (lname, "quarter")))
+      dates += (get ("quarter") - 1) / 4;
+    elseif (any (strcmp (lname, "month")))
+      dates += (get ("month") - 1) / 12;
+    endif
+  elseif (any (strcmp (lname, "date")))
+    dates = get ("date");
+  elseif (any (strcmp (lname, "time")))
+    dates = get ("time");
+  endif
+endfunction
+
+function f = split_fields (line)
+  f = strtrim (strsplit (line, ",", "CollapseDelimiters", false));
+  f = regexprep (f, '^"(.*)"$', '$1');
+endfunction
+
+## Text dates: 1984-07-01 or 1984-07 (year + (month - 1)/12), 1984Q3 or 1984-Q3.
+function [v, bad] = text_dates (col, v, bad)
+  for r = find (bad)'
+    t = regexp (col{r}, '^(\d{4})-(\d{1,2})(-\d{1,2})?$', "tokens", "once");
+    if (! isempty (t))
+      v(r) = str2double (t{1}) + (str2double (t{2}) - 1) / 12; bad(r) = false;
+      continue;
+    endif
+    t = regexp (col{r}, '^(\d{4})-?[Qq]([1-4])$', "tokens", "once");
+    if (! isempty (t))
+      v(r) = str2double (t{1}) + (str2double (t{2}) - 1) / 4; bad(r) = false;
+    endif
+  endfor
+endfunction
+
+%!function f = write_tmp (text)
+%!  f = [tempname() ".csv"]; fid = fopen (f, "w"); fputs (fid, text); fclose (fid);
+%!endfunction
+
+%!test
+%! f = write_tmp ("\"year\",\"quarter\",\"gdp\",\"infl\"\n1959,1,1.5,2\r\n1959,2,,3\n\n1960,1,2.5e1,NaN\n");
+%! [Y, names, dates] = ariw_read_csv (f); unlink (f);
+%! assert (names, {"gdp", "infl"});
+%! assert (Y, [1.5 2; NaN 3; 25 NaN]);
+%! assert (dates, [1959; 1959.25; 1960]);
+
+%!test
+%! f = write_tmp ("date,a\n1984-07-01,1\n1984-10,2\n1985Q1,3\n");
+%! [Y, names, dates] = ariw_read_csv (f); unlink (f);
+%! assert (dates, [1984.5; 1984.75; 1985], 1e-12);
+%! f = write_tmp ("a,b\n1,2\n3,4\n");
+%! [Y, names, dates] = ariw_read_csv (f); unlink (f);
+%! assert (Y, [1 2; 3 4]); assert (dates, [1; 2]);
+
+%!test
+%! ## The real data file of the demo.
+%! [Y, names, dates] = ariw_read_csv (fullfile (fileparts (which ("ariw_read_csv")), "..", "examples", "data", "macrodata.csv"));
+%! assert (size (Y), [203, 12]);
+%! assert (names([1 8 12]), {"realgdp", "tbilrate", "realint"});
+%! assert (dates([1 end]), [1959; 2009.5]);
+
+%!error <line 3 has 3 fields; the header has 2> f = write_tmp ("a,b\n1,2\n1,2,3\n"); unwind_protect, ariw_read_csv (f); unwind_protect_cleanup, unlink (f); end_unwind_protect
+%!error <column 'b' is not numeric \(line 3: 'x'\)> f = write_tmp ("a,b\n1,2\n1,x\n"); unwind_protect, ariw_read_csv (f); unwind_protect_cleanup, unlink (f); end_unwind_protect
+%!error <is not a header row> f = write_tmp ("1,2\n1,2\n"); unwind_protect, ariw_read_csv (f); unwind_protect_cleanup, unlink (f); end_unwind_protect
+%!error <cannot open> ariw_read_csv ("/nonexistent/file.csv")
+%!error <has no series> f = write_tmp ("year,quarter\n1,2\n"); unwind_protect, ariw_read_csv (f); unwind_protect_cleanup, unlink (f); end_unwind_protect

@@ -1,0 +1,71 @@
+## model = build_model (y, x, n, p, T, o)
+## What every chain of ariw_estimate needs: the data (y T-by-n, x T-by-p),
+## the least-squares fit used for defaults and starts, the prior (defaults
+## overridden by the fields of o.prior, each checked), the first proposal
+## scales and the fingerprint of everything that determines the draws (data,
+## prior, particles, draws, burn-in, thinning, seed), which checkpoints carry.
+function model = build_model (y, x, n, p, T, o)
+  k = 1 + p + n;
+  W = [ones(T, 1), x];
+  Gols = (W \ y).';
+  E = y - W * Gols.';
+  S = E.' * E / (T - columns (W));
+  S = (S + S.') / 2;
+  [~, bad] = chol (S);
+  if (bad)
+    S = diag (max (diag (S), eps));
+  endif
+  sy = std (y).'; my = abs (mean (y)).';
+  ## defaults (docs/estimation.md)
+  prior.coef_mean = zeros (n, k);
+  prior.coef_sd = [10 * (my + sy), ones(n, p), ones(n, n)];
+  prior.A_beta = [1 1];
+  prior.C_dof = n + 2;
+  prior.C_mean = 0.1 * diag (diag (S));
+  prior.nu_gamma = [2 20];
+  prior.nu0 = n + 4;
+  prior.V0inv = (prior.nu0 - n - 1) * S;
+  given = o.prior;
+  shapes = struct ("coef_mean", [n k], "coef_sd", [n k], "A_beta", [1 2], "C_dof", [1 1],
+                   "C_mean", [n n], "nu_gamma", [1 2], "nu0", [1 1], "V0inv", [n n]);
+  for f = fieldnames (given)'
+    name = f{1};
+    if (! isfield (shapes, name))
+      error ("ariw:badOption", "ariw_estimate: unknown prior setting '%s'; the settings are %s",
+             name, strjoin (fieldnames (shapes)', ", "));
+    endif
+    v = given.(name);
+    if (! isnumeric (v) || ! isreal (v) || ! isequal (size (v), shapes.(name)) || ! all (isfinite (v(:))))
+      error ("ariw:badValue", "ariw_estimate: prior.%s must be a finite %d-by-%d matrix",
+             name, shapes.(name));
+    endif
+    prior.(name) = double (v);
+  endfor
+  if (isfield (given, "nu0") && ! isfield (given, "V0inv"))
+    prior.V0inv = (prior.nu0 - n - 1) * S;
+  endif
+  if (any (prior.coef_sd(:) <= 0) || any (prior.A_beta <= 0) || any (prior.nu_gamma <= 0))
+    error ("ariw:badValue", "ariw_estimate: prior.coef_sd, prior.A_beta and prior.nu_gamma must be positive");
+  endif
+  if (! (prior.C_dof > n - 1))
+    error ("ariw:badValue", "ariw_estimate: prior.C_dof = %g must exceed n - 1 = %d", prior.C_dof, n - 1);
+  endif
+  if (! (prior.nu0 > n + 1))
+    error ("ariw:badValue", "ariw_estimate: prior.nu0 = %g must exceed n + 1 = %d", prior.nu0, n + 1);
+  endif
+  for f = {"C_mean", "V0inv"}
+    M = prior.(f{1});
+    [~, bad] = chol (M);
+    if (bad || any ((M != M.')(:)))
+      error ("ariw:notPosDef", "ariw_estimate: prior.%s is not symmetric positive definite", f{1});
+    endif
+  endfor
+  model = struct ("y", y, "x", x, "n", n, "p", p, "T", T, "particles", o.particles);
+  model.prior = prior;
+  model.ols = struct ("G", Gols, "S", S);
+  model.scale0 = struct ("A", 0.02, "C", 0.1, "nu", 2);
+  key = sprintf ("%.17g,", y, x, o.particles, o.draws, o.burnin, o.thin, o.seed, ...
+                 prior.coef_mean, prior.coef_sd, prior.A_beta, prior.C_dof, prior.C_mean, ...
+                 prior.nu_gamma, prior.nu0, prior.V0inv);
+  model.fingerprint = hash ("md5", sprintf ("%d,%d,%d,%s", n, p, T, key));
+endfunction

@@ -1,0 +1,80 @@
+## [params, accepted, lt] = update_transition (block, params, lt, scale, path, pathinv, ldX, prior)
+## One random-walk Metropolis step on one block of the transition
+## parameters given the path, targeting transition_logtarget:
+##   "A"   a = diag(A), a' = a + scale * z, z ~ N(0, I_n)
+##   "C"   C' = C + scale * M E M, E symmetric with N(0, 1) entries on and
+##         above the diagonal, M = diag(sqrt(diag(prior.C_mean)))
+##   "nu"  nu' = nu + scale * z
+## The proposals are symmetric, so a proposal is accepted with probability
+## min(1, exp(lt' - lt)). A proposal outside the support has lt' = -Inf and
+## is rejected without evaluating the path density. lt is the current log
+## target, returned updated. Draws the normals with randn, then one uniform
+## with rand.
+function [params, accepted, lt] = update_transition (block, params, lt, scale, path, pathinv, ldX, prior)
+  n = rows (params.C);
+  prop = params;
+  switch (block)
+    case "A"
+      prop.A = diag (diag (params.A) + scale * randn (n, 1));
+    case "C"
+      E = triu (randn (n));
+      E = E + triu (E, 1).';
+      m = sqrt (diag (prior.C_mean));
+      prop.C = params.C + scale * (m * m.') .* E;
+    case "nu"
+      prop.nu = params.nu + scale * randn ();
+  endswitch
+  u = rand ();
+  lt_new = transition_logtarget (prop, path, pathinv, ldX, prior);
+  accepted = log (u) < lt_new - lt;
+  if (accepted)
+    params = prop;
+    lt = lt_new;
+  endif
+endfunction
+
+%!function [g, cdf, mom] = target_grid (block, p, S, Si, ld, prior, lo, hi)
+%!  g = linspace (lo, hi, 1501)';
+%!  lt = zeros (size (g));
+%!  for j = 1:numel (g)
+%!    lt(j) = transition_logtarget (setfield (p, block, g(j)), S, Si, ld, prior);
+%!  endfor
+%!  d = exp (lt - max (lt));
+%!  cdf = cumtrapz (g, d); Z = cdf(end); cdf /= Z;
+%!  mom = [trapz(g, g .* d), trapz(g, g.^2 .* d)] / Z;
+%!endfunction
+
+%!test
+%! ## Invariance of each step (n = 1): starts drawn exactly from the
+%! ## conditional target (inverse CDF on a quadrature grid) stay distributed
+%! ## as the target after one step. Mean, second moment and the fraction below
+%! ## the target median are compared within five standard errors; the
+%! ## acceptance rate shows that the steps move.
+%! p = struct ("A", 0.7, "C", 0.2, "nu", 8, "mu", 0, "PHI", zeros (1, 0), "B", 0, "V0inv", 2, "nu0", 4);
+%! [~, S] = ariw_simulate (p, 15, 3);
+%! [Si, ld] = path_factors (S);
+%! prior = struct ("A_beta", [2 2], "C_dof", 3, "C_mean", 0.3, "nu_gamma", [2 5]);
+%! cases = {"A", 0, 1, 0.15; "C", 0, 3, 0.15; "nu", 2, 80, 6};
+%! rand ("state", 51); randn ("state", 52);
+%! K = 4000;
+%! for c = 1:rows (cases)
+%!   [block, lo, hi, scale] = cases{c,:};
+%!   [g, cdf, mom] = target_grid (block, p, S, Si, ld, prior, lo, hi);
+%!   [cu, iu] = unique (cdf);
+%!   x0 = interp1 (cu, g(iu), rand (K, 1));
+%!   x1 = zeros (K, 1); acc = 0;
+%!   for k = 1:K
+%!     q = setfield (p, block, x0(k));
+%!     lt = transition_logtarget (q, S, Si, ld, prior);
+%!     [q, a] = update_transition (block, q, lt, scale, S, Si, ld, prior);
+%!     x1(k) = q.(block); acc += a;
+%!   endfor
+%!   sd = sqrt (mom(2) - mom(1)^2);
+%!   assert (abs (mean (x1) - mom(1)) < 5 * sd / sqrt (K), block);
+%!   sd2 = std (x1.^2);
+%!   assert (abs (mean (x1.^2) - mom(2)) < 5 * sd2 / sqrt (K), block);
+%!   med = interp1 (cu, g(iu), 0.5);
+%!   assert (abs (mean (x1 < med) - 0.5) < 5 * 0.5 / sqrt (K), block);
+%!   assert (acc / K > 0.15 && acc / K < 0.9, block);
+%!   assert (mean (x1 != x0) > 0.15, block);
+%! endfor

@@ -57,7 +57,9 @@
 ## Sweeps between saves.
 ## @item max_sweeps, Inf
 ## Run at most this many sweeps per chain in this call (with a checkpoint,
-## to split a long run over several calls); @code{fit.complete} tells.
+## to split a long run over several calls). Until every chain has run all
+## its sweeps the result holds only @code{complete} (false),
+## @code{sweeps_done}, @code{sweeps_total}, @code{checkpoint} and @code{options}.
 ## @item quiet, false
 ## No progress line.
 ## @item parallel, true
@@ -133,6 +135,9 @@ function fit = ariw_estimate (Y, varargin)
   endfor
   if (! (isnumeric (o.max_sweeps) && isscalar (o.max_sweeps) && o.max_sweeps >= 1))
     error ("ariw:badValue", "ariw_estimate: max_sweeps must be a number >= 1");
+  endif
+  if (isfinite (o.max_sweeps) && isempty (o.checkpoint))
+    error ("ariw:badValue", "ariw_estimate: max_sweeps needs a checkpoint to continue from");
   endif
   seed_check (o.seed, "ariw_estimate");
   o.seed = double (o.seed(:)');
@@ -221,8 +226,28 @@ function fit = ariw_estimate (Y, varargin)
   t0 = tic ();
   if (use_parallel && workers > 1)
     report = progress_reporter (o.quiet, o.chains, workers, tempname ());
-    chains = parcellfun (workers, @(c) run_chain (model, opts, c, report), num2cell (chain_ids),
-                         "UniformOutput", false, "VerboseLevel", 0);
+    ## The worker processes find functions by name on the path and in the
+    ## current folder only, so the chains are started from the folder of
+    ## the private helpers.
+    here = pwd ();
+    unwind_protect
+      cd (fullfile (fileparts (mfilename ("fullpath")), "private"));
+      k = numel (chain_ids);
+      out = parcellfun (workers, "run_chain_caught", repmat ({model}, 1, k), repmat ({opts}, 1, k),
+                        num2cell (chain_ids), repmat ({report}, 1, k), "UniformOutput", false,
+                        "VerboseLevel", 0);
+    unwind_protect_cleanup
+      cd (here);
+    end_unwind_protect
+    for c = chain_ids
+      if (! isempty (out{c}.error))
+        if (! o.quiet)
+          printf ("\n");
+        endif
+        error (out{c}.error.identifier, "%s", out{c}.error.message);
+      endif
+    endfor
+    chains = cellfun (@(r) r.chain, out, "UniformOutput", false);
   else
     report = progress_reporter (o.quiet, o.chains, 1, "");
     chains = cell (1, o.chains);
@@ -233,8 +258,16 @@ function fit = ariw_estimate (Y, varargin)
   if (! o.quiet)
     printf ("\n");
   endif
+  done = cellfun (@(c) c.done, chains);
+  if (! all (done))
+    ## max_sweeps stopped the chains early: their state is in the checkpoint.
+    fit = struct ("complete", false, "sweeps_done", cellfun (@(c) c.k, chains(:)),
+                  "sweeps_total", opts.burnin + opts.draws * opts.thin, "checkpoint", o.checkpoint,
+                  "options", opts);
+    return;
+  endif
   fit = assemble_fit (chains, model, opts);
-  fit.complete = all (cellfun (@(c) c.done, chains));
+  fit.complete = true;
   fit.timing.total_seconds = toc (t0);
 endfunction
 

@@ -94,8 +94,6 @@ function [Y, Sigma, X] = ariw_simulate (params, T, seed, varargin)
   end_unwind_protect
 
   Sigma = zeros (n, n, T);
-  Y = [Y0; zeros(T, n)];
-  X = zeros (T, p);
   f = params.nu - n - 1;
   for t = 1:T
     if (t == 1)
@@ -105,18 +103,9 @@ function [Y, Sigma, X] = ariw_simulate (params, T, seed, varargin)
     endif
     L = chol ((Psi + Psi.') / 2, "lower");
     S = L * Winv(:,:,t) * L.';            # IW(d, Psi) from IW(d, I)
-    S = (S + S.') / 2;
-    Sigma(:,:,t) = S;
-    r = lags + t;
-    lagged = reshape (Y(r-1:-1:r-lags, :).', [], 1);
-    if (q > 0)
-      x = [lagged; Z(r,:).'];
-    else
-      x = lagged;
-    endif
-    X(t,:) = x.';
-    Y(r,:) = (params.mu + params.PHI * x + params.B * log (diag (S)) + chol (S, "lower") * E(:,t)).';
+    Sigma(:,:,t) = (S + S.') / 2;
   endfor
+  [Y, X] = simulate_levels (params, Sigma, Y0, Z, E);
 endfunction
 
 %!shared p

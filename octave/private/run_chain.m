@@ -99,8 +99,8 @@ endfunction
 function save_checkpoint (file, ck)
   tmp = [file ".part"];
   save ("-binary", tmp, "ck");
-  [ok, msg] = rename (tmp, file);
-  if (! ok)
+  [status, msg] = rename (tmp, file);
+  if (status != 0)
     error ("ariw:checkpoint", "cannot write the checkpoint %s: %s", file, msg);
   endif
 endfunction

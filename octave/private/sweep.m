@@ -43,3 +43,43 @@ function [state, info] = sweep (state, model)
   state.params = P; state.path = path; state.pathinv = pathinv; state.ldX = ldX;
   info.accepted = accepted; info.neff = neff;
 endfunction
+
+%!test
+%! ## "Getting it right" (Geweke 2004): the joint law of parameters, path and
+%! ## data is sampled twice, (1) directly from the prior and the model, and
+%! ## (2) by a chain that alternates simulating the data given parameters and
+%! ## path with one sweep. Any wrong prior, likelihood or proposal in a sweep
+%! ## moves the chain's moments away from the prior's. The means of the
+%! ## parameters, of log Sigma_1, log Sigma_T and of some squares must agree
+%! ## within 4.5 standard errors (batch means for the chain).
+%! n = 1; T = 4; p = 1; M = 12000; K = 12000;
+%! prior = struct ("coef_mean", [0.2 0.3 -0.1], "coef_sd", [0.5 0.3 0.3], "A_beta", [3 2],
+%!                 "C_dof", 6, "C_mean", 0.5, "nu_gamma", [4 1.5], "nu0", 6, "V0inv", 2);
+%! g = @(P, S) [P.mu, P.PHI, P.B, P.A, P.C, P.nu, log(S(1)), log(S(end)), P.A^2, P.nu^2, P.B^2, P.C^2];
+%! rand ("state", 71); randn ("state", 72); randg ("state", 73);
+%! G1 = zeros (K, 12);
+%! for k = 1:K
+%!   P = prior_draw (prior, n, p);
+%!   [~, S] = ariw_simulate (P, T, [74, k]);
+%!   G1(k,:) = g (P, S);
+%! endfor
+%! model = struct ("n", n, "T", T, "p", p, "particles", 4, "prior", prior);
+%! P = prior_draw (prior, n, p);
+%! [~, S] = ariw_simulate (P, T, 75);
+%! [Si, ld] = path_factors (S);
+%! state = struct ("params", P, "path", S, "pathinv", Si, "ldX", ld,
+%!                 "scale", struct ("A", 0.3, "C", 0.5, "nu", 3));
+%! G2 = zeros (M, 12); acc = zeros (1, 3);
+%! for m = 1:M
+%!   [Y, X] = simulate_levels (state.params, state.path, 0, [], randn (n, T));
+%!   model.y = Y(2:end,:); model.x = X;
+%!   [state, info] = sweep (state, model);
+%!   acc += info.accepted;
+%!   G2(m,:) = g (state.params, state.path);
+%! endfor
+%! nb = 60; bm = squeeze (mean (reshape (G2, M / nb, nb, 12), 1));
+%! se2 = std (bm) / sqrt (nb);
+%! se1 = std (G1) / sqrt (K);
+%! z = (mean (G1) - mean (G2)) ./ sqrt (se1.^2 + se2.^2);
+%! assert (all (abs (z) < 4.5), sprintf ("z = %s", mat2str (z, 3)));
+%! assert (all (acc / M > 0.1), sprintf ("acceptance %s", mat2str (acc / M, 3)));

@@ -1,21 +1,36 @@
 ## [params, accepted, lt] = update_transition (block, params, lt, scale, path, pathinv, ldX, prior)
 ## One random-walk Metropolis step on one block of the transition
 ## parameters given the path, targeting transition_logtarget:
-##   "A"   a = diag(A), a' = a + scale * z, z ~ N(0, I_n)
+##   "A"   a = diag(A), a' = a + scale * z, z ~ N(0, I_n), moving C along so
+##         that the stationary mean Sbar, Sbar_ij = C_ij / (1 - a_i a_j), stays
+##         where it is: C' = C .* (1 - a' a'') ./ (1 - a a'). A and C are
+##         strongly tied given the path (both set the level of Sigma_t), and
+##         this move follows that ridge. It is a symmetric random walk on a in
+##         the coordinates (a, Sbar), whose target carries the Jacobian
+##         |dC/dSbar| = prod_{i>=j} (1 - a_i a_j).
 ##   "C"   C' = C + scale * M E M, E symmetric with N(0, 1) entries on and
 ##         above the diagonal, M = diag(sqrt(diag(prior.C_mean)))
 ##   "nu"  nu' = nu + scale * z
-## The proposals are symmetric, so a proposal is accepted with probability
-## min(1, exp(lt' - lt)). A proposal outside the support has lt' = -Inf and
+## A proposal is accepted with probability min(1, exp(lt' - lt + log J' - log J))
+## (J = 1 for C and nu). A proposal outside the support has lt' = -Inf and
 ## is rejected without evaluating the path density. lt is the current log
 ## target, returned updated. Draws the normals with randn, then one uniform
 ## with rand.
 function [params, accepted, lt] = update_transition (block, params, lt, scale, path, pathinv, ldX, prior)
   n = rows (params.C);
   prop = params;
+  logj = 0;
   switch (block)
     case "A"
-      prop.A = diag (diag (params.A) + scale * randn (n, 1));
+      a = diag (params.A);
+      b = a + scale * randn (n, 1);
+      prop.A = diag (b);
+      if (all (b > 0 & b < 1))
+        ra = 1 - a * a.'; rb = 1 - b * b.';
+        prop.C = params.C .* (rb ./ ra);
+        low = tril (true (n));
+        logj = sum (log (rb(low))) - sum (log (ra(low)));
+      endif
     case "C"
       E = triu (randn (n));
       E = E + triu (E, 1).';
@@ -26,18 +41,31 @@ function [params, accepted, lt] = update_transition (block, params, lt, scale, p
   endswitch
   u = rand ();
   lt_new = transition_logtarget (prop, path, pathinv, ldX, prior);
-  accepted = log (u) < lt_new - lt;
+  accepted = log (u) < lt_new - lt + logj;
   if (accepted)
     params = prop;
     lt = lt_new;
   endif
 endfunction
 
+%!function q = at (p, block, v)
+%!  ## the point of the step's own coordinates: for A, C follows at a fixed
+%!  ## stationary mean C / (1 - a^2) (n = 1)
+%!  q = setfield (p, block, v);
+%!  if (strcmp (block, "A"))
+%!    q.C = p.C / (1 - p.A^2) * (1 - v^2);
+%!  endif
+%!endfunction
+
 %!function [g, cdf, mom] = target_grid (block, p, S, Si, ld, prior, lo, hi)
+%!  ## the step's target along its coordinate; for A with the Jacobian 1 - a^2
 %!  g = linspace (lo, hi, 1501)';
 %!  lt = zeros (size (g));
 %!  for j = 1:numel (g)
-%!    lt(j) = transition_logtarget (setfield (p, block, g(j)), S, Si, ld, prior);
+%!    lt(j) = transition_logtarget (at (p, block, g(j)), S, Si, ld, prior);
+%!    if (strcmp (block, "A"))
+%!      lt(j) += log (1 - g(j)^2);
+%!    endif
 %!  endfor
 %!  d = exp (lt - max (lt));
 %!  cdf = cumtrapz (g, d); Z = cdf(end); cdf /= Z;
@@ -62,12 +90,15 @@ endfunction
 %!   [g, cdf, mom] = target_grid (block, p, S, Si, ld, prior, lo, hi);
 %!   [cu, iu] = unique (cdf);
 %!   x0 = interp1 (cu, g(iu), rand (K, 1));
-%!   x1 = zeros (K, 1); acc = 0;
+%!   x1 = zeros (K, 1); acc = 0; sbar = p.C / (1 - p.A^2);
 %!   for k = 1:K
-%!     q = setfield (p, block, x0(k));
+%!     q = at (p, block, x0(k));
 %!     lt = transition_logtarget (q, S, Si, ld, prior);
 %!     [q, a] = update_transition (block, q, lt, scale, S, Si, ld, prior);
 %!     x1(k) = q.(block); acc += a;
+%!     if (strcmp (block, "A"))
+%!       assert (q.C / (1 - q.A^2), sbar, 1e-12);   # the move keeps the stationary mean
+%!     endif
 %!   endfor
 %!   sd = sqrt (mom(2) - mom(1)^2);
 %!   assert (abs (mean (x1) - mom(1)) < 5 * sd / sqrt (K), block);

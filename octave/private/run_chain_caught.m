@@ -1,0 +1,11 @@
+## r = run_chain_caught (model, opts, c, report)
+## run_chain for a worker process: an error is returned (r.error, with its
+## identifier and message) instead of raised, so that the parent process can
+## raise it unchanged; otherwise r.chain is the chain.
+function r = run_chain_caught (model, opts, c, report)
+  try
+    r = struct ("chain", run_chain (model, opts, c, report), "error", []);
+  catch err
+    r = struct ("chain", [], "error", struct ("identifier", err.identifier, "message", err.message));
+  end_try_catch
+endfunction

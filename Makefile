@@ -42,8 +42,9 @@ test: all clang sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(CLANG_DIR) && ctest --output-on-failure -j $(JOBS) -R '^cpp[.]'
 
+# make demo DATA=my.csv runs the same analysis on the user's file.
 demo: all
-	octave-cli --no-gui --norc --quiet --no-history examples/demo.m
+	DATA="$(DATA)" ARIW_DEMO_OUT="$(abspath $(BUILD_DIR))/demo" octave-cli --no-gui --norc --quiet --no-history examples/demo.m
 
 bench: all
 	@for b in $(BUILD_DIR)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true

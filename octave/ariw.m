@@ -30,9 +30,17 @@
 %     ariw_simulate                 - simulate data and the true path
 %     ariw_logpath                  - log density of a path under the initial and transition laws
 %
+%   Estimation (docs/estimation.md):
+%     ariw_estimate                 - posterior draws of the parameters and the path by particle Gibbs, chains in parallel
+%     ariw_summary                  - table of posterior means, intervals, R-hat and ESS of a fit
+%     ariw_rhat_ess                 - split R-hat and bulk effective sample size (Vehtari et al. 2021)
+%     ariw_read_csv                 - series, names and dates from a CSV file with a header row
+%     ariw_recovery                 - estimate on data simulated from known parameters: coverage of bands and intervals
+%
 %   Plots (on screen, or headless to PNG with 'file'):
 %     ariw_plot_paths               - volatilities and correlations over time, with bands
 %     ariw_plot_irf                 - responses with bands
+%     ariw_plot_trace               - trace plots of the scalar parameters of a fit, one line per chain
 %
 %   Getting started: from the source tree, make, then addpath ('octave'); or,
 %   from the package, pkg install ariw-<version>.tar.gz and pkg load ariw.

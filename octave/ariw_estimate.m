@@ -230,7 +230,9 @@ function fit = ariw_estimate (Y, varargin)
     ## current folder only, so the chains are started from the folder of
     ## the private helpers.
     here = pwd ();
+    warn = warning ("query", "Octave:shadowed-function");
     unwind_protect
+      warning ("off", "Octave:shadowed-function");
       cd (fullfile (fileparts (mfilename ("fullpath")), "private"));
       k = numel (chain_ids);
       out = parcellfun (workers, "run_chain_caught", repmat ({model}, 1, k), repmat ({opts}, 1, k),
@@ -238,6 +240,7 @@ function fit = ariw_estimate (Y, varargin)
                         "VerboseLevel", 0);
     unwind_protect_cleanup
       cd (here);
+      warning (warn.state, "Octave:shadowed-function");
     end_unwind_protect
     for c = chain_ids
       if (! isempty (out{c}.error))
@@ -289,3 +292,88 @@ function ok = have_parallel ()
     ok = false;
   end_try_catch
 endfunction
+
+%!shared p, Y, small
+%! p = struct ("A", diag ([0.95 0.93]), "C", [0.06 0.01; 0.01 0.08], "nu", 15, "mu", [0.5; 0.2], ...
+%!             "PHI", [0.5 0; 0.1 0.3], "B", [0.1 0; 0 -0.1], "V0inv", 12 * [1 0.2; 0.2 1.2], "nu0", 15);
+%! Y = ariw_simulate (p, 40, 3);
+%! small = {"draws", 6, "burnin", 4, "chains", 3, "particles", 10, "quiet", true};
+
+%!test
+%! ## The same seed gives the same draws; another seed other draws; the
+%! ## chains of one run differ from each other.
+%! f1 = ariw_estimate (Y, small{:}, "parallel", false);
+%! f2 = ariw_estimate (Y, small{:}, "parallel", false);
+%! assert (isequal (f1.draws, f2.draws) && isequal (f1.sigma_quantiles, f2.sigma_quantiles));
+%! f3 = ariw_estimate (Y, small{:}, "parallel", false, "seed", 2);
+%! assert (! isequal (f1.param_draws, f3.param_draws));
+%! assert (! isequal (f1.param_draws(f1.chain == 1,:), f1.param_draws(f1.chain == 2,:)));
+%! ## chain c depends on [seed, c] only: a run with fewer chains repeats them
+%! f4 = ariw_estimate (Y, small{:}, "parallel", false, "chains", 2);
+%! assert (isequal (f4.draws, f1.draws(f1.chain <= 2)));
+%! ## the fit's shapes
+%! T = rows (Y) - 1; D = 18;
+%! assert (size (f1.draws), [D 1]); assert (f1.chain', kron (1:3, ones (1, 6)));
+%! assert (size (f1.sigma_quantiles), [2 2 T 3]); assert (size (f1.corr_quantiles), [2 2 T 3]);
+%! assert (size (f1.logvar_quantiles), [2 T 3]); assert (size (f1.sigma_mean), [2 2 T]);
+%! assert (size (f1.neff_mean), [T 1]); assert (size (f1.rhat), [16 1]);
+%! assert (f1.y, Y(2:end,:)); assert (f1.x, Y(1:end-1,:)); assert (f1.complete);
+%! assert (all (f1.sigma_quantiles(:,:,:,1)(:) <= f1.sigma_quantiles(:,:,:,3)(:)));
+%! assert (all (abs (f1.corr_quantiles(:)) <= 1 + 1e-12));
+
+%!test
+%! ## Chains in parallel processes give the draws of the serial run, bit for bit.
+%! assert (! isempty (pkg ("list", "parallel")), "the parallel package (octave-parallel) is needed");
+%! f1 = ariw_estimate (Y, small{:}, "parallel", false);
+%! f2 = ariw_estimate (Y, small{:}, "parallel", true, "workers", 2);
+%! assert (isequal (f1.draws, f2.draws) && isequal (f1.sigma_quantiles, f2.sigma_quantiles)
+%!         && isequal (f1.neff_mean, f2.neff_mean) && isequal (f1.acceptance, f2.acceptance));
+
+%!test
+%! ## A run stopped after 5 sweeps and resumed from its checkpoint (once
+%! ## serially, once in parallel) equals the uninterrupted run; a finished
+%! ## checkpoint is read back; another run's checkpoint is refused.
+%! d = tempname (); mkdir (d); ck = fullfile (d, "run");
+%! unwind_protect
+%!   f0 = ariw_estimate (Y, small{:}, "parallel", false);
+%!   fa = ariw_estimate (Y, small{:}, "parallel", false, "checkpoint", ck, "checkpoint_every", 2, "max_sweeps", 5);
+%!   assert (! fa.complete); assert (fa.sweeps_done', [5 5 5]);
+%!   fb = ariw_estimate (Y, small{:}, "parallel", true, "workers", 2, "checkpoint", ck, "checkpoint_every", 2);
+%!   assert (fb.complete);
+%!   assert (isequal (f0.draws, fb.draws) && isequal (f0.sigma_quantiles, fb.sigma_quantiles)
+%!           && isequal (f0.acceptance, fb.acceptance) && isequal (f0.neff_mean, fb.neff_mean));
+%!   fc = ariw_estimate (Y, small{:}, "parallel", false, "checkpoint", ck);
+%!   assert (isequal (f0.draws, fc.draws));
+%!   try
+%!     ariw_estimate (Y, small{:}, "parallel", false, "checkpoint", ck, "seed", 5);
+%!     error ("no error");
+%!   catch err
+%!     assert (err.identifier, "ariw:checkpointMismatch");
+%!   end_try_catch
+%! unwind_protect_cleanup
+%!   confirm_recursive_rmdir (false, "local"); rmdir (d, "s");
+%! end_unwind_protect
+
+%!test
+%! ## A CSV file with a header: names and dates come from it.
+%! f = [tempname() ".csv"]; fid = fopen (f, "w");
+%! fprintf (fid, "year,quarter,a,b\n");
+%! fprintf (fid, "%d,%d,%.6f,%.6f\n", [floor(1990 + (0:39) / 4); mod(0:39, 4) + 1; Y(1:40,:)']);
+%! fclose (fid);
+%! unwind_protect
+%!   fit = ariw_estimate (f, small{:}, "chains", 1);
+%!   assert (fit.names, {"a", "b"});
+%!   assert (fit.dates(1), 1990.25); assert (rows (fit.y), 39);
+%! unwind_protect_cleanup
+%!   unlink (f);
+%! end_unwind_protect
+
+%!error <Y has NaN or Inf in rows 3, 7> ariw_estimate (setfield (struct ("y", Y), "y", [Y(1:2,:); NaN 1; Y(4:6,:); Inf 0; Y(8:end,:)]).y)
+%!error <Y has 7 rows; with lags = 1, 2 series and 0 exogenous columns at least 8 rows are needed> ariw_estimate (Y(1:7,:))
+%!error <unknown option 'lag'> ariw_estimate (Y, "lag", 2)
+%!error <lags must be a whole number> ariw_estimate (Y, "lags", 1.5)
+%!error <unknown prior setting 'nu'> ariw_estimate (Y, "prior", struct ("nu", 3))
+%!error <prior.C_mean must be a finite 2-by-2> ariw_estimate (Y, "prior", struct ("C_mean", 1))
+%!error <exogenous must have one row per row of Y> ariw_estimate (Y, "exogenous", ones (5, 1))
+%!error <max_sweeps needs a checkpoint> ariw_estimate (Y, "max_sweeps", 3)
+%!error <column 'b' is not numeric> f = [tempname() ".csv"]; fid = fopen (f, "w"); fprintf (fid, "a,b\n1,2\n3,x\n"); fclose (fid); unwind_protect, ariw_estimate (f); unwind_protect_cleanup, unlink (f); end_unwind_protect

@@ -83,3 +83,21 @@ endfunction
 %! z = (mean (G1) - mean (G2)) ./ sqrt (se1.^2 + se2.^2);
 %! assert (all (abs (z) < 4.5), sprintf ("z = %s", mat2str (z, 3)));
 %! assert (all (acc / M > 0.1), sprintf ("acceptance %s", mat2str (acc / M, 3)));
+
+%!test
+%! ## A plug-in call that fails ends the sweep with ariw:samplerFailed and the
+%! ## plug-in's own message: an observation no particle can explain leaves
+%! ## every forward weight zero.
+%! prior = struct ("coef_mean", zeros (1, 3), "coef_sd", ones (1, 3), "A_beta", [1 1],
+%!                 "C_dof", 3, "C_mean", 0.5, "nu_gamma", [2 5], "nu0", 5, "V0inv", 3);
+%! P = struct ("A", 0.8, "C", 0.3, "nu", 8, "mu", 0, "PHI", 0, "B", 0, "V0inv", 3, "nu0", 5);
+%! S = ones (1, 1, 5); [Si, ld] = path_factors (S);
+%! state = struct ("params", P, "path", S, "pathinv", Si, "ldX", ld, "scale", struct ("A", 0.1, "C", 0.1, "nu", 1));
+%! model = struct ("n", 1, "T", 5, "p", 1, "particles", 5, "prior", prior, "y", [0; 0; 1e200; 0; 0], "x", zeros (5, 1));
+%! try
+%!   sweep (state, model);
+%!   error ("test:noError", "no error");
+%! catch err
+%!   assert (err.identifier, "ariw:samplerFailed");
+%!   assert (! isempty (strfind (err.message, "the path update failed (nu = 8")), err.message);
+%! end_try_catch

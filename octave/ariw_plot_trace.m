@@ -1,0 +1,101 @@
+% ARIW_PLOT_TRACE  Trace plots of the scalar parameters of a fit, one line per chain.
+%
+%   h = ariw_plot_trace (fit)
+%   h = ariw_plot_trace (fit, name, value, ...)
+%
+%   One panel per parameter: its kept draws against the draw number, one
+%   coloured line per chain, titled with the parameter's name, its split
+%   R-hat and bulk ESS. Chains that agree overlap; a chain that wanders off
+%   or drifts shows here before R-hat says so.
+%
+%   Inputs:
+%     fit   the result of ariw_estimate
+%   Options (name, value):
+%     'params'  cellstr of parameter names (fit.param_names) to plot; default
+%               the transition parameters A(i,i), C(i,i) and nu
+%     'file'    write the figure to this PNG file (the figure stays invisible);
+%               works headless
+%     'title'   title of the figure (default: trace plots and the run's size)
+%   Output: h, the figure's handle.
+%
+%   Errors: ariw:badType (not a fit), ariw:badValue (unknown option or
+%   parameter name, missing folder).
+%
+%   Example:
+%     fit = ariw_estimate (Y, 'draws', 500);
+%     ariw_plot_trace (fit, 'file', 'trace.png');
+%     ariw_plot_trace (fit, 'params', {'nu', 'B(1,1)'});
+%
+%   See also ariw_estimate, ariw_summary, ariw_rhat_ess.
+function h = ariw_plot_trace (fit, varargin)
+  me = 'ariw_plot_trace';
+  if (nargin < 1)
+    usage_error (me);
+  end
+  if (~isstruct (fit) || ~all (isfield (fit, {'param_draws', 'param_names', 'chain', 'rhat', 'ess_bulk'})))
+    fail (me, 'badType', 'fit must be the result of ariw_estimate');
+  end
+  names = fit.param_names(:).';
+  pick = ~cellfun (@isempty, regexp (names, '^(A\((\d+),\2\)|C\((\d+),\3\)|nu)$'));
+  opt = struct ('params', {names(pick)}, 'file', '', 'title', '');
+  opt = read_options (me, opt, varargin);
+  if (ischar (opt.params))
+    opt.params = {opt.params};
+  end
+  [ok, idx] = ismember (opt.params, names);
+  if (~iscellstr (opt.params) || ~all (ok) || isempty (idx))
+    fail (me, 'badValue', 'params must name parameters of the fit (%s)', strjoin (names, ', '));
+  end
+  chains = unique (fit.chain(:)).';
+  heading = opt.title;
+  if (isempty (heading))
+    heading = sprintf ('Trace plots: %d chains x %d draws', numel (chains), sum (fit.chain == chains(1)));
+  end
+  h = plot_figure (opt.file);
+  np = numel (idx);
+  cols = min (np, 3);
+  ax = plot_panels (h, ceil (np / cols), cols, heading);
+  colours = lines (numel (chains));
+  for k = 1:np
+    a = ax(k);
+    hold (a, 'on');
+    for c = 1:numel (chains)
+      v = fit.param_draws(fit.chain == chains(c), idx(k));
+      plot (a, 1:numel (v), v, 'color', colours(c,:), 'linewidth', 0.8);
+    end
+    hold (a, 'off');
+    title (a, sprintf ('%s   R-hat %.3f  ESS %.0f', names{idx(k)}, fit.rhat(idx(k)), fit.ess_bulk(idx(k))));
+    xlabel (a, 'kept draw');
+    ylabel (a, names{idx(k)});
+    grid (a, 'on');
+  end
+  for k = np+1:numel (ax)
+    set (ax(k), 'visible', 'off');
+  end
+  if (numel (chains) > 1)
+    legend (ax(1), arrayfun (@(c) sprintf ('chain %d', c), chains, 'UniformOutput', false), ...
+            'location', 'northeastoutside');
+  end
+  plot_finish (h, opt.file, me);
+end
+
+%!test
+%! fit = struct ('param_names', {{'A(1,1)'; 'C(1,1)'; 'nu'; 'mu(1)'}}, 'param_draws', rand (20, 4), ...
+%!               'chain', kron ((1:2)', ones (10, 1)), 'rhat', ones (4, 1), 'ess_bulk', 20 * ones (4, 1));
+%! f = [tempname() '.png'];
+%! h = ariw_plot_trace (fit, 'file', f);
+%! assert (exist (f, 'file') == 2);
+%! info = dir (f); assert (info.bytes > 1000);
+%! ## the default panels are the transition parameters; each chain is a line
+%! ax = findobj (h, 'type', 'axes');
+%! t = arrayfun (@(a) get (get (a, 'title'), 'string'), ax, 'UniformOutput', false);
+%! t = regexprep (t(~cellfun (@isempty, t)), ' .*', '');
+%! assert (sort (t(:)), sort ({'A(1,1)'; 'C(1,1)'; 'nu'}));
+%! close (h); unlink (f);
+%! h = ariw_plot_trace (fit, 'params', {'mu(1)'});
+%! lines_ = findobj (h, 'type', 'line');
+%! n10 = arrayfun (@(l) numel (get (l, 'xdata')) == 10, lines_);
+%! assert (sum (n10), 2);    # one trace of 10 draws per chain
+%! close (h);
+%!error <params must name parameters> ariw_plot_trace (struct ('param_names', {{'nu'}}, 'param_draws', 1, 'chain', 1, 'rhat', 1, 'ess_bulk', 1), 'params', {'x'})
+%!error <fit must be the result of ariw_estimate> ariw_plot_trace (struct ('a', 1))

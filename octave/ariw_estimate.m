@@ -247,7 +247,8 @@ function fit = ariw_estimate (Y, varargin)
         if (! o.quiet)
           printf ("\n");
         endif
-        error (out{c}.error.identifier, "%s", out{c}.error.message);
+        ## rethrow, not error: an empty identifier would make error () a no-op
+        rethrow (out{c}.error);
       endif
     endfor
     chains = cellfun (@(r) r.chain, out, "UniformOutput", false);

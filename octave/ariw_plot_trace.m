@@ -4,8 +4,8 @@
 %   h = ariw_plot_trace (fit, name, value, ...)
 %
 %   One panel per parameter: its kept draws against the draw number, one
-%   coloured line per chain, titled with the parameter's name, its split
-%   R-hat and bulk ESS. Chains that agree overlap; a chain that wanders off
+%   coloured line per chain (the figure's title names the colours), titled
+%   with the parameter's name, its split R-hat and bulk ESS. Chains that agree overlap; a chain that wanders off
 %   or drifts shows here before R-hat says so.
 %
 %   Inputs:
@@ -47,15 +47,20 @@ function h = ariw_plot_trace (fit, varargin)
     fail (me, 'badValue', 'params must name parameters of the fit (%s)', strjoin (names, ', '));
   end
   chains = unique (fit.chain(:)).';
+  colours = lines (numel (chains));
   heading = opt.title;
   if (isempty (heading))
-    heading = sprintf ('Trace plots: %d chains x %d draws', numel (chains), sum (fit.chain == chains(1)));
+    % the chains' colours are named in the title: a legend would cover a panel
+    known = {'blue', 'orange', 'yellow', 'purple', 'green', 'light blue', 'dark red'};
+    which = known(mod (0:numel (chains) - 1, numel (known)) + 1);
+    heading = sprintf ('Trace plots: %d chains x %d draws (chain %s)', numel (chains), ...
+                       sum (fit.chain == chains(1)), strjoin (arrayfun (@(c) sprintf ('%d %s', chains(c), ...
+                       which{c}), 1:numel (chains), 'UniformOutput', false), ', '));
   end
   h = plot_figure (opt.file);
   np = numel (idx);
   cols = min (np, 3);
   ax = plot_panels (h, ceil (np / cols), cols, heading);
-  colours = lines (numel (chains));
   for k = 1:np
     a = ax(k);
     hold (a, 'on');
@@ -65,16 +70,13 @@ function h = ariw_plot_trace (fit, varargin)
     end
     hold (a, 'off');
     title (a, sprintf ('%s   R-hat %.3f  ESS %.0f', names{idx(k)}, fit.rhat(idx(k)), fit.ess_bulk(idx(k))));
-    xlabel (a, 'kept draw');
-    ylabel (a, names{idx(k)});
+    if (k + cols > np)             % bottom panel of its column
+      xlabel (a, 'kept draw');
+    end
     grid (a, 'on');
   end
   for k = np+1:numel (ax)
     set (ax(k), 'visible', 'off');
-  end
-  if (numel (chains) > 1)
-    legend (ax(1), arrayfun (@(c) sprintf ('chain %d', c), chains, 'UniformOutput', false), ...
-            'location', 'northeastoutside');
   end
   plot_finish (h, opt.file, me);
 end

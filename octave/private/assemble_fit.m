@@ -9,6 +9,7 @@ function fit = assemble_fit (chains, model, opts)
   C = numel (chains); D = opts.draws; n = model.n; T = model.T;
   fit.y = model.y; fit.x = model.x; fit.lags = model.lags; fit.names = model.names;
   fit.dates = model.dates; fit.exogenous = model.exogenous;
+  fit.time = fit.dates;                  # the time axis ariw_plot_paths reads
   fit.draws = vertcat (cellfun (@(c) c.draws(:), chains, "UniformOutput", false){:});
   fit.chain = kron ((1:C)', ones (D, 1));
   paths = cat (4, cellfun (@(c) c.paths, chains, "UniformOutput", false){:});

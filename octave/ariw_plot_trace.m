@@ -33,7 +33,7 @@ function h = ariw_plot_trace (fit, varargin)
     usage_error (me);
   end
   if (~isstruct (fit) || ~all (isfield (fit, {'param_draws', 'param_names', 'chain', 'rhat', 'ess_bulk'})))
-    fail (me, 'badType', 'fit must be the result of ariw_estimate');
+    input_error (me, 'badType', 'fit must be the result of ariw_estimate');
   end
   names = fit.param_names(:).';
   pick = ~cellfun (@isempty, regexp (names, '^(A\((\d+),\2\)|C\((\d+),\3\)|nu)$'));
@@ -44,7 +44,7 @@ function h = ariw_plot_trace (fit, varargin)
   end
   [ok, idx] = ismember (opt.params, names);
   if (~iscellstr (opt.params) || ~all (ok) || isempty (idx))
-    fail (me, 'badValue', 'params must name parameters of the fit (%s)', strjoin (names, ', '));
+    input_error (me, 'badValue', 'params must name parameters of the fit (%s)', strjoin (names, ', '));
   end
   chains = unique (fit.chain(:)).';
   colours = lines (numel (chains));

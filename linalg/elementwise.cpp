@@ -13,11 +13,12 @@ void apply(const emlrtStack* sp, emxArray_real_T* x) {
   for (int32_T i = 0; i < n; ++i) x->data[i] = F(x->data[i]);
 }
 
-void scan_domain(const emlrtStack* sp, const emxArray_real_T* x, const char* fn) {
+// The domain error names the kernel that scans (b_log, b_sqrt): `loc`.
+void scan_domain(const emlrtStack* sp, const emxArray_real_T* x, const char* fn, const source_location& loc) {
   const int32_T n = numel(x);
-  check_loop_bound(sp, n);
+  check_loop_bound(sp, n, loc);
   for (int32_T i = 0; i < n; ++i)
-    if (x->data[i] < 0.0) error_domain(sp, fn);
+    if (x->data[i] < 0.0) error_domain(sp, fn, loc);
 }
 
 real_T sum_in_order(const emlrtStack* sp, const emxArray_real_T* x) {
@@ -34,12 +35,12 @@ void b_exp(const emlrtStack* sp, emxArray_real_T* x) { apply<muDoubleScalarExp>(
 void c_exp(const emlrtStack* sp, emxArray_real_T* x) { apply<muDoubleScalarExp>(sp, x); }
 
 void b_log(const emlrtStack* sp, emxArray_real_T* x) {
-  scan_domain(sp, x, "log");
+  scan_domain(sp, x, "log", ARIW_HERE);
   apply<muDoubleScalarLog>(sp, x);
 }
 
 void b_sqrt(const emlrtStack* sp, emxArray_real_T* x) {
-  scan_domain(sp, x, "sqrt");
+  scan_domain(sp, x, "sqrt", ARIW_HERE);
   apply<muDoubleScalarSqrt>(sp, x);
 }
 

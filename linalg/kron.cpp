@@ -12,11 +12,12 @@ namespace {
 // a*b as a 32-bit extent. A product that wraps negative is refused as a
 // negative extent; one that wraps to a non-negative value would silently give
 // a result too small for its fill, so it is refused as an overflow.
-int32_T extent_product(const emlrtStack* sp, int32_T a, int32_T b, const char* name) {
+int32_T extent_product(const emlrtStack* sp, int32_T a, int32_T b, const char* name,
+                       const source_location& loc = ARIW_HERE) {
   const int64_T exact = static_cast<int64_T>(a) * static_cast<int64_T>(b);
   const int32_T wrapped = static_cast<int32_T>(static_cast<uint32_T>(static_cast<std::uint64_t>(exact)));
-  if (wrapped < 0) emlrtNonNegativeCheckR2012b(static_cast<real_T>(wrapped), name, sp);
-  if (exact != wrapped) return emlrtSizeMulR2012b(a, b, sp);
+  if (wrapped < 0) emlrtNonNegativeCheckR2012b(static_cast<real_T>(wrapped), name, sp, loc);
+  if (exact != wrapped) return emlrtSizeMulR2012b(a, b, sp, loc);
   return wrapped;
 }
 

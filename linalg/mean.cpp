@@ -11,11 +11,12 @@ int32_T extent(const emxArray_real_T* X, int32_T k) { return k < X->numDimension
 // X viewed as inner-by-red-by-outer; y(i, o) = sum over j of X(i, j, o),
 // divided by red. The j loop is outside the i loop so that X is read in
 // storage order; every position still adds its terms in increasing j.
-void mean_over(const emlrtStack* sp, const real_T* X, int32_T inner, int32_T red, int32_T outer, real_T* y) {
+void mean_over(const emlrtStack* sp, const real_T* X, int32_T inner, int32_T red, int32_T outer, real_T* y,
+               const source_location& loc = ARIW_HERE) {
   const int32_T ny = inner * outer;
-  check_loop_bound(sp, outer);
-  check_loop_bound(sp, red);
-  check_loop_bound(sp, inner);
+  check_loop_bound(sp, outer, loc);
+  check_loop_bound(sp, red, loc);
+  check_loop_bound(sp, inner, loc);
   if (red == 0) {
     for (int32_T q = 0; q < ny; ++q) y[q] = 0.0;
   } else {

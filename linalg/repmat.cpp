@@ -15,22 +15,22 @@ bool valid_count(real_T x) {
 }
 
 // Count of a vector form: whole and in range, then not negative.
-int32_T vector_count(const emlrtStack* sp, real_T x) {
-  assertValidSizeArg(sp, x);
-  if (x < 0.0) emlrtNonNegativeCheckR2012b(x, "n", sp);
+int32_T vector_count(const emlrtStack* sp, real_T x, const source_location& loc = ARIW_HERE) {
+  assertValidSizeArg(sp, x, loc);
+  if (x < 0.0) emlrtNonNegativeCheckR2012b(x, "n", sp, loc);
   return static_cast<int32_T>(x);
 }
 
 // out(i + a*r, j + b*c, k) = M(i, j) over a < s1, b < s2, k < s3, written in
 // the result's own column-major order. The extents of out are already set.
 void tile(const emlrtStack* sp, const real_T* M, int32_T r, int32_T c, int32_T s1, int32_T s2, int32_T s3,
-          real_T* out) {
+          real_T* out, const source_location& loc = ARIW_HERE) {
   if (static_cast<int64_T>(r) * c * s1 * s2 * s3 == 0) return;
-  check_loop_bound(sp, s3);
-  check_loop_bound(sp, s2);
-  check_loop_bound(sp, c);
-  check_loop_bound(sp, s1);
-  check_loop_bound(sp, r);
+  check_loop_bound(sp, s3, loc);
+  check_loop_bound(sp, s2, loc);
+  check_loop_bound(sp, c, loc);
+  check_loop_bound(sp, s1, loc);
+  check_loop_bound(sp, r, loc);
   for (int32_T k = 0; k < s3; ++k)
     for (int32_T b = 0; b < s2; ++b)
       for (int32_T j = 0; j < c; ++j)

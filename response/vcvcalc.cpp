@@ -12,9 +12,9 @@ namespace ariw {
 namespace {
 
 // An index read from the position tables, checked against one extent of Sinv.
-int32_T sinv_index(const emlrtStack* sp, real_T x, int32_T high) {
-  emlrtIntegerCheckR2012b(x, "Sinv", sp);
-  return emlrtDynamicBoundsCheckR2012b(static_cast<int32_T>(x), 1, high, "Sinv", sp);
+int32_T sinv_index(const emlrtStack* sp, real_T x, int32_T high, const source_location& loc = ARIW_HERE) {
+  emlrtIntegerCheckR2012b(x, "Sinv", sp, loc);
+  return emlrtDynamicBoundsCheckR2012b(static_cast<int32_T>(x), 1, high, "Sinv", sp, loc);
 }
 
 }  // namespace

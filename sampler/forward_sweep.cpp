@@ -32,10 +32,11 @@ struct SweepWork {
 };
 
 // Row t (1-based) of a 2-D array as a column.
-void row_of(const emlrtStack* sp, const emxArray_real_T* a, int32_T t, const char* name, emxArray_real_T* out) {
+void row_of(const emlrtStack* sp, const emxArray_real_T* a, int32_T t, const char* name, emxArray_real_T* out,
+            const source_location& loc = ARIW_HERE) {
   const int32_T r = a->size[0], c = a->size[1];
-  emlrtDynamicBoundsCheckR2012b(t, 1, r, name, sp);
-  resize(sp, out, {c});
+  emlrtDynamicBoundsCheckR2012b(t, 1, r, name, sp, loc);
+  resize(sp, out, {c}, loc);
   for (int32_T k = 0; k < c; ++k) out->data[k] = a->data[(t - 1) + static_cast<ptrdiff_t>(r) * k];
 }
 

@@ -63,12 +63,13 @@ void observation_mean(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrde
   for (int32_T r = 0; r < k; ++r) w.m->data[r] = (w.v->data[r] + mu->data[r]) + w.b->data[r];
 }
 
-int32_T particle_index(const emlrtStack* sp, real_T j, int32_T N, const char* array) {
-  emlrtIntegerCheckR2012b(j, array, sp);
+int32_T particle_index(const emlrtStack* sp, real_T j, int32_T N, const char* array,
+                       const source_location& loc) {
+  emlrtIntegerCheckR2012b(j, array, sp, loc);
   // Out-of-range doubles become the nearest int32 beyond the range, so the
   // bounds check still refuses them.
   const int32_T k = j < 1.0 ? 0 : (j > 2147483646.0 ? 2147483647 : static_cast<int32_T>(j));
-  return emlrtDynamicBoundsCheckR2012b(k, 1, N, array, sp);
+  return emlrtDynamicBoundsCheckR2012b(k, 1, N, array, sp, loc);
 }
 
 void store_slice(const emlrtStack* sp, real_T* target, int32_T n, const emxArray_real_T* src,

@@ -42,8 +42,10 @@ void observation_mean(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrde
                       const emxArray_real_T* x, const emxArray_real_T* Sigma, ModelWork& w);
 
 // A particle index held as a double: whole and within 1..N, else the host's
-// checks end the call.
-int32_T particle_index(const emlrtStack* sp, real_T j, int32_T N, const char* array);
+// checks end the call. Helpers that check on their caller's behalf report
+// the caller's site (`loc`).
+int32_T particle_index(const emlrtStack* sp, real_T j, int32_T N, const char* array,
+                       const source_location& loc = ARIW_HERE);
 
 // Copies an n-by-n source into the slice at `target`, after the host's
 // sub-assignment size check.

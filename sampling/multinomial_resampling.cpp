@@ -6,11 +6,12 @@ namespace ariw {
 
 namespace {
 
-void cumulate(const emlrtStack* sp, const emxArray_real_T* w, emxArray_real_T* cw) {
+void cumulate(const emlrtStack* sp, const emxArray_real_T* w, emxArray_real_T* cw,
+              const source_location& loc = ARIW_HERE) {
   const int32_T N = numel(w);
-  resize(sp, cw, {1, N});
+  resize(sp, cw, {1, N}, loc);
   if (N == 0) return;
-  check_loop_bound(sp, N);
+  check_loop_bound(sp, N, loc);
   cw->data[0] = w->data[0];
   for (int32_T j = 1; j < N; ++j) cw->data[j] = cw->data[j - 1] + w->data[j];
 }

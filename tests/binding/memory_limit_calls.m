@@ -5,20 +5,7 @@
 ## ARIW_PLUGIN_ROOT names the plug-ins' folder, ARIW_TESTS the tests' folder.
 root = getenv ("ARIW_PLUGIN_ROOT");
 tests = getenv ("ARIW_TESTS");
-addpath (fullfile (tests, "sampler"), fullfile (tests, "response"));
-
-function id = raised (f, nout)
-  id = "";
-  out = cell (1, nout);
-  try
-    [out{:}] = f ();
-  catch err
-    id = err.identifier;
-    if (isempty (id))
-      id = ["<no identifier> " err.message];
-    endif
-  end_try_catch
-endfunction
+addpath (fullfile (tests, "sampler"), fullfile (tests, "response"), fullfile (tests, "support"));
 
 g = pg_case (2, 4, 3, 1);
 r = resp_case (1, 1, 1000, 2, 5);
@@ -39,7 +26,7 @@ for e = 1:rows (entries)
     ref = cell (1, nout);
     [ref{:}] = f (valid{:});
     for k = 1:numel (huge)
-      id = raised (@() f (huge{k}{:}), nout);
+      id = error_id (@() f (huge{k}{:}), nout);
       if (! strcmp (id, "MATLAB:nomem"))
         printf ("FAIL %s: huge request %d raised '%s'\n", b{1}, k, id);
         failed++;

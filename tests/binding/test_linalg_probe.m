@@ -62,13 +62,7 @@
 %!          "mtimes", ones(2, 3), ones(2, 2), "Coder:MATLAB:innerdim";
 %!          "mtimes", 2, ones(2, 2), "Coder:toolbox:mtimes_noDynamicScalarExpansion"};
 %! for k = 1:rows (cases)
-%!   id = "";
-%!   try
-%!     probe (cases{k, 1:3});
-%!   catch err
-%!     id = err.identifier;
-%!   end_try_catch
-%!   assert (id, cases{k, 4});
+%!   assert (error_id (@() probe (cases{k, 1:3})), cases{k, 4});
 %! endfor
 
 %!test

@@ -16,29 +16,24 @@ namespace {
 
 // A call on freshly created arrays, so that allocation failures hit every
 // array the call involves.
-std::string call(int32_T n, int32_T T, int32_T S, std::vector<int32_T>* ext = nullptr) {
-  return raised([&] {
-    RealArray c2r(stack(), 3), snr(stack(), 3), out(stack(), 4);
-    const int32_T m = n * (n - 1) / 2;
-    resize(stack(), c2r.get(), {n, T, S});
-    resize(stack(), snr.get(), {m, T, S});
-    for (int32_T k = 0; k < numel(c2r.get()); ++k) c2r->data[k] = 2.0 + 0.25 * (k % 7);
-    for (int32_T k = 0; k < numel(snr.get()); ++k) snr->data[k] = 0.125 * ((k % 5) - 2);
-    gen_Inuwishinv(stack(), c2r, snr, out);
-    if (ext) *ext = extents(out);
-  });
+void run(int32_T n, int32_T T, int32_T S, std::vector<int32_T>* ext = nullptr) {
+  RealArray c2r(stack(), 3), snr(stack(), 3), out(stack(), 4);
+  const int32_T m = n * (n - 1) / 2;
+  resize(stack(), c2r.get(), {n, T, S});
+  resize(stack(), snr.get(), {m, T, S});
+  for (int32_T k = 0; k < numel(c2r.get()); ++k) c2r->data[k] = 2.0 + 0.25 * (k % 7);
+  for (int32_T k = 0; k < numel(snr.get()); ++k) snr->data[k] = 0.125 * ((k % 5) - 2);
+  gen_Inuwishinv(stack(), c2r, snr, out);
+  if (ext) *ext = extents(out);
 }
 
-// The number of allocations a call makes: the first k for which failing
-// allocation k no longer ends the call.
+std::string call(int32_T n, int32_T T, int32_T S, std::vector<int32_T>* ext = nullptr) {
+  return raised([&] { run(n, T, S, ext); });
+}
+
+// The number of allocations a call makes.
 long allocations(int32_T n, int32_T T, int32_T S) {
-  for (long k = 0; k < 10000; ++k) {
-    standalone::fail_allocation_after(k);
-    std::string id = call(n, T, S);
-    standalone::fail_allocation_after(-1);
-    if (id.empty()) return k;
-  }
-  return -1;
+  return allocation_failure_sweep([&] { run(n, T, S); });
 }
 
 }  // namespace
@@ -90,19 +85,7 @@ TEST_F(GeneratorTest, EmptyDimensionsNeverReadSnr) {
 }
 
 TEST_F(GeneratorTest, EveryAllocationFailureRaisesNomemAndLeaksNothing) {
-  const long before = standalone::live_blocks();
-  int failures = 0;
-  for (long k = 0;; ++k) {
-    standalone::fail_allocation_after(k);
-    std::string id = call(3, 2, 2);
-    standalone::fail_allocation_after(-1);
-    EXPECT_EQ(standalone::live_blocks(), before) << "after failing allocation " << k;
-    if (id.empty()) break;
-    EXPECT_EQ(id, "MATLAB:nomem") << "failing allocation " << k;
-    ++failures;
-    ASSERT_LT(k, 10000) << "the call never completed";
-  }
-  EXPECT_GT(failures, 10);
+  EXPECT_GT(allocations(3, 2, 2), 10);
 }
 
 TEST_F(GeneratorTest, SlicesAfterTheFirstAllocateNothing) {

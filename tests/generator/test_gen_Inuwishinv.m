@@ -16,12 +16,7 @@
 %!endfunction
 
 %!function id = raised (varargin)
-%!  id = "";
-%!  try
-%!    gen_Inuwishinv (varargin{:});
-%!  catch err
-%!    id = err.identifier;
-%!  end_try_catch
+%!  id = error_id (@() gen_Inuwishinv (varargin{:}));
 %!endfunction
 
 %!function c = chi (varargin)

@@ -43,6 +43,8 @@ TEST_F(ElementwiseTest, DomainErrorsLeaveTheArrayUnchanged) {
     EXPECT_EQ(e.identifier, "Coder:toolbox:ElFunDomainError");
     ASSERT_EQ(e.args.size(), 1u);
     EXPECT_EQ(e.args[0].text, c.name);
+    // The location is the kernel the caller called, not its scanning helper.
+    EXPECT_EQ(e.where.function, std::string("b_") + c.name);
     EXPECT_EQ(values(x), c.v) << c.name;
   }
 }

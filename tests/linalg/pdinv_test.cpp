@@ -106,21 +106,10 @@ TEST_F(PdinvTest, ReusedWorkGivesFreshResultsAndAllocatesNothingOnceWarm) {
 TEST_F(PdinvTest, EveryAllocationFailureRaisesNomemAndLeaksNothing) {
   RealArray A(stack(), 2);
   set(A, {3, 3}, kA3);
-  const long before = standalone::live_blocks();
-  int failures = 0;
-  for (long k = 0;; ++k) {
-    standalone::fail_allocation_after(k);
-    std::string id = raised([&] {
-      PdinvWork w(stack());
-      RealArray Ainv(stack(), 2), Uinv(stack(), 2);
-      pdinv(stack(), A, Ainv, Uinv, w);
-    });
-    standalone::fail_allocation_after(-1);
-    EXPECT_EQ(standalone::live_blocks(), before) << "after failing allocation " << k;
-    if (id.empty()) break;
-    EXPECT_EQ(id, "MATLAB:nomem") << "failing allocation " << k;
-    ++failures;
-    ASSERT_LT(k, 1000) << "the call never completed";
-  }
-  EXPECT_GT(failures, 10);  // records, extents and buffers of every array
+  const long allocations = allocation_failure_sweep([&] {
+    PdinvWork w(stack());
+    RealArray Ainv(stack(), 2), Uinv(stack(), 2);
+    pdinv(stack(), A, Ainv, Uinv, w);
+  });
+  EXPECT_GT(allocations, 10);  // records, extents and buffers of every array
 }

@@ -52,19 +52,10 @@ struct Case {
   }
 };
 
-// Allocations one call needs: the smallest successful failure-injection
-// threshold.
+// Allocations one call needs, its inputs made afresh for every attempt (the
+// inputs' own allocations do not depend on K or T).
 long allocations_of(int32_T K, int32_T T) {
-  for (long k = 0; k < 2000; ++k) {
-    Case c(K, T);
-    standalone::fail_allocation_after(k);
-    const std::string id = raised([&] { c.run(); });
-    standalone::fail_allocation_after(-1);
-    if (id.empty()) return k;
-    EXPECT_EQ(id, "MATLAB:nomem");
-  }
-  ADD_FAILURE() << "the call never succeeded";
-  return -1;
+  return allocation_failure_sweep([&] { Case(K, T).run(); }, 2000);
 }
 
 }  // namespace

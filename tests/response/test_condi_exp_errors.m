@@ -6,13 +6,7 @@
 %!  if (nargin < 2)
 %!    nout = 5;
 %!  endif
-%!  id = "";
-%!  out = cell (1, nout);
-%!  try
-%!    [out{:}] = condi_exp_logdiag2017withUNC (args{:});
-%!  catch err
-%!    id = err.identifier;
-%!  end_try_catch
+%!  id = error_id (@() condi_exp_logdiag2017withUNC (args{:}), nout);
 %!endfunction
 
 %!function args = with (args, varargin)

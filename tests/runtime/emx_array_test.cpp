@@ -93,14 +93,13 @@ TEST_F(EmxArrayTest, BorrowedBufferIsNeverReleasedAndExportedGrowthCopiesOut) {
 }
 
 TEST_F(EmxArrayTest, AllocationFailureRaisesNomemAndLeaksNothing) {
-  for (long k = 0; k < 3; ++k) {
-    standalone::fail_allocation_after(k);
-    std::string id = ariw::testing::raised([] {
-      RealArray a(stack(), 2);
-      resize(stack(), a.get(), {4, 4});
-    });
-    EXPECT_EQ(id, "MATLAB:nomem") << "failing allocation " << k;
-  }
+  // The record, its extents, its buffer: three allocations, each of which
+  // may fail.
+  EXPECT_EQ(ariw::testing::allocation_failure_sweep([] {
+              RealArray a(stack(), 2);
+              resize(stack(), a.get(), {4, 4});
+            }),
+            3);
 }
 
 TEST_F(EmxArrayTest, ElementCountOverflowRaises) {

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "sampler/pgibbs.h"
@@ -81,20 +82,10 @@ struct Case {
   }
 };
 
-// Number of allocations an update makes: the smallest k for which failing
-// the allocation after k successful ones no longer ends the call.
+// Number of allocations an update makes, its inputs made afresh for every
+// attempt (the inputs' own allocations do not depend on N or T).
 long allocations_of(int32_T n, int32_T N, int32_T T) {
-  for (long k = 0;; ++k) {
-    Case c(n, N, T);
-    standalone::fail_allocation_after(k);
-    const std::string id = raised([&] { c.run(); });
-    standalone::fail_allocation_after(-1);
-    if (id.empty()) return k;
-    if (id != "MATLAB:nomem") {
-      ADD_FAILURE() << "unexpected " << id;
-      return -1;
-    }
-  }
+  return allocation_failure_sweep([&] { Case(n, N, T).run(); });
 }
 
 }  // namespace
@@ -158,4 +149,44 @@ TEST_F(PgibbsTest, MuCheckOrderDecidesTheFirstError) {
   set(c.PHI, {2, 1}, {0, 0});
   EXPECT_EQ(raised([&] { c.run(MuCheckOrder::AfterProduct); }), "ariw:runtime:sizeMismatch");
   EXPECT_EQ(raised([&] { c.run(MuCheckOrder::ColumnsFirst); }), "ariw:runtime:dimensionMismatch");
+}
+
+TEST_F(PgibbsTest, ErrorLocationsNameThePhaseThatChecks) {
+  // Checks made by shared helpers on a phase's behalf (row of the data,
+  // storing a particle, the index of a drawn particle, from a lambda of the
+  // sweep) report the phase, never the helper.
+  struct Row {
+    const char* what;
+    std::function<void(Case&)> spoil;
+    const char* identifier;
+    const char* routine;
+    const char* array;
+  };
+  const std::vector<Row> table = {
+      {"yt too short", [](Case& c) { set(c.yt, {2, 2}, {0, 0, 0, 0}); }, "ariw:runtime:indexOutOfBounds",
+       "forward_sweep", "yt"},
+      {"p_sm0 too short", [](Case& c) { set(c.p_sm0, {2, 2, 1}, {1, 0, 0, 1}); }, "ariw:runtime:indexOutOfBounds",
+       "forward_sweep", "p_sm0"},
+      {"p_sm0 slices 3x3",
+       [](Case& c) {
+         std::vector<double> eye3(27, 0.0);
+         for (int k = 0; k < 3; ++k)
+           for (int i = 0; i < 3; ++i) eye3[static_cast<size_t>(9 * k + 4 * i)] = 1.0;
+         set(c.p_sm0, {3, 3, 3}, eye3);
+       },
+       "ariw:runtime:subAssignSizeMismatch", "forward_sweep", ""},
+      {"resampling uniform of 2", [](Case& c) { c.uu->data[c.N + 1] = 2.0; }, "ariw:runtime:indexOutOfBounds",
+       "forward_sweep", "p_st"},
+      {"backward uniform of 2", [](Case& c) { c.uu0->data[c.T - 1] = 2.0; }, "ariw:runtime:indexOutOfBounds",
+       "backward_draw", "p_st"},
+  };
+  for (const Row& row : table) {
+    Case c(2, 3, 3, 7);
+    row.spoil(c);
+    const Error e = raised_error([&] { c.run(); });
+    EXPECT_EQ(e.identifier, row.identifier) << row.what;
+    EXPECT_EQ(e.where.function, row.routine) << row.what << ": " << e.message;
+    EXPECT_EQ(e.where.array, row.array) << row.what;
+    EXPECT_EQ(e.where.file, std::string(row.routine) + ".cpp") << row.what;
+  }
 }

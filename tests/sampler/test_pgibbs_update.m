@@ -124,15 +124,15 @@
 %!test
 %! a = pg_case (2, 5, 3, 17);
 %! a{2}(1,1) = NaN;
-%! try, pgibbs_ruvo_fast7e_mex (a{:}); error ("no error"); catch e, assert (e.identifier, "ariw:runtime:indexOutOfBounds"); end
+%! assert (error_id (@() pgibbs_ruvo_fast7e_mex (a{:})), "ariw:runtime:indexOutOfBounds");
 %! a = pg_case (1, 5, 1, 18);
 %! a{2}(1) = Inf;
-%! try, pgibbs_ruvo_fast7e_mex (a{:}); error ("no error"); catch e, assert (e.identifier, "ariw:runtime:indexOutOfBounds"); end
+%! assert (error_id (@() pgibbs_ruvo_fast7e_mex (a{:})), "ariw:runtime:indexOutOfBounds");
 %! ## One particle and nu = n + 1: every transition scale is zero, so every
 %! ## backward log weight is -Inf.
 %! a = pg_case (2, 1, 2, 19);
 %! a{4} = 3;
-%! try, pgibbs_ruvo_fast7e_mex (a{:}); error ("no error"); catch e, assert (e.identifier, "ariw:runtime:indexOutOfBounds"); end
+%! assert (error_id (@() pgibbs_ruvo_fast7e_mex (a{:})), "ariw:runtime:indexOutOfBounds");
 
 ## The failure table: each malformed input ends the call with its identifier.
 %!test
@@ -168,12 +168,7 @@
 %! for k = 1:rows (cases)
 %!   b = a;
 %!   b{cases{k,1}} = cases{k,2};
-%!   try
-%!     pgibbs_ruvo_fast7e_mex (b{:});
-%!     error ("case %d: no error", k);
-%!   catch e
-%!     assert (e.identifier, cases{k,3}, sprintf ("case %d", k));
-%!   end
+%!   assert (error_id (@() pgibbs_ruvo_fast7e_mex (b{:})), cases{k,3}, sprintf ("case %d", k));
 %! endfor
 %! ## A negative chi-square variate, a resampling uniform at or above the
 %! ## total weight (1 itself may lie below a total that rounds up), a backward
@@ -182,17 +177,17 @@
 %! ## entry of the reference, is not positive definite: its factor would
 %! ## carry a row of zeros into the weights.
 %! b = a; b{11}(2,3,2) = Inf;
-%! try, pgibbs_ruvo_fast7e_mex (b{:}); error ("no error"); catch e, assert (e.identifier, "Coder:MATLAB:posdef"); end
+%! assert (error_id (@() pgibbs_ruvo_fast7e_mex (b{:})), "Coder:MATLAB:posdef");
 %! b = a; b{1}(1,1,2) = Inf;
-%! try, pgibbs_ruvo_fast7e_mex (b{:}); error ("no error"); catch e, assert (e.identifier, "Coder:MATLAB:posdef"); end
+%! assert (error_id (@() pgibbs_ruvo_fast7e_mex (b{:})), "Coder:MATLAB:posdef");
 %! b = a; b{11}(2,3,2) = -1;
-%! try, pgibbs_ruvo_fast7e_mex (b{:}); error ("no error"); catch e, assert (e.identifier, "Coder:toolbox:ElFunDomainError"); end
+%! assert (error_id (@() pgibbs_ruvo_fast7e_mex (b{:})), "Coder:toolbox:ElFunDomainError");
 %! b = a; b{13}(2,2) = 1.5;
-%! try, pgibbs_ruvo_fast7e_mex (b{:}); error ("no error"); catch e, assert (e.identifier, oob); end
+%! assert (error_id (@() pgibbs_ruvo_fast7e_mex (b{:})), oob);
 %! b = a; b{13}(N,3) = Inf;
-%! try, pgibbs_ruvo_fast7e_mex (b{:}); error ("no error"); catch e, assert (e.identifier, oob); end
+%! assert (error_id (@() pgibbs_ruvo_fast7e_mex (b{:})), oob);
 %! b = a; b{14}(1) = 1.5;
-%! try, pgibbs_ruvo_fast7e_mex (b{:}); error ("no error"); catch e, assert (e.identifier, oob); end
+%! assert (error_id (@() pgibbs_ruvo_fast7e_mex (b{:})), oob);
 
 ## The order of the mu checks: with mu of two columns and a PHI that does
 ## not fit xt, the R2016a build meets the product first, the R2017a build
@@ -201,7 +196,7 @@
 %! a = pg_case (2, 3, 2, 21);
 %! a{7} = zeros (2, 2);
 %! a{8} = zeros (2, 5);
-%! try, pgibbs_ruvo_fast7e_mex (a{:}); error ("no error"); catch e, id = e.identifier; end
+%! id = error_id (@() pgibbs_ruvo_fast7e_mex (a{:}));
 %! if (strcmp (build, "pg_sampler_r2017a"))
 %!   assert (id, "ariw:runtime:dimensionMismatch");
 %! else
@@ -209,7 +204,7 @@
 %!   assert (id, "Coder:MATLAB:innerdim");
 %! endif
 %! a{8} = zeros (2, 2);
-%! try, pgibbs_ruvo_fast7e_mex (a{:}); error ("no error"); catch e, id = e.identifier; end
+%! id = error_id (@() pgibbs_ruvo_fast7e_mex (a{:}));
 %! if (strcmp (build, "pg_sampler_r2017a"))
 %!   assert (id, "ariw:runtime:dimensionMismatch");
 %! else
@@ -219,9 +214,9 @@
 ## Argument counts and classes.
 %!test
 %! a = pg_case (2, 3, 2, 22);
-%! try, pgibbs_ruvo_fast7e_mex (a{1:13}); error ("no error"); catch e, assert (e.identifier, "EMLRT:runTime:WrongNumberOfInputs"); end
-%! try, pgibbs_ruvo_fast7e_mex (a{:}, 1); error ("no error"); catch e, assert (e.identifier, "EMLRT:runTime:WrongNumberOfInputs"); end
-%! try, [p, q, r, s] = pgibbs_ruvo_fast7e_mex (a{:}); error ("no error"); catch e, assert (e.identifier, "EMLRT:runTime:TooManyOutputArguments"); end
+%! assert (error_id (@() pgibbs_ruvo_fast7e_mex (a{1:13})), "EMLRT:runTime:WrongNumberOfInputs");
+%! assert (error_id (@() pgibbs_ruvo_fast7e_mex (a{:}, 1)), "EMLRT:runTime:WrongNumberOfInputs");
+%! assert (error_id (@() pgibbs_ruvo_fast7e_mex (a{:}), 4), "EMLRT:runTime:TooManyOutputArguments");
 %! bad = {1, single(a{1}), "ariw:input:notDouble"
 %!        2, a{2} + 1i, "ariw:input:complex"
 %!        4, [a{4} a{4}], "ariw:input:notScalar"
@@ -232,10 +227,5 @@
 %! for k = 1:rows (bad)
 %!   b = a;
 %!   b{bad{k,1}} = bad{k,2};
-%!   try
-%!     pgibbs_ruvo_fast7e_mex (b{:});
-%!     error ("case %d: no error", k);
-%!   catch e
-%!     assert (e.identifier, bad{k,3}, sprintf ("case %d", k));
-%!   end
+%!   assert (error_id (@() pgibbs_ruvo_fast7e_mex (b{:})), bad{k,3}, sprintf ("case %d", k));
 %! endfor

@@ -38,4 +38,26 @@ Error raised_error(const std::function<void()>& f) {
   return Error{};
 }
 
+long allocation_failure_sweep(const std::function<void()>& call, long limit) {
+  for (long k = 0; k <= limit; ++k) {
+    const long before = standalone::live_blocks();
+    standalone::fail_allocation_after(k);
+    std::string id;
+    try {
+      call();
+    } catch (const Error& e) {
+      id = e.identifier;
+    }
+    standalone::fail_allocation_after(-1);
+    EXPECT_EQ(standalone::live_blocks(), before) << "blocks leaked with allocation " << k + 1 << " failing";
+    if (id.empty()) return k;
+    if (id != "MATLAB:nomem") {
+      ADD_FAILURE() << "allocation " << k + 1 << " failing raised " << id;
+      return -1;
+    }
+  }
+  ADD_FAILURE() << "the call did not complete within " << limit << " allocations";
+  return -1;
+}
+
 }  // namespace ariw::testing

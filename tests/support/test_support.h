@@ -29,6 +29,15 @@ std::string raised(const std::function<void()>& f);
 // Runs `f` and returns the Error it raised (fails the test if none).
 Error raised_error(const std::function<void()>& f);
 
+// The allocation-failure sweep: for k = 0, 1, ... makes the allocation
+// after k successful ones fail and runs `call`, until a run completes. Every
+// failed run must raise "MATLAB:nomem" and leave exactly the blocks alive
+// that were alive before it, so `call` creates whatever it allocates (its
+// inputs too, when a call must get them afresh). Returns the number of
+// allocations `call` makes (the k of the run that completed), or -1 after
+// failing the test when no run completes within `limit`.
+long allocation_failure_sweep(const std::function<void()>& call, long limit = 10000);
+
 }  // namespace ariw::testing
 
 // Fails when a test body leaves blocks of the standalone allocator alive.

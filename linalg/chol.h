@@ -23,4 +23,21 @@ enum class Triangle { Upper, Lower };
 
 void chol(const emlrtStack* sp, const emxArray_real_T* A, emxArray_real_T* R, Triangle form);
 
+// The factorisation on dense n-by-n storage (R may be A itself). Small
+// orders by our own loops (for the lower form the same loops on the
+// transposed positions, so L is exactly the transpose of the upper factor
+// of A'): U(i,j) = (A(i,j) - U(1,i)U(1,j) - U(2,i)U(2,j) - ...) / U(i,i),
+// the terms subtracted in increasing k, and U(j,j) = sqrt(A(j,j) - U(1,j)^2
+// - ...); a pivot that is not positive (NaN included) or a read entry that
+// is not finite raises "Coder:MATLAB:posdef". Larger orders by LAPACK
+// dpotrf.
+void cholesky(const emlrtStack* sp, Triangle form, int32_T n, const real_T* A, real_T* R,
+              const source_location& loc = ARIW_HERE);
+
+// The two paths cholesky chooses between, for tests and benchmarks.
+void cholesky_small(const emlrtStack* sp, Triangle form, int32_T n, const real_T* A, real_T* R,
+                    const source_location& loc = ARIW_HERE);
+void cholesky_lapack(const emlrtStack* sp, Triangle form, int32_T n, const real_T* A, real_T* R,
+                     const source_location& loc = ARIW_HERE);
+
 }  // namespace ariw

@@ -11,4 +11,7 @@ namespace ariw {
 
 real_T det(const emlrtStack* sp, const emxArray_real_T* A, LuWork& work);
 
+// The same for dense n-by-n storage, n >= 1, with work reserved for order n.
+real_T det(const emlrtStack* sp, int32_T n, const real_T* A, LuWork& work);
+
 }  // namespace ariw

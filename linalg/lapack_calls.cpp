@@ -33,4 +33,12 @@ int32_T xgetrf(const emlrtStack* sp, int32_T m, int32_T n, real_T* A, int32_T ld
   return static_cast<int32_T>(info);
 }
 
+int32_T xgetrf(const emlrtStack* sp, int32_T n, real_T* A, ptrdiff_t* ipiv64, int32_T* ipiv,
+               const source_location& loc) {
+  blas_int info = LAPACKE_dgetrf_work(kColumnMajor, n, n, A, n, ipiv64);
+  check_status(sp, info, "LAPACKE_dgetrf_work", loc);
+  for (int32_T i = 0; i < n; ++i) ipiv[i] = static_cast<int32_T>(ipiv64[i]);
+  return static_cast<int32_T>(info);
+}
+
 }  // namespace ariw

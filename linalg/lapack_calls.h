@@ -19,13 +19,24 @@ int32_T xpotrf(const emlrtStack* sp, char uplo, int32_T n, real_T* A, int32_T ld
 int32_T xgetrf(const emlrtStack* sp, int32_T m, int32_T n, real_T* A, int32_T lda, emxArray_int32_T* ipiv,
                emxArray_ptrdiff_t* ipiv64, const source_location& loc = ARIW_HERE);
 
+// The same on square n-by-n storage (n >= 1) with caller-owned pivot
+// buffers of n entries each.
+int32_T xgetrf(const emlrtStack* sp, int32_T n, real_T* A, ptrdiff_t* ipiv64, int32_T* ipiv,
+               const source_location& loc = ARIW_HERE);
+
 // Working arrays of one LU factorisation, kept by callers that factorise in
-// a loop so that no pass allocates.
+// a loop so that no pass allocates. reserve(n) sizes them for order n, after
+// which the routines on raw storage use them as they are.
 struct LuWork {
   RealArray lu;
   Int32Array ipiv;
   PtrdiffArray ipiv64;
   explicit LuWork(const emlrtStack* sp) : lu(sp, 2), ipiv(sp, 2), ipiv64(sp, 1) {}
+  void reserve(const emlrtStack* sp, int32_T n) {
+    resize(sp, lu.get(), {n, n});
+    resize(sp, ipiv.get(), {1, n});
+    resize(sp, ipiv64.get(), {n});
+  }
 };
 
 }  // namespace ariw

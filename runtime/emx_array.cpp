@@ -84,6 +84,30 @@ void ensure_capacity(const emlrtStack* sp, void** data, const int32_T* size, int
   grow(sp, data, size, numDimensions, allocatedSize, canFreeData, oldNumel, elementSize, false, loc);
 }
 
+void zeros_exact(const emlrtStack* sp, void** data, int32_T* size, int32_T numDimensions,
+                 int32_T* allocatedSize, boolean_T* canFreeData, uint32_T elementSize,
+                 std::initializer_list<int32_T> extents, const source_location& loc) {
+  int32_T k = 0;
+  for (int32_T e : extents) {
+    if (k < numDimensions) size[k] = e;
+    ++k;
+  }
+  for (; k < numDimensions; ++k) size[k] = 1;
+  int32_T required = 1;
+  for (k = 0; k < numDimensions; ++k) required = emlrtSizeMulR2012b(required, size[k], sp, loc);
+  if (required <= *allocatedSize) {
+    if (required > 0) std::memset(*data, 0, static_cast<size_t>(required) * elementSize);
+    return;
+  }
+  if (*data != nullptr && !*canFreeData) error_view_outgrown(sp, *allocatedSize, required, loc);
+  void* fresh = emlrtCallocMex(static_cast<size_t>(required), elementSize);
+  if (!fresh) emlrtHeapAllocationErrorR2012b(sp, loc);
+  if (*data != nullptr) emlrtFreeMex(*data);
+  *data = fresh;
+  *allocatedSize = required;
+  *canFreeData = true;
+}
+
 void emx_init(const emlrtStack* sp, emxArray_real_T** h, int32_T nd, const source_location& loc) {
   init_record(sp, h, nd, loc);
 }

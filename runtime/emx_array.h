@@ -128,6 +128,23 @@ inline void resize_like(const emlrtStack* sp, A* a, const B* like, const source_
   ensure_capacity(sp, a, oldNumel, loc);
 }
 
+// Sets the extents and makes every element zero, with a buffer of exactly
+// their element count when the current one is too small: for the large
+// working arrays whose size is known once (growth would round them up to
+// a power of two and the zero fill would touch all of it).
+void zeros_exact(const emlrtStack* sp, void** data, int32_T* size, int32_T numDimensions,
+                 int32_T* allocatedSize, boolean_T* canFreeData, uint32_T elementSize,
+                 std::initializer_list<int32_T> extents, const source_location& loc);
+
+template <class A>
+inline void zeros_exact(const emlrtStack* sp, A* a, std::initializer_list<int32_T> extents,
+                        const source_location& loc = ARIW_HERE) {
+  void* d = a->data;
+  zeros_exact(sp, &d, a->size, a->numDimensions, &a->allocatedSize, &a->canFreeData, sizeof(elem_t<A>), extents,
+              loc);
+  a->data = static_cast<elem_t<A>*>(d);
+}
+
 // Sets every element to zero.
 template <class A>
 inline void zero_fill(A* a) {

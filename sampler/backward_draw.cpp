@@ -15,6 +15,7 @@
 #include "linalg/elementwise.h"
 #include "runtime/checks.h"
 #include "sampler/normalise_shifted.h"
+#include "sampler/square_model.h"
 #include "sampler/sweep.h"
 
 namespace ariw {
@@ -61,7 +62,11 @@ void backward_draw(const emlrtStack* sp, const SamplerInputs& in, const emxArray
   for (int32_T t = T - 1; t >= 1; --t) {
     zero_fill(pT1.get());
     RealView Xinv(const_cast<real_T*>(chosen_inv), {n, n});
-    for (int32_T i = 1; i <= N; ++i) {
+    for (int32_T i = 1; i <= N && mw.square; ++i) {
+      pT1->data[i - 1] = square_backward_weight(sp, in, p_st->data + offset(i, t), chosen_inv, *mw.square);
+      emlrtPollInterrupt(sp);
+    }
+    for (int32_T i = 1; i <= N && !mw.square; ++i) {
       RealView Sigma(p_st->data + offset(i, t), {n, n});
       transition_product(sp, in, Sigma, mw);
       transition_scale(sp, in, n, mw);

@@ -19,6 +19,7 @@
 #include "linalg/pdinv.h"
 #include "runtime/checks.h"
 #include "sampler/normalise_shifted.h"
+#include "sampler/square_model.h"
 #include "sampler/sweep.h"
 
 namespace ariw {
@@ -87,6 +88,7 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
   // Particle i at time t: proposal (from scale S) or reference, stored, then
   // weighted by its observation density. Its checks report the sweep's line
   // that makes the particle.
+  SquareModel* sq = mw.square;
   auto particle = [&](int32_T i, int32_T t, const emxArray_real_T* S, const source_location& loc = ARIW_HERE) {
     const emxArray_real_T* prec;
     const emxArray_real_T* state;
@@ -130,7 +132,16 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
   resize(sp, s.pM1.get(), {N});
   zero_fill(s.pM1.get());
   check_loop_bound(sp, N);
-  for (int32_T i = 1; i <= N; ++i) particle(i, 1, in.V0inv);
+  for (int32_T i = 1; i <= N; ++i) {
+    if (sq) {
+      s.pT1dqT1->data[i - 1] = 0.0;
+      s.pM1->data[i - 1] =
+          square_particle(sp, in, i, 1, 0, nullptr, slot(p_stinv, i, 1), slot(p_st, i, 1), s.y->data, s.x->data, *sq);
+      emlrtPollInterrupt(sp);
+    } else {
+      particle(i, 1, in.V0inv);
+    }
+  }
   normalise(sp, s);
   record(sp, 1, p_wnt, p_neff, s);
 
@@ -153,7 +164,17 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
     check_loop_bound(sp, Nu);
     for (int32_T k = 0; k < Nu; ++k) particle_index(sp, s.indx->data[k], N, "p_st");
 
-    for (int32_T i = 1; i <= N; ++i) {
+    if (sq) {
+      square_new_time(*sq);
+      for (int32_T i = 1; i <= N; ++i) {
+        const int32_T parent = static_cast<int32_T>(s.indx->data[i - 1]);
+        s.pT1dqT1->data[i - 1] = 0.0;
+        s.pM1->data[i - 1] = square_particle(sp, in, i, t, parent, slot(p_st, parent, t - 1), slot(p_stinv, i, t),
+                                             slot(p_st, i, t), s.y->data, s.x->data, *sq);
+        emlrtPollInterrupt(sp);
+      }
+    }
+    for (int32_T i = 1; i <= N && !sq; ++i) {
       emlrtDynamicBoundsCheckR2012b(i, 1, Nu, "Sig0", sp);
       const int32_T parent = static_cast<int32_T>(s.indx->data[i - 1]);
       RealView Sig0(slot(p_st, parent, t - 1), {n, n});

@@ -11,6 +11,8 @@
 
 namespace ariw {
 
+struct SquareModel;
+
 struct ModelWork {
   IwscaleWork scale;            // transition product, A' formed once per call
   RealArray S;                  // transition scale
@@ -20,6 +22,7 @@ struct ModelWork {
   PdinvWork pd;
   WishartWork wish;
   DensityWork dens;
+  SquareModel* square = nullptr;  // set when the inputs are well formed
   ModelWork(const emlrtStack* sp, const SamplerInputs& in);
 };
 
@@ -30,6 +33,7 @@ void transition_product(const emlrtStack* sp, const SamplerInputs& in, const emx
                         ModelWork& w);
 
 void transition_scale(const emlrtStack* sp, const SamplerInputs& in, int32_T n, ModelWork& w);
+
 
 // Wishart draw with scale S^-1 from the variates pg_c2r(:,i,t), pg_snr(:,i,t)
 // (i, t 1-based): [Sinv, Uinv] = pdinv(S), W = mywishrnd(Sinv, Uinv', c, z).

@@ -51,4 +51,10 @@ enum class MuCheckOrder {
 void pgibbs_update(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder order, emxArray_real_T* p_sm,
                    emxArray_real_T* p_sminv, emxArray_real_T* p_neff);
 
+// The same update always through the general path, the one calls whose
+// extents do not all fit take (pgibbs_update uses the n-by-n path of
+// sampler/square_model.h otherwise); for comparing the two.
+void pgibbs_update_general(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder order,
+                           emxArray_real_T* p_sm, emxArray_real_T* p_sminv, emxArray_real_T* p_neff);
+
 }  // namespace ariw

@@ -25,4 +25,12 @@ void bartlett_diagonal(const emlrtStack* sp, const real_T* c, int32_T k, emxArra
 void bartlett_upper(const emlrtStack* sp, int32_T n, const real_T* z, int32_T nz, emxArray_real_T* a,
                     emxArray_real_T* d, const source_location& loc = ARIW_HERE);
 
+// The same two parts on dense n-by-n storage a (k = n), for callers whose
+// extents fit, where only the domain check can fail: the diagonal, then the
+// strict upper triangle from z (n(n-1)/2 values) in itriu order, column by
+// column.
+void bartlett_diagonal(const emlrtStack* sp, const real_T* c, int32_T n, real_T* a,
+                       const source_location& loc = ARIW_HERE);
+void bartlett_upper(int32_T n, const real_T* z, real_T* a);
+
 }  // namespace ariw

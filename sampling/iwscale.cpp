@@ -23,8 +23,14 @@ void iwscale_from_product(const emlrtStack* sp, const emxArray_real_T* C, real_T
   const emxArray_real_T* P = work.P;
   const real_T f = (nu - n) - 1.0;
   resize(sp, Sinv, {rows(P), cols(P)});
-  const int32_T k = numel(P);
-  for (int32_T q = 0; q < k; ++q) Sinv->data[q] = (P->data[q] + C->data[q]) * f;
+  iwscale_entries(numel(P), P->data, C->data, f, Sinv->data);
+}
+
+void iwscale(int32_T n, const real_T* A, const real_T* At, const real_T* C, real_T nu, const real_T* Sigma,
+             real_T* AS, real_T* P, real_T* Sinv) {
+  gemm(n, n, n, A, Sigma, AS);
+  gemm(n, n, n, AS, At, P);
+  iwscale_entries(n * n, P, C, (nu - static_cast<real_T>(n)) - 1.0, Sinv);
 }
 
 void iwscale(const emlrtStack* sp, const emxArray_real_T* A, const emxArray_real_T* C, real_T nu, real_T n,

@@ -32,4 +32,14 @@ void iwscale_from_product(const emlrtStack* sp, const emxArray_real_T* C, real_T
 void iwscale(const emlrtStack* sp, const emxArray_real_T* A, const emxArray_real_T* C, real_T nu, real_T n,
              const emxArray_real_T* Sigma, emxArray_real_T* Sinv, IwscaleWork& work);
 
+// The scale's entries from the product: Sinv(k) = (P(k) + C(k)) * f.
+inline void iwscale_entries(int32_T count, const real_T* P, const real_T* C, real_T f, real_T* Sinv) {
+  for (int32_T k = 0; k < count; ++k) Sinv[k] = (P[k] + C[k]) * f;
+}
+
+// The whole scale on dense n-by-n storage, for callers whose extents all
+// fit (no check can fail): At = A' given, AS and P scratch.
+void iwscale(int32_T n, const real_T* A, const real_T* At, const real_T* C, real_T nu, const real_T* Sigma,
+             real_T* AS, real_T* P, real_T* Sinv);
+
 }  // namespace ariw

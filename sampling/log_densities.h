@@ -32,4 +32,20 @@ real_T logmvnpdf(const emlrtStack* sp, const emxArray_real_T* x, const emxArray_
 real_T logiwishpdf_propto(const emlrtStack* sp, const emxArray_real_T* Psi, real_T nu,
                           const emxArray_real_T* Xinv, DensityWork& work);
 
+// The same on dense storage for operands that fit (x, m of n elements, every
+// matrix n-by-n, n >= 1), where no extent check can fail: lu reserved for
+// order n, scratch of 2n elements (logmvnpdf) or n*n (logiwishpdf_propto).
+real_T logmvnpdf(const emlrtStack* sp, int32_T n, const real_T* x, const real_T* m, const real_T* Sigma,
+                 const real_T* Sigmainv, LuWork& lu, real_T* scratch);
+real_T logiwishpdf_propto(const emlrtStack* sp, int32_T n, const real_T* Psi, real_T nu, const real_T* Xinv,
+                          LuWork& lu, real_T* scratch);
+
+// The last steps of each, shared by both forms.
+inline real_T mvn_log_density(real_T n, real_T delta, real_T q) {
+  return -n * 0.5 * 1.8378770664093453 - muDoubleScalarLog(delta) * 0.5 - 0.5 * q;
+}
+inline real_T iw_log_density_propto(real_T nu, real_T delta, real_T tau) {
+  return nu * 0.5 * muDoubleScalarLog(delta) - 0.5 * tau;
+}
+
 }  // namespace ariw

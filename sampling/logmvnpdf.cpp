@@ -1,7 +1,6 @@
 #include "linalg/det.h"
 #include "linalg/dims.h"
 #include "linalg/mtimes.h"
-#include "linalg/xdot.h"
 #include "runtime/checks.h"
 #include "runtime/error_catalogue.h"
 #include "sampling/log_densities.h"
@@ -26,16 +25,20 @@ real_T logmvnpdf(const emlrtStack* sp, const emxArray_real_T* x, const emxArray_
 
   const int32_T rc = cols(w.r.get());
   check_inner_dims(sp, 1, rc, k, 1);
-  real_T q;
-  if (rc == 1 || k == 1) {
-    q = 0.0;
-    for (int32_T i = 0; i < rc; ++i) q += w.r->data[i] * w.d->data[i];
-  } else {
-    q = xdot(rc, w.r->data, w.d->data);
-  }
+  const real_T q = dot(rc, w.r->data, w.d->data);
 
-  const real_T n = static_cast<real_T>(rows(Sigma));
-  return -n * 0.5 * 1.8378770664093453 - muDoubleScalarLog(delta) * 0.5 - 0.5 * q;
+  return mvn_log_density(static_cast<real_T>(rows(Sigma)), delta, q);
+}
+
+real_T logmvnpdf(const emlrtStack* sp, int32_T n, const real_T* x, const real_T* m, const real_T* Sigma,
+                 const real_T* Sigmainv, LuWork& lu, real_T* scratch) {
+  real_T* d = scratch;
+  real_T* r = scratch + n;
+  for (int32_T i = 0; i < n; ++i) d[i] = x[i] - m[i];
+  const real_T delta = det(sp, n, Sigma, lu);
+  gemm(1, n, n, d, Sigmainv, r);
+  if (delta < 0.0) error_domain(sp, "log");
+  return mvn_log_density(static_cast<real_T>(n), delta, dot(n, r, d));
 }
 
 }  // namespace ariw

@@ -6,6 +6,10 @@
 // arrive: not normalised, not tested for sign or NaN. Uniforms are resolved
 // one by one in their given order; nothing is sorted.
 //
+// Where the cumulative weights are non-decreasing and free of NaN (as
+// normalised weights give), the index is found by binary search, which
+// gives exactly the scan's index in O(log N); otherwise by the scan.
+//
 // No error of its own: an index of N + 1 is returned, and the caller's range
 // check reports it. The interrupt flag is polled after every unsuccessful
 // comparison and, in the vector form, after every uniform.
@@ -29,5 +33,9 @@ void multinomial_resampling(const emlrtStack* sp, const emxArray_real_T* w, cons
 
 // One index for one uniform; w a 1-by-N row.
 real_T b_multinomial_resampling(const emlrtStack* sp, const emxArray_real_T* w, real_T u, ResampleWork& work);
+
+// b_multinomial_resampling by the linear scan whatever the weights, to
+// check the binary search against.
+real_T scan_multinomial_resampling(const emlrtStack* sp, const emxArray_real_T* w, real_T u, ResampleWork& work);
 
 }  // namespace ariw

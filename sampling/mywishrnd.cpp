@@ -30,4 +30,17 @@ void mywishrnd(const emlrtStack* sp, const emxArray_real_T* R, const emxArray_re
   mtimes(sp, w.Bt, w.B, W);
 }
 
+void mywishrnd(const emlrtStack* sp, int32_T n, const real_T* L, const real_T* c, const real_T* z, real_T* W,
+               real_T* scratch) {
+  const ptrdiff_t nn = static_cast<ptrdiff_t>(n) * n;
+  real_T* a = scratch;
+  real_T* B = scratch + nn;
+  real_T* Bt = scratch + 2 * nn;
+  bartlett_diagonal(sp, c, n, a);
+  bartlett_upper(n, z, a);
+  gemm(n, n, n, a, L, B);
+  transpose(n, n, B, Bt);
+  gemm(n, n, n, Bt, B, W);
+}
+
 }  // namespace ariw

@@ -27,4 +27,10 @@ struct WishartWork {
 void mywishrnd(const emlrtStack* sp, const emxArray_real_T* R, const emxArray_real_T* L,
                const emxArray_real_T* c, const emxArray_real_T* z, emxArray_real_T* W, WishartWork& work);
 
+// The same draw on dense storage when every extent fits (n = k = p = q, z of
+// n(n-1)/2 variates), so that only the domain check can fail: W n-by-n,
+// scratch of 3*n*n elements.
+void mywishrnd(const emlrtStack* sp, int32_T n, const real_T* L, const real_T* c, const real_T* z, real_T* W,
+               real_T* scratch);
+
 }  // namespace ariw

@@ -112,3 +112,45 @@ TEST_F(GeneratorTest, InterruptAtEveryPollEndsTheCallAndLeaksNothing) {
   standalone::interrupt_after(-1);
   EXPECT_EQ(ext, (std::vector<int32_T>{2, 2, 3, 2}));
 }
+
+TEST_F(GeneratorTest, EmptySlicesRaiseTheErrorOfTheFirstFailingSlice) {
+  // n = 0: every slice is empty. The checks of the slice loops still fail
+  // where they would, with the index of the first failing slice (i varying
+  // slowest): slice (1,1) first, then the first column beyond snr's, then
+  // the first page beyond snr's.
+  struct Case {
+    int32_T T, S, rows, cols, pages;
+    const char* id;
+    std::vector<int32_T> args;  // index, low, high of a bounds error
+  } cases[] = {
+      {3, 2, 0, 3, 2, "", {}},
+      {3, 2, 0, 5, 9, "", {}},
+      {0, 2, 1, 0, 0, "", {}},  // no slice, nothing read
+      {3, 2, 1, 3, 2, "ariw:runtime:sizeMismatch", {}},
+      {3, 2, 0, 0, 2, "ariw:runtime:indexOutOfBounds", {1, 1, 0}},
+      {3, 2, 1, 3, 0, "ariw:runtime:indexOutOfBounds", {1, 1, 0}},
+      {3, 2, 0, 2, 2, "ariw:runtime:indexOutOfBounds", {3, 1, 2}},
+      {3, 4, 0, 3, 2, "ariw:runtime:indexOutOfBounds", {3, 1, 2}},
+      {3, 4, 0, 1, 2, "ariw:runtime:indexOutOfBounds", {2, 1, 1}},  // columns fail before pages
+  };
+  for (const Case& c : cases) {
+    RealArray c2r(stack(), 3), snr(stack(), 3), out(stack(), 4);
+    resize(stack(), c2r.get(), {0, c.T, c.S});
+    resize(stack(), snr.get(), {c.rows, c.cols, c.pages});
+    zero_fill(snr.get());
+    if (*c.id == '\0') {
+      EXPECT_EQ(raised([&] { gen_Inuwishinv(stack(), c2r, snr, out); }), "");
+      EXPECT_EQ(extents(out), (std::vector<int32_T>{0, 0, c.T, c.S}));
+      continue;
+    }
+    const Error e = raised_error([&] { gen_Inuwishinv(stack(), c2r, snr, out); });
+    EXPECT_EQ(e.identifier, c.id) << c.T << " " << c.S << " " << c.rows << " " << c.cols << " " << c.pages;
+    for (size_t k = 0; k < c.args.size() && k < e.args.size(); ++k) EXPECT_EQ(e.args[k].value, c.args[k]);
+  }
+  // 2^28 empty slices come back at once.
+  RealArray c2r(stack(), 3), snr(stack(), 3), out(stack(), 4);
+  resize(stack(), c2r.get(), {0, 16384, 16384});
+  resize(stack(), snr.get(), {0, 16384, 16384});
+  gen_Inuwishinv(stack(), c2r, snr, out);
+  EXPECT_EQ(extents(out), (std::vector<int32_T>{0, 0, 16384, 16384}));
+}

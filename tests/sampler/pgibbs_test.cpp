@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "sampler/pgibbs.h"
+#include "sampler/square_model.h"
+#include "sampler/sweep.h"
 #include "support/test_support.h"
 
 using namespace ariw;
@@ -107,11 +109,146 @@ TEST_F(PgibbsTest, EveryFailureReleasesEverything) {
 }
 
 TEST_F(PgibbsTest, HotLoopsDoNotAllocate) {
-  // More times or more particles reuse the working arrays: the count of
-  // allocations does not grow with T, nor with N within the first capacity.
+  // More times or more particles reuse the working arrays, which are
+  // allocated once at their exact sizes: the count of allocations does not
+  // grow with T or N.
   const long base = allocations_of(2, 4, 3);
   EXPECT_EQ(allocations_of(2, 4, 12), base);
   EXPECT_EQ(allocations_of(2, 8, 3), base);
+  EXPECT_EQ(allocations_of(2, 40, 3), base);
+}
+
+TEST_F(PgibbsTest, OutputsHaveExactlyTheirSize) {
+  Case c(3, 4, 5);
+  c.run();
+  EXPECT_EQ(c.p_sm->allocatedSize, 45);  // growth would round up to 64
+  EXPECT_EQ(c.p_sminv->allocatedSize, 45);
+  EXPECT_EQ(c.p_neff->allocatedSize, 5);
+}
+
+namespace {
+
+// Non-diagonal A and C, two covariates: every product of the model is a
+// full one.
+void make_dense(Case& c) {
+  const int32_T n = c.n;
+  for (int32_T j = 0; j < n; ++j)
+    for (int32_T i = 0; i < n; ++i) {
+      c.A->data[i + n * j] = (i == j ? 0.5 : 0.05 * ((i + 2 * j) % 3) - 0.04);
+      c.C->data[i + n * j] = (i == j ? 0.6 : 0.1 / (1 + i + j));
+    }
+  std::vector<double> phi, x;
+  for (int32_T k = 0; k < 2 * n; ++k) phi.push_back(0.1 * ((k % 5) - 2));
+  set(c.PHI, {n, 2}, phi);
+  for (int32_T t = 0; t < c.T; ++t) x.push_back(1.0);
+  for (int32_T t = 0; t < c.T; ++t) x.push_back(0.3 * t - 1);
+  set(c.xt, {c.T, 2}, x);
+}
+
+struct Outcome {
+  std::string id;
+  std::vector<double> p_sm, p_sminv, p_neff;
+  long polls;
+};
+
+Outcome outcome(Case& c, bool general) {
+  standalone::interrupt_after(100000000);
+  Outcome o;
+  o.id = raised([&] {
+    if (general) {
+      pgibbs_update_general(stack(), c.inputs(), MuCheckOrder::AfterProduct, c.p_sm, c.p_sminv, c.p_neff);
+    } else {
+      pgibbs_update(stack(), c.inputs(), MuCheckOrder::AfterProduct, c.p_sm, c.p_sminv, c.p_neff);
+    }
+  });
+  o.polls = standalone::polls_seen();
+  standalone::interrupt_after(-1);
+  if (o.id.empty()) {
+    o.p_sm = values(c.p_sm);
+    o.p_sminv = values(c.p_sminv);
+    o.p_neff = values(c.p_neff);
+  }
+  return o;
+}
+
+void expect_same(Case& c, const std::string& what, const std::string& id = "") {
+  ASSERT_TRUE(well_formed(c.inputs())) << what;
+  const Outcome a = outcome(c, false), b = outcome(c, true);
+  EXPECT_EQ(a.id, id) << what;
+  EXPECT_EQ(a.id, b.id) << what;
+  EXPECT_EQ(a.p_sm, b.p_sm) << what;
+  EXPECT_EQ(a.p_sminv, b.p_sminv) << what;
+  EXPECT_EQ(a.p_neff, b.p_neff) << what;
+  EXPECT_EQ(a.polls, b.polls) << what;
+}
+
+}  // namespace
+
+TEST_F(PgibbsTest, SquarePathIsTheGeneralPathToTheBit) {
+  // Results, polls and the error met first are the same on both paths.
+  const int32_T sizes[][3] = {{1, 1, 1}, {1, 6, 4}, {2, 7, 5}, {3, 20, 6}, {3, 1, 4}, {3, 5, 1}, {5, 9, 3}, {13, 4, 3}};
+  for (const auto& z : sizes) {
+    Case c(z[0], z[1], z[2], 7);
+    make_dense(c);
+    expect_same(c, "n, N, T = " + std::to_string(z[0]) + ", " + std::to_string(z[1]) + ", " + std::to_string(z[2]));
+  }
+  {
+    Case c(3, 6, 4);
+    c.nu = c.n + 1;  // zero transition scale: posdef at the first proposal of t = 2
+    expect_same(c, "nu = n + 1", "Coder:MATLAB:posdef");
+  }
+  {
+    Case c(3, 6, 4);
+    c.c2r->data[1 + 3 * (2 + 6 * 2)] = -1.0;  // particle 3 at t = 3
+    expect_same(c, "negative chi-square variate", "Coder:toolbox:ElFunDomainError");
+  }
+  {
+    Case c(2, 5, 4);
+    c.p_sm0->data[4 * 2] = -1.0;  // reference at t = 3 not positive definite
+    expect_same(c, "reference not positive definite", "Coder:MATLAB:posdef");
+  }
+  {
+    Case c(2, 5, 4);
+    c.uu->data[1 + 5 * 2] = 1.5;  // a resampling uniform beyond the total weight
+    expect_same(c, "uniform beyond the total weight", "ariw:runtime:indexOutOfBounds");
+  }
+  {
+    Case c(2, 5, 4);
+    for (int32_T k = 0; k < 2; ++k) c.yt->data[1 + 4 * k] = 1e200;  // every weight at t = 2 underflows
+    expect_same(c, "degenerate weights", "ariw:runtime:indexOutOfBounds");
+  }
+  {
+    Case c(2, 5, 4);
+    c.V0inv->data[0] = std::numeric_limits<double>::quiet_NaN();
+    expect_same(c, "NaN in V0inv", "Coder:MATLAB:posdef");
+  }
+}
+
+TEST_F(PgibbsTest, RepeatsAreBitIdentical) {
+  // Into fresh outputs and into outputs holding a previous result, and from
+  // inputs in other memory: the same bits.
+  Case a(3, 12, 5, 9), b(3, 12, 5, 9);
+  make_dense(a);
+  make_dense(b);
+  a.run();
+  const std::vector<double> sm = values(a.p_sm), sminv = values(a.p_sminv), neff = values(a.p_neff);
+  a.run();
+  b.run();
+  EXPECT_EQ(values(a.p_sm), sm);
+  EXPECT_EQ(values(b.p_sm), sm);
+  EXPECT_EQ(values(b.p_sminv), sminv);
+  EXPECT_EQ(values(b.p_neff), neff);
+}
+
+TEST_F(PgibbsTest, IllFittingInputsTakeTheGeneralPath) {
+  Case c(2, 3, 2);
+  EXPECT_TRUE(well_formed(c.inputs()));
+  set(c.mu, {2, 2}, {0, 0, 0, 0});
+  EXPECT_FALSE(well_formed(c.inputs()));
+  Case d(2, 3, 2);
+  set(d.uu, {2, 2}, {0.5, 0.5, 0.5, 0.5});  // fewer uniforms than particles
+  EXPECT_FALSE(well_formed(d.inputs()));
+  EXPECT_EQ(raised([&] { d.run(); }), "ariw:runtime:indexOutOfBounds");
 }
 
 TEST_F(PgibbsTest, ErrorMidSweepReleasesEverything) {

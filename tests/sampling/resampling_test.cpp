@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "sampling/multinomial_resampling.h"
 #include "support/test_support.h"
@@ -58,4 +59,42 @@ TEST_F(ResamplingTest, InterruptDuringScanEndsTheDraw) {
   ResampleWork work(stack());
   standalone::interrupt_after(1);
   EXPECT_THROW(multinomial_resampling(stack(), w, uu, indx, work), ariw::Interrupt);
+}
+
+TEST_F(ResamplingTest, BinarySearchGivesTheScansIndex) {
+  // Weights with ties and zeros (ordered cumulative weights: binary search),
+  // and with NaN or negative entries (unordered: the scan); uniforms at,
+  // just below and just above every cumulative weight, beyond the total,
+  // negative and NaN.
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::vector<double>> rows = {
+      {0.2, 0.3, 0.5},
+      {0.25, 0.25, 0.25, 0.25},
+      {0, 0, 0.5, 0, 0, 0.5, 0},
+      {0, 0, 0},
+      {1},
+      {0.1, 0.2, 0.3, 0.1, 0.2, 0.1, 1e-300, 0, 0.7},
+      {0.2, nan, 0.5, 0.3},
+      {nan, 1},
+      {0.5, -0.25, 0.5},
+      {0.3, inf, 0.2},
+      {inf, -inf},
+  };
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> uniform;
+  for (const auto& w : rows) {
+    RealArray row(stack(), 2);
+    set(row, {1, static_cast<int32_T>(w.size())}, w);
+    std::vector<double> us = {-1.0, 0.0, -0.0, nan, inf, -inf, 2.0};
+    double c = 0;
+    for (size_t j = 0; j < w.size(); ++j) {
+      c = j == 0 ? w[0] : c + w[j];
+      for (double u : {c, std::nextafter(c, -inf), std::nextafter(c, inf)}) us.push_back(u);
+    }
+    for (int k = 0; k < 50; ++k) us.push_back(uniform(rng));
+    ResampleWork work(stack());
+    for (double u : us)
+      EXPECT_EQ(b_multinomial_resampling(stack(), row, u, work), scan_multinomial_resampling(stack(), row, u, work))
+          << "u = " << u << ", " << w.size() << " weights";
+  }
 }

@@ -6,7 +6,7 @@
 # and hold on to no memory: a further computation and a further short call
 # (whose result must equal the same call made before) still work, and the
 # resident memory has not grown by the call's working arrays.
-# - generator: a million slices (n = 3), signal a quarter into the call;
+# - generator: three million slices (n = 3), signal a quarter into the call;
 # - sampler: N = 20000 particles, T = 500 (1.4 GB of particle arrays),
 #   signal 0.1 s into the call, while those arrays are being reserved;
 # - response: K = 2000 paths, 400 horizons, signal a quarter into the call.
@@ -60,7 +60,7 @@ field() { sed -n "s/.*$1 //p" "$work/out" | tail -n 1; }
 # `b` and its result R (f, nout name the entry), and whether the long call is
 # timed uninterrupted first (its full length then sets the signal's delay).
 setup_generator='
-n = 3; nu = 10; T = 1000; S = 1000;
+n = 3; nu = 10; T = 1000; S = 3000;
 c2r = zeros(n, T, S); for k = 1:n, c2r(k,:,:) = 2*randg((nu-k+1)/2, 1, T, S); end
 a = {c2r, randn(n*(n-1)/2, T, S)}; b = {a{1}(:,1:10), a{2}(:,1:10)};
 f = @gen_Inuwishinv; nout = 1; timed = 1;'

@@ -19,10 +19,15 @@ namespace {
 // U(k,i)*U(k,j) at once, so each entry still subtracts its terms in
 // increasing k (the same arithmetic as the column-by-column dot products)
 // while the entries are updated independently of one another.
+template <bool Lower>
+inline int32_T position(int32_T n, int32_T i, int32_T j) {
+  return Lower ? j + n * i : i + n * j;
+}
+
 template <bool Lower, class I>
 bool chol_loops(I n_, const real_T* A, real_T* R) {
   const int32_T n = n_;
-  auto at = [n](int32_T i, int32_T j) { return Lower ? j + n * i : i + n * j; };
+  auto at = [&](int32_T i, int32_T j) { return position<Lower>(n, i, j); };
   for (int32_T j = 0; j < n; ++j)
     for (int32_T i = 0; i <= j; ++i) {
       const real_T v = A[at(i, j)];

@@ -1,6 +1,7 @@
 # Thin driver over CMake. `make` builds every deliverable, `make test` also
 # runs every test (C++ and Octave, the C++ tests again built with clang, and
-# once more with sanitizers) through CTest, `make demo` runs the example,
+# once more with sanitizers, and each fuzz target briefly) through CTest,
+# `make fuzz` runs the fuzz targets for longer, `make demo` runs the example,
 # `make package` writes the Octave package. A changed CMAKE_FLAGS (or
 # compiler) reconfigures the build directory.
 BUILD_DIR ?= build
@@ -13,7 +14,7 @@ CLANG_DIR ?= $(BUILD_DIR)/clang
 CLANG_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
                -DARIW_WARNINGS_AS_ERRORS=ON -DARIW_BUILD_BENCH=OFF
 
-.PHONY: all deps configure clang sanitize test demo bench package clean
+.PHONY: all deps configure clang sanitize fuzz test demo bench package clean
 
 all: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -29,7 +30,7 @@ clang: deps
 	cmake --build $(CLANG_DIR) -j $(JOBS)
 
 # The sanitizer tree (clang, ASan + UBSan over the standalone host) whose
-# tests the main tree's CTest runs as sanitize.cpp.
+# tests the main tree's CTest runs as sanitize.
 SANITIZE_DIR = $(BUILD_DIR)/sanitize
 SANITIZE_FLAGS ?= -DARIW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1\ -g1 \
                   -DARIW_WARNINGS_AS_ERRORS=ON
@@ -37,6 +38,12 @@ SANITIZE_FLAGS ?= -DARIW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_
 sanitize: configure
 	@CC=clang CXX=clang++ sh tools/configure.sh . $(SANITIZE_DIR) $(SANITIZE_FLAGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+
+# Each fuzz target (tests/fuzz) for FUZZ_SECONDS, over its seeds and a corpus
+# kept in $(SANITIZE_DIR)/tests/fuzz/work; CI runs each for 20 s in make test.
+FUZZ_SECONDS ?= 600
+fuzz: sanitize
+	cd $(SANITIZE_DIR) && ARIW_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j 3 -R '^fuzz[.]'
 
 test: all clang sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

@@ -125,6 +125,7 @@ void mtimes(const emlrtStack* sp, const emxArray_real_T* A, const emxArray_real_
 void transpose(const emlrtStack* sp, const emxArray_real_T* A, emxArray_real_T* At) {
   const int32_T m = rows(A), n = cols(A);
   resize(sp, At, {n, m});
+  if (m == 0) return;  // an empty array may still have an extent near 2^31: no pass over it
   transpose(m, n, A->data, At->data);
 }
 

@@ -85,4 +85,9 @@ TEST_F(MtimesTest, Transpose) {
   set(A, {0, 4}, {});
   transpose(stack(), A, At);
   EXPECT_EQ(extents(At), (std::vector<int32_T>{4, 0}));
+  // An empty host array with an extent near 2^31 (found by fuzzing: the
+  // transpose used to pass over every one of its 2^31 - 2 empty columns).
+  A->size[1] = 2147483646;
+  for (int k = 0; k < 20; ++k) transpose(stack(), A, At);
+  EXPECT_EQ(extents(At), (std::vector<int32_T>{2147483646, 0}));
 }

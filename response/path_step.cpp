@@ -25,46 +25,49 @@ void assign(const emlrtStack* sp, real_T* target, int32_T nt, const real_T* sour
   if (ns > 0) std::memcpy(target, source, sizeof(real_T) * static_cast<size_t>(ns));
 }
 
-// The stacked lag vector XXX of path k at horizon t from the level array irf:
+// The stacked lag vector XXX of path k at horizon t from the level array irf
+// (its checks report the step's site, `loc`):
 //   p >= t: [irf(:,k,t-1); ...; irf(:,k,1); y0(:,t); ...; y0(:,p)] (n*p elements)
 //   p <  t: [irf(:,k,lagsB(1)); irf(:,k,lagsB(2)); ...]
 void lag_vector(const emlrtStack* sp, const ResponseInputs& in, const ResponseSizes& sz, const ResponseWork& w,
-                const emxArray_real_T* irf, const char* irfName, int32_T t, int32_T k, emxArray_real_T* XXX) {
+                const emxArray_real_T* irf, const char* irfName, int32_T t, int32_T k, emxArray_real_T* XXX,
+                const source_location& loc = ARIW_HERE) {
   const int32_T n = sz.n, K = sz.K;
   const real_T p = sz.p;
   if (p >= t) {
     const real_T np = static_cast<real_T>(n) * p;
-    emlrtIntegerCheckR2012b(np, "n*p", sp);
-    emlrtNonNegativeCheckR2012b(np, "n*p", sp);
-    const int32_T len = whole_int32(sp, np, "n*p");
-    resize(sp, XXX, {len});
+    emlrtIntegerCheckR2012b(np, "n*p", sp, loc);
+    emlrtNonNegativeCheckR2012b(np, "n*p", sp, loc);
+    const int32_T len = whole_int32(sp, np, "n*p", loc);
+    resize(sp, XXX, {len}, loc);
     zero_fill(XXX);
     const emxArray_real_T* lagsA = w.lagsA;
     const int32_T na = numel(lagsA);
     for (int32_T q = 0; q < na; ++q) {
-      const int32_T l = emlrtDynamicBoundsCheckR2012b(static_cast<int32_T>(lagsA->data[q]), 1, sz.T, irfName, sp);
+      const int32_T l =
+          emlrtDynamicBoundsCheckR2012b(static_cast<int32_T>(lagsA->data[q]), 1, sz.T, irfName, sp, loc);
       std::memcpy(XXX->data + static_cast<ptrdiff_t>(n) * q, column(irf, n, K, k, l),
                   sizeof(real_T) * static_cast<size_t>(n));
     }
-    const int32_T pi = whole_int32(sp, p, "p");
+    const int32_T pi = whole_int32(sp, p, "p", loc);
     const emxArray_real_T* y0 = in.y0;
-    emlrtDynamicBoundsCheckR2012b(pi, 1, cols(y0), "y0", sp);
+    emlrtDynamicBoundsCheckR2012b(pi, 1, cols(y0), "y0", sp, loc);
     const int32_T ry = rows(y0);
     RealView block(y0->data + static_cast<ptrdiff_t>(ry) * (t - 1), {ry, pi - t + 1});
     const int32_T done = n * (t - 1);
     const int32_T nt = len - done, ns = numel(block.get());
-    emlrtSubAssignSizeCheckR2012b(&nt, 1, &ns, 1, sp);
+    emlrtSubAssignSizeCheckR2012b(&nt, 1, &ns, 1, sp, loc);
     RealView rest(XXX->data + done, {nt});
     vec(sp, block, rest);
     return;
   }
   const emxArray_real_T* lagsB = w.lagsB;
   const int32_T nb = numel(lagsB);
-  resize(sp, XXX, {emlrtSizeMulR2012b(n, nb, sp)});
+  resize(sp, XXX, {emlrtSizeMulR2012b(n, nb, sp, loc)}, loc);
   for (int32_T q = 0; q < nb; ++q) {
     const real_T lag = lagsB->data[q];
-    emlrtIntegerCheckR2012b(lag, irfName, sp);
-    const int32_T l = emlrtDynamicBoundsCheckR2012b(static_cast<int32_T>(lag), 1, sz.T, irfName, sp);
+    emlrtIntegerCheckR2012b(lag, irfName, sp, loc);
+    const int32_T l = emlrtDynamicBoundsCheckR2012b(static_cast<int32_T>(lag), 1, sz.T, irfName, sp, loc);
     std::memcpy(XXX->data + static_cast<ptrdiff_t>(n) * q, column(irf, n, K, k, l),
                 sizeof(real_T) * static_cast<size_t>(n));
   }

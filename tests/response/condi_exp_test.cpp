@@ -80,6 +80,28 @@ TEST_F(CondiExpTest, AllocationsDoNotGrowWithPathsOrHorizons) {
   EXPECT_EQ(allocations_of(2, 25), small);
 }
 
+TEST_F(CondiExpTest, LagVectorChecksNameThePathStep) {
+  // The lag blocks of y0 and a lag count that is not whole are checked while
+  // one step of a path builds its lag vectors: the message names that step.
+  struct Row {
+    int32_T phiCols, y0Cols;
+    const char* identifier;
+    const char* array;
+  };
+  const Row rows[] = {{4, 1, "ariw:runtime:indexOutOfBounds", "y0"},  // p = 2, one column of y0
+                      {5, 2, "ariw:runtime:nonIntegerValue", ""}};  // p = 2.5
+  for (const Row& row : rows) {
+    Case c(3, 3);
+    set(c.PHI, {2, row.phiCols}, std::vector<double>(static_cast<size_t>(2 * row.phiCols), 0.1));
+    set(c.y0, {2, row.y0Cols}, std::vector<double>(static_cast<size_t>(2 * row.y0Cols), 1.0));
+    const Error e = raised_error([&] { c.run(); });
+    EXPECT_EQ(e.identifier, row.identifier);
+    EXPECT_EQ(e.where.function, "path_step") << e.message;
+    EXPECT_EQ(e.where.file, "path_step.cpp");
+    EXPECT_EQ(e.where.array, row.array);
+  }
+}
+
 TEST_F(CondiExpTest, InterruptEndsTheCallAndReleasesEverything) {
   standalone::interrupt_after(30);
   Case c(5, 6);

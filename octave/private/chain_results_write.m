@@ -1,0 +1,26 @@
+% CHAIN_RESULTS_WRITE  Save the results of some chains of a seeded run of
+% ariw_estimate, with what ariw_combine needs to check and assemble them:
+% the chain ids, the options, the prepared model (data and prior), the
+% checksum of the data, the platform (platform_facts) and the run's
+% wall-clock seconds. The file is written
+% under a temporary name and renamed, so that it exists only when complete.
+%
+%   chain_results_write (file, chains, ids, model, opts, seconds)
+function chain_results_write (file, chains, ids, model, opts, seconds)
+  ariw_chains = struct ('format', chain_results_format (), 'chain_ids', ids(:).', ...
+                        'data_checksum', data_checksum (model), 'seconds', seconds);
+  ariw_chains.platform = platform_facts ();
+  ariw_chains.options = opts;
+  ariw_chains.model = model;
+  ariw_chains.chains = chains;
+  tmp = [file '.part'];
+  try
+    save ('-v7', tmp, 'ariw_chains');
+  catch err
+    fail ('ariw_estimate', 'chainFile', 'cannot write the chain file %s: %s', file, err.message);
+  end
+  [status, msg] = rename (tmp, file);
+  if (status ~= 0)
+    fail ('ariw_estimate', 'chainFile', 'cannot write the chain file %s: %s', file, msg);
+  end
+end

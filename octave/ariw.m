@@ -36,6 +36,7 @@
 %     ariw_rhat_ess                 - split R-hat and bulk effective sample size (Vehtari et al. 2021)
 %     ariw_read_csv                 - series, names and dates from a CSV file with a header row
 %     ariw_recovery                 - estimate on data simulated from known parameters: coverage of bands and intervals
+%     ariw_combine                  - merge the chain files of one seeded run into its fit (docs/scale-out.md)
 %
 %   Plots (on screen, or headless to PNG with 'file'):
 %     ariw_plot_paths               - volatilities and correlations over time, with bands

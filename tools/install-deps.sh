@@ -6,8 +6,9 @@ set -eu
 # and print figures (gnuplot renders, ghostscript makes the PNG, Octave
 # measures text with FreeSans).
 PACKAGES="cmake g++ clang libclang-rt-14-dev pkg-config make valgrind libopenblas64-serial-dev liblapacke64-dev libgtest-dev libbenchmark-dev octave octave-dev gnuplot-nox ghostscript fonts-freefont-otf octave-parallel"
-# parallel runs chains and data sets as separate processes (docs/scale-out.md).
-PACKAGES="$PACKAGES parallel"
+# parallel runs chains and data sets as separate processes, on other machines
+# too, moving files there with rsync (docs/scale-out.md).
+PACKAGES="$PACKAGES parallel rsync"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

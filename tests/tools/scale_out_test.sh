@@ -142,6 +142,11 @@ kill -TERM $pid
 wait $pid 2> /dev/null || true
 set -- "$work"/killed.mat*
 [ ! -e "$1" ] || fail "a killed run left $*"
+i=0
+while [ -n "$group" ] && pgrep -g "$group" > /dev/null && [ $i -lt 30 ]; do
+  sleep 0.1
+  i=$((i + 1))
+done
 if [ -n "$group" ] && pgrep -g "$group" > /dev/null; then
   fail "processes of a killed run still run"
   kill -KILL -"$group" 2> /dev/null || true

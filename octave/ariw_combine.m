@@ -53,14 +53,14 @@ function fit = ariw_combine (files)
       pattern = files;
       files = glob (pattern);
       if (isempty (files))
-        fail (fname, 'badValue', 'no file matches the pattern ''%s''', pattern);
+        input_error (fname, 'badValue', 'no file matches the pattern ''%s''', pattern);
       end
     else
       files = {files};
     end
   end
   if (~iscellstr (files) || isempty (files))
-    fail (fname, 'badValue', 'files must be a cell array of chain file names, or one name or pattern');
+    input_error (fname, 'badValue', 'files must be a cell array of chain file names, or one name or pattern');
   end
   files = files(:).';
   runs = cellfun (@(f) read_chain_file (fname, f), files, 'UniformOutput', false);
@@ -89,12 +89,12 @@ function fit = ariw_combine (files)
   twice = find (diff (sorted) == 0, 1);
   if (~isempty (twice))
     where = from(order(twice:twice+1));
-    fail (fname, 'duplicateChain', 'chain %d is in both %s and %s', sorted(twice), ...
+    input_error (fname, 'duplicateChain', 'chain %d is in both %s and %s', sorted(twice), ...
           files{where(1)}, files{where(2)});
   end
   missing = setdiff (1:ref.options.chains, ids);
   if (~isempty (missing))
-    fail (fname, 'missingChains', 'the run has %d chains; no file holds chain%s %s', ...
+    input_error (fname, 'missingChains', 'the run has %d chains; no file holds chain%s %s', ...
           ref.options.chains, plural (missing), strjoin (arrayfun (@num2str, missing, 'UniformOutput', false), ', '));
   end
 
@@ -108,16 +108,16 @@ end
 
 function run = read_chain_file (fname, file)
   if (~exist (file, 'file'))
-    fail (fname, 'notChainFile', 'no file %s', file);
+    input_error (fname, 'notChainFile', 'no file %s', file);
   end
   try
     s = load (file);
   catch err
-    fail (fname, 'notChainFile', 'cannot read %s: %s', file, err.message);
+    input_error (fname, 'notChainFile', 'cannot read %s: %s', file, err.message);
   end
   if (~isfield (s, 'ariw_chains') || ~isstruct (s.ariw_chains) ...
       || ~isfield (s.ariw_chains, 'format') || ~strcmp (s.ariw_chains.format, chain_results_format ()))
-    fail (fname, 'notChainFile', '%s holds no chain results of ariw_estimate (run with ''chain_ids'')', file);
+    input_error (fname, 'notChainFile', '%s holds no chain results of ariw_estimate (run with ''chain_ids'')', file);
   end
   run = s.ariw_chains;
 end
@@ -125,11 +125,11 @@ end
 % Refuses B (from file fb) unless it belongs to the run of A (from fa).
 function same_run (fname, a, fa, b, fb)
   if (~strcmp (a.data_checksum, b.data_checksum))
-    fail (fname, 'differentData', '%s and %s come from different data (checksums %s and %s)', ...
+    input_error (fname, 'differentData', '%s and %s come from different data (checksums %s and %s)', ...
           fa, fb, a.data_checksum, b.data_checksum);
   end
   if (~isequal (a.options.seed, b.options.seed))
-    fail (fname, 'differentSeed', '%s has seed %s but %s has seed %s', ...
+    input_error (fname, 'differentSeed', '%s has seed %s but %s has seed %s', ...
           fa, mat2str (a.options.seed), fb, mat2str (b.options.seed));
   end
   % Every option counts except those that only steer how a run is carried out.
@@ -139,14 +139,14 @@ function same_run (fname, a, fa, b, fb)
   for k = 1:numel (names)
     f = names{k};
     if (~isfield (a.options, f) || ~isfield (b.options, f) || ~isequal (a.options.(f), b.options.(f)))
-      fail (fname, 'differentOptions', '%s and %s come from runs with different %s', fa, fb, f);
+      input_error (fname, 'differentOptions', '%s and %s come from runs with different %s', fa, fb, f);
     end
   end
   if (~isequal (a.model.prior, b.model.prior))
-    fail (fname, 'differentOptions', '%s and %s come from runs with different priors', fa, fb);
+    input_error (fname, 'differentOptions', '%s and %s come from runs with different priors', fa, fb);
   end
   if (~strcmp (a.model.fingerprint, b.model.fingerprint))
-    fail (fname, 'differentOptions', '%s and %s come from different runs', fa, fb);
+    input_error (fname, 'differentOptions', '%s and %s come from different runs', fa, fb);
   end
 end
 

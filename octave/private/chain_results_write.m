@@ -17,10 +17,10 @@ function chain_results_write (file, chains, ids, model, opts, seconds)
   try
     save ('-v7', tmp, 'ariw_chains');
   catch err
-    fail ('ariw_estimate', 'chainFile', 'cannot write the chain file %s: %s', file, err.message);
+    input_error ('ariw_estimate', 'chainFile', 'cannot write the chain file %s: %s', file, err.message);
   end
   [status, msg] = rename (tmp, file);
   if (status ~= 0)
-    fail ('ariw_estimate', 'chainFile', 'cannot write the chain file %s: %s', file, msg);
+    input_error ('ariw_estimate', 'chainFile', 'cannot write the chain file %s: %s', file, msg);
   end
 end

@@ -75,6 +75,15 @@
 ## tables and plots.
 ## @item keep_paths, false
 ## Also return every kept path draw in @code{fit.paths} (n-by-n-by-T-by-draws).
+## @item chain_ids, []
+## Run only these chains (distinct whole numbers in 1 @dots{} chains) of the
+## seeded run, and save them with the options, the prepared data and prior
+## and the data's checksum to @code{chain_file}, for @code{ariw_combine}
+## (docs/scale-out.md). The result is the fit of these chains alone
+## (@code{fit.chain} names them).
+## @item chain_file, "chains_<ids>.mat"
+## The file of @code{chain_ids}; written under a temporary name and renamed,
+## so it exists only complete.
 ## @end table
 ##
 ## The result @var{fit} holds: @code{draws} (struct array of parameter
@@ -97,7 +106,8 @@
 ## (@code{ariw:badCsv}), bad options (@code{ariw:badOption},
 ## @code{ariw:badValue}), a failed path update (@code{ariw:samplerFailed},
 ## never continued from), a checkpoint of another run
-## (@code{ariw:checkpointMismatch}).
+## (@code{ariw:checkpointMismatch}), a chain file that cannot be written
+## (@code{ariw:chainFile}).
 ##
 ## Example:
 ## @example
@@ -115,7 +125,8 @@ function fit = ariw_estimate (Y, varargin)
   o = struct ("lags", 1, "exogenous", [], "particles", 100, "draws", 1000, "burnin", 500,
               "thin", 1, "chains", 4, "seed", 1, "checkpoint", "", "checkpoint_every", 100,
               "max_sweeps", Inf, "quiet", false, "parallel", true, "workers", [],
-              "prior", struct (), "names", {{}}, "dates", [], "keep_paths", false);
+              "prior", struct (), "names", {{}}, "dates", [], "keep_paths", false,
+              "chain_ids", [], "chain_file", "");
   if (mod (numel (varargin), 2))
     error ("ariw:badOption", "ariw_estimate: options come in name, value pairs");
   endif
@@ -143,6 +154,22 @@ function fit = ariw_estimate (Y, varargin)
   o.seed = double (o.seed(:)');
   if (! ischar (o.checkpoint))
     error ("ariw:badValue", "ariw_estimate: checkpoint must be a file prefix (text)");
+  endif
+  chain_ids = 1:o.chains;
+  if (! isempty (o.chain_ids))
+    ids = o.chain_ids;
+    if (! (isnumeric (ids) && isreal (ids) && isvector (ids) && all (ids == fix (ids))
+           && all (ids >= 1 & ids <= o.chains) && numel (unique (ids)) == numel (ids)))
+      error ("ariw:badValue", "ariw_estimate: chain_ids must be distinct whole numbers in 1..chains = 1..%d",
+             o.chains);
+    endif
+    chain_ids = sort (double (ids(:)'));
+    if (isempty (o.chain_file))
+      o.chain_file = sprintf ("chains%s.mat", sprintf ("_%d", chain_ids));
+    endif
+  endif
+  if (! ischar (o.chain_file))
+    error ("ariw:badValue", "ariw_estimate: chain_file must be a file name (text)");
   endif
   if (! isstruct (o.prior))
     error ("ariw:badValue", "ariw_estimate: prior must be a struct of prior settings");
@@ -214,13 +241,12 @@ function fit = ariw_estimate (Y, varargin)
   model.exogenous = q;
 
   ## ---- chains
-  chain_ids = 1:o.chains;
-  use_parallel = o.parallel && o.chains > 1 && have_parallel ();
+  use_parallel = o.parallel && numel (chain_ids) > 1 && have_parallel ();
   workers = o.workers;
   if (isempty (workers))
     workers = min (o.chains, nproc ());
   endif
-  opts = rmfield (o, {"exogenous", "prior", "names", "dates"});
+  opts = rmfield (o, {"exogenous", "prior", "names", "dates", "chain_ids", "chain_file"});
   opts.workers = workers;
   opts.parallel = use_parallel;
   t0 = tic ();
@@ -242,7 +268,7 @@ function fit = ariw_estimate (Y, varargin)
       cd (here);
       warning (warn.state, "Octave:shadowed-function");
     end_unwind_protect
-    for c = chain_ids
+    for c = 1:k
       if (! isempty (out{c}.error))
         if (! o.quiet)
           printf ("\n");
@@ -254,9 +280,9 @@ function fit = ariw_estimate (Y, varargin)
     chains = cellfun (@(r) r.chain, out, "UniformOutput", false);
   else
     report = progress_reporter (o.quiet, o.chains, 1, "");
-    chains = cell (1, o.chains);
-    for c = chain_ids
-      chains{c} = run_chain (model, opts, c, report);
+    chains = cell (1, numel (chain_ids));
+    for i = 1:numel (chain_ids)
+      chains{i} = run_chain (model, opts, chain_ids(i), report);
     endfor
   endif
   if (! o.quiet)
@@ -270,7 +296,13 @@ function fit = ariw_estimate (Y, varargin)
                   "options", opts);
     return;
   endif
+  if (! isempty (o.chain_ids))
+    chain_results_write (o.chain_file, chains, chain_ids, model, opts, toc (t0));
+  endif
   fit = assemble_fit (chains, model, opts);
+  if (! isempty (o.chain_ids))
+    fit.chain = reshape (chain_ids(fit.chain), [], 1);
+  endif
   fit.complete = true;
   fit.timing.total_seconds = toc (t0);
 endfunction
@@ -378,3 +410,6 @@ endfunction
 %!error <exogenous must have one row per row of Y> ariw_estimate (Y, "exogenous", ones (5, 1))
 %!error <max_sweeps needs a checkpoint> ariw_estimate (Y, "max_sweeps", 3)
 %!error <column 'b' is not numeric> f = [tempname() ".csv"]; fid = fopen (f, "w"); fprintf (fid, "a,b\n1,2\n3,x\n"); fclose (fid); unwind_protect, ariw_estimate (f); unwind_protect_cleanup, unlink (f); end_unwind_protect
+%!error <chain_ids must be distinct whole numbers in 1..chains = 1..3> ariw_estimate (Y, small{:}, "chain_ids", 4)
+%!error <chain_ids must be distinct whole numbers> ariw_estimate (Y, small{:}, "chain_ids", [2 2])
+%!error <chain_file must be a file name> ariw_estimate (Y, small{:}, "chain_ids", 1, "chain_file", 3)

@@ -198,7 +198,7 @@ end
 %! % into the fit of the run of all chains in one call, to the bit.
 %! for set = {files([3 1 4 2]), [files(1) {f24} files(3)], fullfile(dir, 'c?.mat')}
 %!   fit = ariw_combine (set{1});
-%!   [same, where] = ariw_same_bits (drop_run_facts (fit), drop_run_facts (one), 'fit');
+%!   [same, where] = same_bits (drop_run_facts (fit), drop_run_facts (one), 'fit');
 %!   assert (same, where);
 %! end
 %! assert (fit.complete);
@@ -247,7 +247,7 @@ end
 %! [msg, id] = lastwarn ();
 %! assert (id, 'ariw:mixedPlatforms');
 %! assert (! isempty (strfind (msg, 'openblas_coretype '''' in')) && ! isempty (strfind (msg, '''Prescott'' in')), msg);
-%! assert (ariw_same_bits (drop_run_facts (fit), drop_run_facts (one)));
+%! assert (same_bits (drop_run_facts (fit), drop_run_facts (one)));
 %! lastwarn ('');
 %! ariw_combine (files);
 %! assert (lastwarn (), '');

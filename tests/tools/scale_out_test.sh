@@ -32,7 +32,7 @@ same_fit() {
     rt = {'quiet', 'parallel', 'workers', 'checkpoint', 'checkpoint_every', 'max_sweeps'};
     a = rmfield (a, 'timing'); b = rmfield (b, 'timing');
     a.options = rmfield (a.options, rt); b.options = rmfield (b.options, rt);
-    [same, where] = ariw_same_bits (a, b, 'fit');
+    [same, where] = same_bits (a, b, 'fit');
     if (! same) printf ('%s\n', where); end
     printf ('%d\n', same);" | tail -n 1 | grep -qx 1
 }

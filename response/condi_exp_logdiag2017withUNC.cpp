@@ -24,9 +24,9 @@ void condi_exp_logdiag2017withUNC(const emlrtStack* sp, const emxArray_real_T* A
   horizon_one(sp, in, sz, w, irfSIGtemp1, irflogSIGtemp1);
 
   const int32_T T = sz.T;
-  // lagsA grows to T - 1 elements; reserving them now keeps its growth out
-  // of the horizon loop.
-  if (T > 1) resize(sp, w.lagsA.get(), {1, T - 1});
+  // lagsA grows to t - 1 elements for the largest horizon t <= p; reserving
+  // them now keeps its growth out of the horizon loop.
+  if (T > 1 && sz.p >= 2.0) resize(sp, w.lagsA.get(), {1, sz.p >= T ? T - 1 : static_cast<int32_T>(sz.p) - 1});
   emlrtForLoopVectorCheckR2012b(2.0, 1.0, static_cast<real_T>(T), sp);
   check_loop_bound(sp, T);
   check_loop_bound(sp, sz.K);

@@ -82,7 +82,8 @@ void impulse(const emlrtStack* sp, const ResponseInputs& in, const ResponseSizes
 void horizon_one(const emlrtStack* sp, const ResponseInputs& in, ResponseSizes& sz, ResponseWork& w,
                  emxArray_real_T* irfSIGtemp1, emxArray_real_T* irflogSIGtemp1);
 
-// lagsA = t-1:-1:1, lagsB = t-1:-1:t-p.
+// lagsA = t-1:-1:1 (while p >= t, the only horizons that read it; empty
+// after), lagsB = t-1:-1:t-p.
 void horizon_lags(const emlrtStack* sp, const ResponseSizes& sz, int32_T t, ResponseWork& w);
 
 // Path k at horizon t (both 1-based): lag vectors from the earlier horizons,

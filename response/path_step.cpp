@@ -76,7 +76,14 @@ void lag_vector(const emlrtStack* sp, const ResponseInputs& in, const ResponseSi
 }  // namespace
 
 void horizon_lags(const emlrtStack* sp, const ResponseSizes& sz, int32_T t, ResponseWork& w) {
-  colon(sp, static_cast<real_T>(t - 1), -1.0, 1.0, w.lagsA);
+  // lagsA = t-1, ..., 1 is read only while p >= t (the lag vector then
+  // reaches back to horizon 1); built at every horizon it would make the
+  // call quadratic in nlength.
+  if (sz.p >= t) {
+    colon(sp, static_cast<real_T>(t - 1), -1.0, 1.0, w.lagsA);
+  } else {
+    resize(sp, w.lagsA.get(), {1, 0});
+  }
   colon(sp, static_cast<real_T>(t - 1), -1.0, static_cast<real_T>(t) - sz.p, w.lagsB);
 }
 

@@ -54,7 +54,7 @@ demo: all
 	DATA="$(DATA)" ARIW_DEMO_OUT="$(abspath $(BUILD_DIR))/demo" octave-cli --no-gui --norc --quiet --no-history examples/demo.m
 
 bench: all
-	@for b in $(BUILD_DIR)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+	sh bench/run.sh $(BUILD_DIR)
 
 # The Octave package, build/ariw-<version>.tar.gz (pkg install compiles it).
 package:

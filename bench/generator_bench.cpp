@@ -1,20 +1,23 @@
 // Throughput of the innovation generator through the standalone services:
-// gen_Inuwishinv on T x S = 100 x 10 = 1000 slices of order n. The inputs are
-// drawn once with a fixed seed; the output array is reused, as an MCMC loop
-// that keeps its buffers would.
+// gen_Inuwishinv on T x S = 1000 x 80 = 80,000 slices of order 3 and
+// 1000 x 10 slices of order 10; and 2^20 empty slices (n = 0), which must
+// cost next to nothing. The inputs are drawn once with a fixed seed; the
+// output array is reused, as an MCMC loop that keeps its buffers would.
+// Only the entry's own header is used, so that the same source also builds
+// against an earlier tree (bench/run.sh).
 #include <benchmark/benchmark.h>
 
 #include <random>
 
 #include "generator/gen_Inuwishinv.h"
-#include "runtime/emx_array.h"
 
 namespace {
 
 const emlrtStack kStack{nullptr, nullptr, nullptr};
 
 void BM_gen_Inuwishinv(benchmark::State& state) {
-  const int32_T n = static_cast<int32_T>(state.range(0)), T = 100, S = 10, m = n * (n - 1) / 2;
+  const int32_T n = static_cast<int32_T>(state.range(0)), T = 1000, S = static_cast<int32_T>(state.range(1)),
+                m = n * (n - 1) / 2;
   const double nu = n + 5.0;
   const emlrtStack* sp = &kStack;
   ariw::RealArray c2r(sp, 3), snr(sp, 3), W(sp, 4);
@@ -38,9 +41,20 @@ void BM_gen_Inuwishinv(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * T * S);
-  state.SetLabel("1000 slices");
+}
+
+void BM_gen_Inuwishinv_empty(benchmark::State& state) {
+  const emlrtStack* sp = &kStack;
+  ariw::RealArray c2r(sp, 3), snr(sp, 3), W(sp, 4);
+  ariw::resize(sp, c2r.get(), {0, 1024, 1024});
+  ariw::resize(sp, snr.get(), {0, 1024, 1024});
+  for (auto _ : state) {
+    gen_Inuwishinv(sp, c2r, snr, W);
+    benchmark::DoNotOptimize(W->size);
+  }
 }
 
 }  // namespace
 
-BENCHMARK(BM_gen_Inuwishinv)->Arg(3)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_gen_Inuwishinv)->Args({3, 80})->Args({10, 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_gen_Inuwishinv_empty)->Unit(benchmark::kMicrosecond);

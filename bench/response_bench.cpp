@@ -1,11 +1,13 @@
-// One response call at a realistic size: n = 3, p = 2, K paths, nlength
-// horizons (the cost is the path loop: two Cholesky factorisations and the
-// products of each path and horizon).
+// One response call at n = 3, p = 2, K paths, nlength horizons: K = 1000 and
+// 100 at nlength = 20 (the cost is the path loop: two Cholesky
+// factorisations and the products of each path and horizon), and K = 1 at
+// nlength = 20000 and 40000 (the cost must grow linearly in nlength).
+// Only the entry's own header is used, so that the same source also builds
+// against an earlier tree (bench/run.sh).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
-#include "runtime/host.h"
 #include "response/condi_exp_logdiag2017withUNC.h"
 
 using namespace ariw;
@@ -67,4 +69,4 @@ void BM_condi_exp(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_condi_exp)->Args({1000, 20})->Args({100, 20})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_condi_exp)->Args({1000, 20})->Args({100, 20})->Args({1, 20000})->Args({1, 40000})->Unit(benchmark::kMillisecond);

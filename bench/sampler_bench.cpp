@@ -1,10 +1,18 @@
-// One particle Gibbs path update through the standalone services, at a
-// realistic size: order n, N particles, T times (n = 3, N = 100, T = 200 by
-// default). Inputs are drawn once with a fixed seed; the reference path is
-// fed back between iterations, as an MCMC loop does.
+// One particle Gibbs path update through the standalone services: order n,
+// N particles, T times. n = 3, N = 100, T = 40 (the time per particle-step),
+// N = 1000 and 10000 at T = 4 (the growth in N), n = 5, N = 500, T = 200 and
+// n = 10, N = 100, T = 40; and the peak resident memory a call at n = 3,
+// N = 1000, T = 500 adds, against the 2*n^2*N*T doubles it keeps plus its
+// outputs. Inputs are drawn once with a fixed seed; the reference path is
+// fed back between iterations, as an MCMC loop does. Only the entry's own
+// header is used, so that the same source also builds against an earlier
+// tree (bench/run.sh).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 
 #include "runtime/emx_array.h"
@@ -20,15 +28,21 @@ void fill_eye(ariw::RealArray& a, int32_T n, double scale) {
   for (int32_T k = 0; k < n; ++k) a->data[k * (n + 1)] = scale;
 }
 
-void BM_pgibbs_update(benchmark::State& state) {
-  const int32_T n = static_cast<int32_T>(state.range(0)), N = static_cast<int32_T>(state.range(1)),
-                T = static_cast<int32_T>(state.range(2)), m = n * (n - 1) / 2;
-  const double nu = n + 8.0;
-  const emlrtStack* sp = &kStack;
-  using ariw::RealArray;
-  RealArray p_sm0(sp, 3), yt(sp, 2), xt(sp, 2), A(sp, 2), C(sp, 2), mu(sp, 2), PHI(sp, 2), B(sp, 2),
-      V0inv(sp, 2), c2r(sp, 3), snr(sp, 3), uu(sp, 2), uu0(sp, 2), p_sm(sp, 3), p_sminv(sp, 3), p_neff(sp, 1);
+// The inputs of one update, drawn with a fixed seed.
+struct Inputs {
+  ariw::RealArray p_sm0{&kStack, 3}, yt{&kStack, 2}, xt{&kStack, 2}, A{&kStack, 2}, C{&kStack, 2},
+      mu{&kStack, 2}, PHI{&kStack, 2}, B{&kStack, 2}, V0inv{&kStack, 2}, c2r{&kStack, 3}, snr{&kStack, 3},
+      uu{&kStack, 2}, uu0{&kStack, 2};
+  double nu;
+  Inputs(int32_T n, int32_T N, int32_T T);
+  ariw::SamplerInputs get() const { return {p_sm0, yt, xt, nu, A, C, mu, PHI, B, V0inv, c2r, snr, uu, uu0}; }
+};
 
+Inputs::Inputs(int32_T n, int32_T N, int32_T T) : nu(n + 8.0) {
+  const int32_T m = n * (n - 1) / 2;
+  const emlrtStack* sp = &kStack;
+
+  using ariw::RealArray;
   std::mt19937_64 rng(20240611);
   std::normal_distribution<double> normal;
   std::uniform_real_distribution<double> uniform;
@@ -60,17 +74,69 @@ void BM_pgibbs_update(benchmark::State& state) {
   for (int32_T k = 0; k < N * T; ++k) uu->data[k] = uniform(rng);
   ariw::resize(sp, uu0.get(), {T, 1});
   for (int32_T k = 0; k < T; ++k) uu0->data[k] = uniform(rng);
+}
 
+void BM_pgibbs_update(benchmark::State& state) {
+  const int32_T n = static_cast<int32_T>(state.range(0)), N = static_cast<int32_T>(state.range(1)),
+                T = static_cast<int32_T>(state.range(2));
+  const emlrtStack* sp = &kStack;
+  Inputs in(n, N, T);
+  ariw::RealArray p_sm(sp, 3), p_sminv(sp, 3), p_neff(sp, 1);
   for (auto _ : state) {
-    const ariw::SamplerInputs in{p_sm0, yt, xt, nu, A, C, mu, PHI, B, V0inv, c2r, snr, uu, uu0};
-    ariw::pgibbs_update(sp, in, ariw::MuCheckOrder::AfterProduct, p_sm, p_sminv, p_neff);
-    std::memcpy(p_sm0->data, p_sm->data, sizeof(double) * static_cast<size_t>(n * n * T));
+    ariw::pgibbs_update(sp, in.get(), ariw::MuCheckOrder::AfterProduct, p_sm, p_sminv, p_neff);
+    std::memcpy(in.p_sm0->data, p_sm->data, sizeof(double) * static_cast<size_t>(n * n * T));
     benchmark::DoNotOptimize(p_sm->data);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * N * T);
 }
 
-BENCHMARK(BM_pgibbs_update)->Args({3, 100, 200})->Args({1, 100, 200})->Args({5, 50, 100})->Unit(benchmark::kMillisecond);
+// Resident memory in kB ("VmRSS" now, "VmHWM" the peak since the last reset).
+long status_kb(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long kb = -1;
+  const size_t len = std::strlen(field);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, len) == 0 && line[len] == ':') kb = std::atol(line + len + 1);
+  std::fclose(f);
+  return kb;
+}
+
+void reset_peak() {
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+
+void BM_pgibbs_memory(benchmark::State& state) {
+  const int32_T n = 3, N = 1000, T = 500;
+  const emlrtStack* sp = &kStack;
+  Inputs in(n, N, T);
+  double added_kb = 0;
+  for (auto _ : state) {
+    ariw::RealArray p_sm(sp, 3), p_sminv(sp, 3), p_neff(sp, 1);  // fresh outputs: counted
+    reset_peak();
+    const long before = status_kb("VmRSS");
+    ariw::pgibbs_update(sp, in.get(), ariw::MuCheckOrder::AfterProduct, p_sm, p_sminv, p_neff);
+    added_kb = std::max(added_kb, static_cast<double>(status_kb("VmHWM") - before));
+    benchmark::DoNotOptimize(p_sm->data);
+  }
+  const double floor_kb = (2.0 * n * n * N * T + 2.0 * n * n * T + T) * 8 / 1024;
+  state.counters["added_MB"] = added_kb / 1024;
+  state.counters["floor_MB"] = floor_kb / 1024;
+  state.counters["ratio"] = added_kb / floor_kb;
+}
+
+BENCHMARK(BM_pgibbs_update)
+    ->Args({3, 100, 40})
+    ->Args({3, 1000, 4})
+    ->Args({3, 10000, 4})
+    ->Args({5, 500, 200})
+    ->Args({10, 100, 40})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pgibbs_memory)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

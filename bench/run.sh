@@ -1,0 +1,137 @@
+#!/bin/sh
+# bench/run.sh [BUILD_DIR]
+#
+# Times this tree against an earlier commit in one run and writes
+# docs/performance.md:
+#  1. the earlier commit (ARIW_BASELINE, by default the commit before the
+#     small-order kernels) is exported into BUILD_DIR/baseline and built
+#     with this tree's benchmark sources (sampler, generator, response);
+#  2. each benchmark runs for both builds in turn, pinned to one CPU
+#     (ARIW_BENCH_CPU, default 2), ARIW_BENCH_REPS repetitions (default 5),
+#     and the medians are compared;
+#  3. the kernel benchmarks (our loops against BLAS/LAPACK per order) run
+#     for this tree;
+#  4. bench/time_plugins.m times every plug-in of both builds against its
+#     Octave oracle and measures the memory a sampler call adds.
+# The figures depend on the machine and on what else runs on it; the page
+# records both.
+set -eu
+build=$(cd "${1:-build}" && pwd)
+here=$(cd "$(dirname "$0")/.." && pwd)
+baseline=${ARIW_BASELINE:-c5370cd}
+cpu=${ARIW_BENCH_CPU:-2}
+reps=${ARIW_BENCH_REPS:-5}
+jobs=${JOBS:-4}
+work=$build/baseline
+out=$here/docs/performance.md
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/ariw_bench.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT INT TERM
+
+# 1. The earlier tree, with this tree's benchmark sources.
+stamp=$work/commit
+if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$baseline" ] || [ ! -x "$work/build/bench/sampler_bench" ]; then
+  echo "building $baseline in $work"
+  rm -rf "$work"
+  mkdir -p "$work/src"
+  git -C "$here" archive "$baseline" | tar -x -C "$work/src"
+  rm -f "$work/src/bench/"*_bench.cpp
+  cp "$here/bench/sampler_bench.cpp" "$here/bench/generator_bench.cpp" "$here/bench/response_bench.cpp" "$work/src/bench/"
+  cmake -S "$work/src" -B "$work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARIW_BUILD_TESTS=OFF > "$work/configure.log"
+  cmake --build "$work/build" -j "$jobs" > "$work/build.log"
+  echo "$baseline" > "$stamp"
+fi
+
+# 2. Both builds, benchmark by benchmark, in turn.
+for b in sampler generator response; do
+  for side in current baseline; do
+    if [ "$side" = current ]; then exe=$build/bench/${b}_bench; else exe=$work/build/bench/${b}_bench; fi
+    echo "running $side $b"
+    taskset -c "$cpu" "$exe" --benchmark_filter=-BM_pgibbs_memory --benchmark_repetitions="$reps" \
+      --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null | grep '_median"' |
+      sed "s/^/$side,/" >> "$tmp/google.csv"
+  done
+done
+for side in current baseline; do
+  if [ "$side" = current ]; then exe=$build/bench/sampler_bench; else exe=$work/build/bench/sampler_bench; fi
+  taskset -c "$cpu" "$exe" --benchmark_filter=BM_pgibbs_memory 2>/dev/null | grep BM_pgibbs_memory |
+    sed "s/^/$side /" >> "$tmp/memory.txt"
+done
+
+# 3. Our loops against BLAS/LAPACK at each order.
+echo "running the kernel benchmarks"
+taskset -c "$cpu" "$build/bench/linalg_bench" --benchmark_filter=_path --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null | grep '_median"' > "$tmp/kernels.csv"
+
+# 4. The plug-ins against their oracles, both builds.
+echo "running bench/time_plugins.m"
+ARIW_PLUGIN_ROOT=$build/plugins ARIW_BASELINE_PLUGINS=$work/build/plugins \
+  taskset -c "$cpu" octave-cli --no-gui --norc --quiet "$here/bench/time_plugins.m" 2>/dev/null > "$tmp/octave.txt" || true
+
+# The page.
+{
+  echo "# Performance"
+  echo
+  echo "Written by \`make bench\` (bench/run.sh) on $(date -u '+%Y-%m-%d %H:%M UTC'). Reproduce with"
+  echo
+  echo "    make bench                    # ARIW_BASELINE=<commit> ARIW_BENCH_CPU=<cpu> ARIW_BENCH_REPS=<n> to change"
+  echo
+  echo "Machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) CPUs, L2 $(lscpu | sed -n 's/^L2 cache: *//p'), L3 $(lscpu | sed -n 's/^L3 cache: *//p');"
+  echo "load average at the end of the run: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine makes the figures noisy)."
+  echo "This tree: $(git -C "$here" rev-parse --short HEAD); earlier tree: $baseline. Benchmarks pinned to CPU $cpu, median of $reps repetitions."
+  echo
+  echo "## Library calls (Google Benchmark, standalone host services)"
+  echo
+  echo "| benchmark | this tree | earlier tree | speed-up | per particle-step |"
+  echo "|---|---|---|---|---|"
+  awk -F, '
+    { name = $2; gsub(/"/, "", name); sub(/_median$/, "", name); t[$1, name] = $4; u[name] = $6; order[name] = NR }
+    END {
+      for (n in order) names[order[n]] = n
+      for (k = 1; k <= NR; ++k) if (k in names) {
+        n = names[k]; if (seen[n]++) continue
+        c = t["current", n]; b = t["baseline", n]
+        step = ""
+        if (n ~ /^BM_pgibbs_update\//) { split(n, a, "/"); f = (u[n] == "ms") ? 1e6 : 1; step = sprintf("%.3f us", c * f / (a[3] * a[4]) / 1000) }
+        printf "| %s | %.4g %s | %s | %s | %s |\n", n, c, u[n], (b == "" ? "-" : sprintf("%.4g %s", b, u[n])), (b == "" ? "-" : sprintf("%.2fx", b / c)), step
+      }
+    }' "$tmp/google.csv"
+  echo
+  awk -F, '
+    { name = $2; gsub(/"/, "", name); sub(/_median$/, "", name); t[$1, name] = $4 }
+    END {
+      c1 = t["current", "BM_pgibbs_update/3/1000/4"]; c2 = t["current", "BM_pgibbs_update/3/10000/4"]
+      b1 = t["baseline", "BM_pgibbs_update/3/1000/4"]; b2 = t["baseline", "BM_pgibbs_update/3/10000/4"]
+      if (c1 > 0) printf "Growth in N at T = 4: time(N = 10000)/time(N = 1000) = %.2f (earlier tree %.2f).\n", c2 / c1, (b1 > 0 ? b2 / b1 : 0)
+      r1 = t["current", "BM_condi_exp/1/20000"]; r2 = t["current", "BM_condi_exp/1/40000"]
+      s1 = t["baseline", "BM_condi_exp/1/20000"]; s2 = t["baseline", "BM_condi_exp/1/40000"]
+      if (r1 > 0) printf "Growth in nlength (response, K = 1): time(40000)/time(20000) = %.2f (earlier tree %.2f).\n", r2 / r1, (s1 > 0 ? s2 / s1 : 0)
+    }' "$tmp/google.csv"
+  echo
+  echo "BM_pgibbs_memory: peak resident memory a sampler call (n = 3, N = 1000, T = 500) adds against the"
+  echo "2n²NT doubles it keeps plus its outputs (standalone host: the C library's allocator):"
+  echo
+  sed -n 's/^\([a-z]*\) .*added_MB=\([0-9.]*\) floor_MB=\([0-9.]*\) ratio=\([0-9.]*\).*/- \1 tree: added \2 MB, floor \3 MB, ratio \4/p' "$tmp/memory.txt"
+  echo
+  echo "## Plug-ins in Octave against the oracles of tests/"
+  echo
+  echo "Best time of repeated calls; the oracle is the plain-Octave statement of the same computation"
+  echo "(tests/sampler/pgibbs_oracle.m, tests/response/condi_exp_oracle.m, the generator's twin in bench/time_plugins.m)."
+  echo
+  echo "| plug-in | build | time | oracle | oracle/plug-in | max relative difference |"
+  echo "|---|---|---|---|---|---|"
+  awk '$1 != "memory" && NF == 6 { printf "| %s | %s | %.4g s | %.4g s | %.1fx | %s |\n", $1, $2, $3, $4, $5, $6 }' "$tmp/octave.txt"
+  echo
+  awk '$1 == "memory" { printf "Memory, sampler n = 3, N = 1000, T = 500 (%s build, Octave host allocator): peak resident memory added %.1f MB, kept doubles plus outputs %.1f MB, ratio %.3f.\n\n", $2, $3 / 1024, $4 / 1024, $5 }' "$tmp/octave.txt"
+  awk '$1 != "memory" && NF == 6 { t[$1, $2] = $3 } END { for (p in t) {} ; split("sampler generator response", e, " "); for (k = 1; k <= 3; ++k) if (t[e[k], "baseline"] > 0) printf "%s in Octave: %.2fx faster than the earlier tree.\n", e[k], t[e[k], "baseline"] / t[e[k], "current"] }' "$tmp/octave.txt"
+  echo
+  echo "## Our loops against BLAS/LAPACK per order (kSmallOrder, linalg/small_order.h)"
+  echo
+  echo "| kernel | order | our loops | BLAS/LAPACK |"
+  echo "|---|---|---|---|"
+  awk -F, '
+    { name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
+      split(name, a, "/"); kernel = a[1]; sub(/^BM_/, "", kernel); path = (kernel ~ /<true>/) ? "small" : "blas"; sub(/_path<(true|false)>/, "", kernel)
+      t[kernel, a[2], path] = $3; u = $5; if (!((kernel, a[2]) in seen)) { seen[kernel, a[2]] = 1; list[++m] = kernel SUBSEP a[2] } }
+    END { for (k = 1; k <= m; ++k) { split(list[k], p, SUBSEP); printf "| %s | %s | %.4g ns | %.4g ns |\n", p[1], p[2], t[p[1], p[2], "small"], t[p[1], p[2], "blas"] } }' "$tmp/kernels.csv"
+} > "$out"
+echo "wrote $out"

@@ -1,4 +1,5 @@
-// One response call at n = 3, p = 2, K paths, nlength horizons: K = 1000 and
+// One response call at n = 3, p = 2, nu = 7 (a stable recursion over long
+// horizons), K paths, nlength horizons: K = 1000 and
 // 100 at nlength = 20 (the cost is the path loop: two Cholesky
 // factorisations and the products of each path and horizon), and K = 1 at
 // nlength = 20000 and 40000 (the cost must grow linearly in nlength).
@@ -60,8 +61,13 @@ void BM_condi_exp(benchmark::State& state) {
   for (int32_T q = 0; q < n * K * T; ++q) shocks->data[q] = std::sin(0.7 * q);
   double nan = 0;
   for (auto _ : state) {
-    condi_exp_logdiag2017withUNC(stack(), A, B, C, PHI, mu, 11.0, static_cast<double>(T), 2.0, y0, SIG0, sig0, Q,
-                                 L, D, W, shocks, m1, S1, l1, v2, &nan);
+    try {
+      condi_exp_logdiag2017withUNC(stack(), A, B, C, PHI, mu, 7.0, static_cast<double>(T), 2.0, y0, SIG0, sig0, Q,
+                                   L, D, W, shocks, m1, S1, l1, v2, &nan);
+    } catch (const Error& e) {
+      state.SkipWithError(e.message.c_str());
+      break;
+    }
     benchmark::DoNotOptimize(m1->data);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(K) * (T - 1));

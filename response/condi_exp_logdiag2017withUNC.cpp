@@ -30,10 +30,17 @@ void condi_exp_logdiag2017withUNC(const emlrtStack* sp, const emxArray_real_T* A
   emlrtForLoopVectorCheckR2012b(2.0, 1.0, static_cast<real_T>(T), sp);
   check_loop_bound(sp, T);
   check_loop_bound(sp, sz.K);
+  // Where every extent fits, the path steps run on dense storage.
+  const bool square = path_loop_fits(in, sz);
+  if (square) square_reserve(sp, sz, w);
   for (int32_T t = 2; t <= T; ++t) {
     horizon_lags(sp, sz, t, w);
     for (int32_T k = 1; k <= sz.K; ++k) {
-      path_step(sp, in, sz, t, k, w);
+      if (square) {
+        path_step_square(sp, in, sz, t, k, w);
+      } else {
+        path_step(sp, in, sz, t, k, w);
+      }
       emlrtPollInterrupt(sp);
     }
     horizon_means(sp, sz, t, w, irfSIGtemp1, irflogSIGtemp1);

@@ -110,6 +110,18 @@ int32_T whole_int32(const emlrtStack* sp, real_T x, const char* name, const sour
 void plus_vectors(const emlrtStack* sp, const real_T* a, int32_T na, const real_T* b, int32_T nb,
                   emxArray_real_T* y, const source_location& loc = ARIW_HERE);
 
+// True when every extent the path loop reads fits n, K and nlength (A, B, C
+// n-by-n; PHI n-by-(n*p) with p whole; mu n-by-1; y0 with n rows and at
+// least p columns; Inuwishinv n-by-n-by-K-by-(>= nlength); levelshocks
+// n-by-K-by-(>= nlength)): then no extent or index check of a path step can
+// fail, and path_step_square makes the same step on dense storage with only
+// the checks that depend on values (the two factorisations, the logarithm),
+// to the same bits. square_reserve sizes the step's working arrays once.
+bool path_loop_fits(const ResponseInputs& in, const ResponseSizes& sz);
+void square_reserve(const emlrtStack* sp, const ResponseSizes& sz, ResponseWork& w);
+void path_step_square(const emlrtStack* sp, const ResponseInputs& in, const ResponseSizes& sz, int32_T t, int32_T k,
+                      ResponseWork& w);
+
 // The n elements of column (k, t), both 1-based, of an n-by-K-by-T array.
 inline real_T* column(const emxArray_real_T* a, int32_T n, int32_T K, int32_T k, int32_T t) {
   return a->data + static_cast<ptrdiff_t>(n) * ((k - 1) + static_cast<ptrdiff_t>(K) * (t - 1));

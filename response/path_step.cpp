@@ -3,6 +3,7 @@
 // use its log-variances (irftemp1) and also its Cholesky factor times
 // levelshocks(:,k,t) (irftemp2). The lag vectors are built first, from the
 // earlier horizons only.
+#include <cmath>
 #include <cstring>
 
 #include "linalg/chol.h"
@@ -13,6 +14,7 @@
 #include "linalg/mtimes.h"
 #include "response/model.h"
 #include "response/vec.h"
+#include "runtime/error_catalogue.h"
 
 namespace ariw {
 
@@ -141,6 +143,85 @@ void path_step(const emlrtStack* sp, const ResponseInputs& in, const ResponseSiz
     real_T* y = column(w.irftemp2, n, K, k, t);
     for (int32_T i = 0; i < nm; ++i) y[i] = (w.mub->data[i] + w.PX2->data[i]) + w.Re->data[i];
   }
+}
+
+namespace {
+
+bool is(const emxArray_real_T* a, int32_T r, int32_T c) {
+  return a->numDimensions == 2 && a->size[0] == r && a->size[1] == c;
+}
+
+}  // namespace
+
+bool path_loop_fits(const ResponseInputs& in, const ResponseSizes& sz) {
+  const int32_T n = sz.n, K = sz.K, T = sz.T;
+  if (n < 1 || T < 2 || !is(in.A, n, n) || !is(in.B, n, n) || !is(in.C, n, n) || !is(in.mu, n, 1)) return false;
+  const real_T p = sz.p;
+  if (!(p >= 0.0) || p != std::floor(p) || p > 1e6 || in.PHI->numDimensions != 2) return false;
+  const int32_T pi = static_cast<int32_T>(p);
+  if (in.PHI->size[0] != n || in.PHI->size[1] != n * pi) return false;
+  if (in.y0->numDimensions != 2 || in.y0->size[0] != n || in.y0->size[1] < (pi > 1 ? pi : 1)) return false;
+  const emxArray_real_T* W = in.Inuwishinv;
+  const emxArray_real_T* e = in.levelshocks;
+  return W->numDimensions == 4 && W->size[0] == n && W->size[1] == n && W->size[2] == K && W->size[3] >= T &&
+         e->numDimensions == 3 && e->size[0] == n && e->size[1] == K && e->size[2] >= T;
+}
+
+void square_reserve(const emlrtStack* sp, const ResponseSizes& sz, ResponseWork& w) {
+  const int32_T n = sz.n, np = n * static_cast<int32_T>(sz.p);
+  for (emxArray_real_T* a : {w.XXX1.get(), w.XXX2.get()}) resize(sp, a, {np});
+  for (emxArray_real_T* a : {w.S.get(), w.scale.AS.get(), w.scale.P.get(), w.step.R.get(), w.step.T.get(),
+                             w.step.Rt.get(), w.Rk.get()})
+    resize(sp, a, {n, n});
+  for (emxArray_real_T* a : {w.logd.get(), w.Blogd.get(), w.mub.get(), w.PX1.get(), w.PX2.get(), w.Re.get()})
+    resize(sp, a, {n});
+}
+
+void path_step_square(const emlrtStack* sp, const ResponseInputs& in, const ResponseSizes& sz, int32_T t, int32_T k,
+                      ResponseWork& w) {
+  const int32_T n = sz.n, K = sz.K, pi = static_cast<int32_T>(sz.p);
+  const ptrdiff_t nn = static_cast<ptrdiff_t>(n) * n;
+  // Lag block q: the level lag q + 1 horizons back, or y0(:, q + 1) where
+  // that reaches before horizon 1.
+  for (int32_T q = 0; q < pi; ++q) {
+    const int32_T lag = t - 1 - q;
+    const real_T* y0 = in.y0->data + static_cast<ptrdiff_t>(n) * q;
+    std::memcpy(w.XXX1->data + static_cast<ptrdiff_t>(n) * q, lag >= 1 ? column(w.irftemp1, n, K, k, lag) : y0,
+                sizeof(real_T) * static_cast<size_t>(n));
+    std::memcpy(w.XXX2->data + static_cast<ptrdiff_t>(n) * q, lag >= 1 ? column(w.irftemp2, n, K, k, lag) : y0,
+                sizeof(real_T) * static_cast<size_t>(n));
+  }
+
+  // Sigma_t = R*W*R', R the lower factor of the scale, over Sigma_{t-1}.
+  real_T* sigma = w.SIG1k->data + nn * (k - 1);
+  iwscale(n, in.A->data, w.scale.At->data, in.C->data, in.nu, sigma, w.scale.AS->data, w.scale.P->data, w.S->data);
+  const real_T* W = in.Inuwishinv->data + nn * ((k - 1) + static_cast<ptrdiff_t>(K) * (t - 1));
+  real_T* R = w.step.R->data;
+  cholesky(sp, Triangle::Lower, n, w.S->data, R);
+  gemm(n, n, n, R, W, w.step.T->data);
+  transpose(n, n, R, w.step.Rt->data);
+  gemm(n, n, n, w.step.T->data, w.step.Rt->data, sigma);
+
+  real_T* logd = w.logd->data;
+  for (int32_T i = 0; i < n; ++i) logd[i] = sigma[i * (n + 1)];
+  for (int32_T i = 0; i < n; ++i)
+    if (logd[i] < 0.0) error_domain(sp, "log");
+  for (int32_T i = 0; i < n; ++i) logd[i] = muDoubleScalarLog(logd[i]);
+  std::memcpy(w.SIG1diag->data + static_cast<ptrdiff_t>(n) * (k - 1), logd, sizeof(real_T) * static_cast<size_t>(n));
+
+  // The two levels.
+  real_T* mub = w.mub->data;
+  gemm(n, 1, n, in.B->data, logd, w.Blogd->data);
+  for (int32_T i = 0; i < n; ++i) mub[i] = in.mu->data[i] + w.Blogd->data[i];
+  gemm(n, 1, n * pi, in.PHI->data, w.XXX1->data, w.PX1->data);
+  real_T* y1 = column(w.irftemp1, n, K, k, t);
+  for (int32_T i = 0; i < n; ++i) y1[i] = mub[i] + w.PX1->data[i];
+  cholesky(sp, Triangle::Lower, n, sigma, w.Rk->data);
+  gemm(n, 1, n * pi, in.PHI->data, w.XXX2->data, w.PX2->data);
+  const real_T* e = in.levelshocks->data + static_cast<ptrdiff_t>(n) * ((k - 1) + static_cast<ptrdiff_t>(K) * (t - 1));
+  gemm(n, 1, n, w.Rk->data, e, w.Re->data);
+  real_T* y2 = column(w.irftemp2, n, K, k, t);
+  for (int32_T i = 0; i < n; ++i) y2[i] = (mub[i] + w.PX2->data[i]) + w.Re->data[i];
 }
 
 }  // namespace ariw

@@ -3,6 +3,8 @@
 // ends the call.
 #include <cmath>
 #include <cstring>
+#include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "binding/emlrt_standalone.h"
@@ -151,5 +153,46 @@ TEST_F(CondiExpTest, ExtentsBeyond32BitProductsAreCheckedNotOverflowed) {
     const std::vector<double> x = values(*a), y = values(*b);
     ASSERT_EQ(x.size(), y.size());
     EXPECT_EQ(std::memcmp(x.data(), y.data(), sizeof(double) * x.size()), 0);
+  }
+}
+
+TEST_F(CondiExpTest, DenseStepIsTheGeneralStepToTheBit) {
+  // A as a 3-D record of one page has the same values but sends the path
+  // loop through the general step; results and the first error agree.
+  auto outcome = [](Case& c, bool general) {
+    RealArray A3(stack(), 3);
+    resize(stack(), A3.get(), {2, 2, 1});
+    std::memcpy(A3->data, c.A->data, 4 * sizeof(real_T));
+    std::string id = raised([&] {
+      condi_exp_logdiag2017withUNC(stack(), general ? A3.get() : c.A.get(), c.B, c.C, c.PHI, c.mu, c.nu, c.nlength,
+                                   c.nirf, c.y0, c.SIG0, c.sig0, c.Q, c.L, c.D, c.W, c.shocks, c.m1, c.S1, c.l1,
+                                   c.v2, &c.nan);
+    });
+    std::vector<std::vector<double>> r = {values(c.m1), values(c.S1), values(c.l1), values(c.v2)};
+    return std::make_pair(id, id.empty() ? r : std::vector<std::vector<double>>{});
+  };
+  for (auto [K, T, p] : {std::tuple{3, 6, 2}, std::tuple{5, 4, 3}, std::tuple{1, 9, 1}, std::tuple{4, 5, 0}}) {
+    Case a(K, T), b(K, T);
+    for (Case* c : {&a, &b}) {
+      std::vector<double> phi(static_cast<size_t>(4 * p));
+      for (size_t q = 0; q < phi.size(); ++q) phi[q] = 0.1 * std::cos(q + 0.5);
+      set(c->PHI, {2, 2 * p}, phi);
+      set(c->y0, {2, std::max(p, 1)}, std::vector<double>(static_cast<size_t>(2 * std::max(p, 1)), 0.7));
+    }
+    EXPECT_EQ(outcome(a, false), outcome(b, true)) << "K " << K << ", nlength " << T << ", p " << p;
+  }
+  // Path 2, horizon 3: a drawn covariance with a negative variance, or an
+  // indefinite one (its Cholesky factor fails).
+  for (auto [w0, w1, id] : {std::tuple{-50.0, 0.01, "Coder:toolbox:ElFunDomainError"},
+                            std::tuple{1.0, 3.0, "Coder:MATLAB:posdef"}}) {
+    Case a(3, 5), b(3, 5);
+    for (Case* c : {&a, &b}) {
+      real_T* w = c->W->data + 4 * (1 + 3 * 2);
+      w[0] = w0;
+      w[1] = w[2] = w1;
+    }
+    const auto ra = outcome(a, false);
+    EXPECT_EQ(ra.first, id);
+    EXPECT_EQ(ra, outcome(b, true));
   }
 }

@@ -32,7 +32,7 @@ else
 endif
 
 ## 2. Estimation: 4 chains, in parallel processes when the parallel package is there
-fit = ariw_estimate (source{:}, "draws", 600, "burnin", 400, "chains", 4, "particles", 80, "seed", 1);
+fit = ariw_estimate (source{:}, "draws", 1200, "burnin", 600, "chains", 4, "particles", 80, "seed", 1);
 printf ("\n");
 ariw_summary (fit);
 

@@ -14,7 +14,9 @@ out = getenv ("ARIW_DEMO_OUT");
 if (isempty (out))
   out = fullfile (here, "..", "build", "demo");
 endif
-mkdir (out);
+if (! isfolder (out))
+  mkdir (out);
+endif
 t_start = tic ();
 
 ## 1. Data
@@ -45,9 +47,9 @@ ariw_plot_trace (fit, "file", files{3});
 printf ("\nfigures: %s\n", strjoin (files, ", "));
 
 ## The Great Moderation: volatility before and after 1984
-sd = sqrt ([squeeze(fit.sigma_quantiles(1,1,:,2)), squeeze(fit.sigma_quantiles(2,2,:,2)), ...
-            squeeze(fit.sigma_quantiles(3,3,:,2))]);
 if (isempty (data))
+  sd = sqrt ([squeeze(fit.sigma_quantiles(1,1,:,2)), squeeze(fit.sigma_quantiles(2,2,:,2)), ...
+              squeeze(fit.sigma_quantiles(3,3,:,2))]);
   before = fit.dates < 1984; after = fit.dates >= 1984;
   printf ("\nposterior median standard deviation, mean over quarters:\n");
   printf ("  %-12s %10s %10s\n", "", "1959-1983", "1984-2009");

@@ -43,7 +43,7 @@ sanitize: configure
 # kept in $(SANITIZE_DIR)/tests/fuzz/work; CI runs each for 20 s in make test.
 FUZZ_SECONDS ?= 600
 fuzz: sanitize
-	cd $(SANITIZE_DIR) && ARIW_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j 3 -R '^fuzz[.]'
+	cd $(SANITIZE_DIR) && ARIW_FUZZ_SECONDS=$(FUZZ_SECONDS) ARIW_FUZZ_SEED=0 ctest --output-on-failure -j 3 -R '^fuzz[.]'
 
 test: all clang sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

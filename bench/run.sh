@@ -121,6 +121,7 @@ ARIW_PLUGIN_ROOT=$build/plugins ARIW_BASELINE_PLUGINS=$work/build/plugins \
   echo "|---|---|---|---|---|---|"
   awk '$1 != "memory" && NF == 6 { printf "| %s | %s | %.4g s | %.4g s | %.1fx | %s |\n", $1, $2, $3, $4, $5, $6 }' "$tmp/octave.txt"
   echo
+  awk '$1 == "scaling" { printf "Growth in N in Octave (%s build, n = 3, T = 4): time(N = 10000)/time(N = 1000) = %.4g s / %.4g s = %.2f.\n\n", $2, $4, $3, $5 }' "$tmp/octave.txt"
   awk '$1 == "memory" { printf "Memory, sampler n = 3, N = 1000, T = 500 (%s build, Octave host allocator): peak resident memory added %.1f MB, kept doubles plus outputs %.1f MB, ratio %.3f.\n\n", $2, $3 / 1024, $4 / 1024, $5 }' "$tmp/octave.txt"
   awk '$1 != "memory" && NF == 6 { t[$1, $2] = $3 } END { for (p in t) {} ; split("sampler generator response", e, " "); for (k = 1; k <= 3; ++k) if (t[e[k], "baseline"] > 0) printf "%s in Octave: %.2fx faster than the earlier tree.\n", e[k], t[e[k], "baseline"] / t[e[k], "current"] }' "$tmp/octave.txt"
   echo

@@ -4,7 +4,8 @@
 ##   generator  gen_Inuwishinv, n = 3, 80,000 slices (the plain-Octave twin below)
 ##   response   condi_exp_logdiag2017withUNC, n = 3, p = 2, K = 1000,
 ##              nlength = 20 (condi_exp_oracle)
-## and the resident memory a sampler call at n = 3, N = 1000, T = 500 adds.
+## the growth of a sampler call from N = 1000 to 10000 at T = 4, and the
+## resident memory a sampler call at n = 3, N = 1000, T = 500 adds.
 ## With $ARIW_BASELINE_PLUGINS naming the plug-in folder of another build
 ## (bench/run.sh builds the earlier commit there), its plug-ins are timed
 ## beside these in the same run.
@@ -91,6 +92,16 @@ for b = 1:rows (builds)
   [p1, p2, p3] = f{b,1} (a{:});
   printf ("sampler %s %.6g %.6g %.4g %.3g\n", builds{b,1}, t, t_or, t_or / t, max ([rel(p1, o1), rel(p2, o2), rel(p3, o3)]));
 endfor
+
+## Growth in N at T = 4: time(N = 10000) / time(N = 1000).
+a1 = pg_case (3, 1000, 4, 13);
+a2 = pg_case (3, 10000, 4, 14);
+for b = 1:rows (builds)
+  t1 = best_time (@() f{b,1} (a1{:}), 20);
+  t2 = best_time (@() f{b,1} (a2{:}), 5);
+  printf ("scaling %s %.6g %.6g %.4g\n", builds{b,1}, t1, t2, t2 / t1);
+endfor
+clear a1 a2;
 
 ## Generator.
 [c2r, snr] = ariw_iw_variates (3, 8, 1000, 80);

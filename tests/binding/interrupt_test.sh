@@ -9,7 +9,7 @@
 # - generator: three million slices (n = 3), signal a quarter into the call;
 # - sampler: N = 20000 particles, T = 500 (1.4 GB of particle arrays),
 #   signal 0.1 s into the call, while those arrays are being reserved;
-# - response: K = 2000 paths, 1600 horizons, signal a quarter into the call.
+# - response: K = 2000 paths, 3200 horizons, signal a quarter into the call.
 # Run for every build found under PLUGIN_ROOT.
 #
 # How Octave reacts to SIGINT (Octave 7, octave-cli):
@@ -72,8 +72,8 @@ b = a; b{11} = 2 + rand(n, 10, 5); b{12} = randn(n, 10, 5); b{13} = 0.99*rand(10
 f = @pgibbs_ruvo_fast7e_mex; nout = 3; timed = 0;'
 setup_response="
 addpath('$(cd "$(dirname "$0")/.." && pwd)/response');
-a = resp_case(2, 1, 2000, 2, 3); a{7} = 1600;
-a{15} = repmat(a{15}(:,:,:,2), [1 1 1 1600]); a{16} = repmat(a{16}(:,:,2), [1 1 1600]);
+a = resp_case(2, 1, 2000, 2, 3); a{7} = 3200;
+a{15} = repmat(a{15}(:,:,:,2), [1 1 1 3200]); a{16} = repmat(a{16}(:,:,2), [1 1 3200]);
 b = resp_case(2, 1, 5, 6, 4);
 f = @condi_exp_logdiag2017withUNC; nout = 5; timed = 1;"
 

@@ -18,7 +18,9 @@ function model = build_model (y, x, n, p, T, o)
   sy = std (y).'; my = abs (mean (y)).';
   ## defaults (docs/estimation.md)
   prior.coef_mean = zeros (n, k);
-  prior.coef_sd = [10 * (my + sy), ones(n, p), ones(n, n)];
+  ## B is shrunk towards 0: a free B trades off against mu and the level of
+  ## the path, and the chains then mix very slowly.
+  prior.coef_sd = [10 * (my + sy), ones(n, p), 0.1 * sy * ones(1, n)];
   prior.A_beta = [1 1];
   prior.C_dof = n + 2;
   prior.C_mean = 0.1 * diag (diag (S));

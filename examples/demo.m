@@ -58,11 +58,13 @@ if (isempty (data))
   endfor
 endif
 
-## 4. Recovery check: data simulated from the posterior means of this fit
+## 4. Recovery check: data simulated from known parameters, the posterior
+## means of this fit with no log-variances in the mean (B = 0)
 truth = fit.draws(1);
-for f = {"A", "C", "nu", "mu", "PHI", "B"}
+for f = {"A", "C", "nu", "mu", "PHI"}
   truth.(f{1}) = mean (cat (3, fit.draws.(f{1})), 3);
 endfor
-printf ("\n");
+truth.B = zeros (size (truth.B));
+printf ("\nknown parameters: the posterior means above, with B = 0\n");
 ariw_recovery (truth, rows (fit.y), 2, "draws", 300, "burnin", 200, "chains", 2, "particles", 80, "quiet", false);
 printf ("\ndemo finished in %.0f s\n", toc (t_start));

@@ -35,11 +35,15 @@ if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$baseline" ] || [ ! -x "$work/bu
   mkdir -p "$work/src"
   git -C "$here" archive "$baseline" | tar -x -C "$work/src"
   rm -f "$work/src/bench/"*_bench.cpp
-  cp "$here/bench/sampler_bench.cpp" "$here/bench/generator_bench.cpp" "$here/bench/response_bench.cpp" "$work/src/bench/"
   cmake -S "$work/src" -B "$work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARIW_BUILD_TESTS=OFF > "$work/configure.log"
-  cmake --build "$work/build" -j "$jobs" > "$work/build.log"
   echo "$baseline" > "$stamp"
 fi
+# This tree's benchmark sources, refreshed at every run.
+for b in sampler generator response; do
+  cmp -s "$here/bench/${b}_bench.cpp" "$work/src/bench/${b}_bench.cpp" || cp "$here/bench/${b}_bench.cpp" "$work/src/bench/"
+done
+cmake -S "$work/src" -B "$work/build" > "$work/configure.log"
+cmake --build "$work/build" -j "$jobs" > "$work/build.log"
 
 # 2. Both builds, benchmark by benchmark, in turn.
 for b in sampler generator response; do

@@ -47,6 +47,7 @@
 %                  for which the impulse is undefined)
 %
 %   Errors: ariw:badType, ariw:badValue (unknown option, no stationary mean,
+%   no 'lags' while columns (PHI) / n is not whole,
 %   every draw with nu <= n + 3), and those of ariw_response.
 %
 %   Example:
@@ -94,7 +95,12 @@ function irf = ariw_irf (model, varargin)
     if (~isempty (fit) && isfield (fit, 'lags'))
       opt.lags = fit.lags;
     else
-      opt.lags = size (draws(1).PHI, 2) / n;
+      PHI1 = param_field (me, draws(1), 'PHI');
+      opt.lags = size (PHI1, 2) / n;
+      if (opt.lags ~= fix (opt.lags))
+        input_error (me, 'badValue', ['lags is not given and columns (PHI) / n = %d/%d is not whole ', ...
+                     '(exogenous columns?): give ''lags'''], size (PHI1, 2), n);
+      end
     end
   end
   need_scalar (me, 'lags', opt.lags, true);
@@ -304,3 +310,4 @@ end
 %!error <shock must name an element> ariw_irf (p, 'shock', 0, 'lags', 1)
 %!error <start 'last' needs a fit> ariw_irf (p, 'start', 'last', 'lags', 1)
 %!error <nu = 5 must exceed n \+ 3 = 5> ariw_irf (setfield (p, 'nu', 5), 'lags', 1)
+%!error <lags is not given and columns \(PHI\) / n = 3/2 is not whole> ariw_irf (setfield (p, 'PHI', [0.5*eye(2), ones(2, 1)]))

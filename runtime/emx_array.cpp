@@ -51,7 +51,7 @@ int32_T grown_capacity(int32_T allocated, int32_T required) {
 
 namespace {
 
-// Growth to the element count of the extents: the spec'd capacity policy.
+// Growth to the element count of the extents, by the capacity policy of grown_capacity.
 // `borrowed_may_grow`: a borrowed buffer that is too small is copied into an
 // owned one (the exported emxEnsureCapacity); otherwise that is refused.
 void grow(const emlrtStack* sp, void** data, const int32_T* size, int32_T numDimensions, int32_T* allocatedSize,

@@ -75,12 +75,8 @@ function [p_sm, p_sminv, p_neff] = ariw_pg_update (p_sm0, yt, xt, params, vararg
   [T, n] = size (yt);
   rows_nan = find (any (isnan (yt), 2));
   if (~isempty (rows_nan))
-    list = sprintf ('%d, ', rows_nan(1:min (end, 10)));
-    if (numel (rows_nan) > 10)
-      list = [list '... '];
-    end
-    input_error (me, 'missingData', 'yt has NaN in row%s %s: missing observations are not supported', ...
-          plural (numel (rows_nan)), list(1:end-2));
+    input_error (me, 'missingData', 'yt has NaN in %s: missing observations are not supported', ...
+          row_list (rows_nan));
   end
   need_finite (me, 'yt', yt);
   need_double (me, 'xt', xt);
@@ -144,14 +140,6 @@ function [p_sm, p_sminv, p_neff] = ariw_pg_update (p_sm0, yt, xt, params, vararg
   need_plugin (me, 'pgibbs_ruvo_fast7e_mex', 'pg_sampler');
   [p_sm, p_sminv, p_neff] = pgibbs_ruvo_fast7e_mex (p_sm0, yt, xt, nu, A, C, mu, PHI, B, V0inv, ...
                                                     pg_c2r, pg_snr, pg_uu, pg_uu0);
-end
-
-function s = plural (k)
-  if (k == 1)
-    s = '';
-  else
-    s = 's';
-  end
 end
 
 %!shared cs

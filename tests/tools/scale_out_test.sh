@@ -128,6 +128,12 @@ set +e
 "$tools/ariw-chain" d1.csv x.mat $RUN chain_ids=5 > /dev/null 2> err.txt; st=$?
 [ $st -eq 1 ] || fail "chain_ids beyond chains: exit status $st, not 1"
 grep -q "identifier: ariw:badValue" err.txt || fail "chain_ids beyond chains: no identifier"
+for v in five '[3'; do
+  "$tools/ariw-chain" d1.csv x.mat $RUN "draws=$v" > /dev/null 2> err.txt; st=$?
+  [ $st -eq 1 ] || fail "draws=$v: exit status $st, not 1"
+  grep -qF "error: option draws: $v is not an Octave value" err.txt && grep -q "identifier: ariw:badOption" err.txt \
+    || { cat err.txt >&2; fail "draws=$v: the option and ariw:badOption are not reported"; }
+done
 set -e
 [ ! -e x.mat ] || fail "a failed run wrote its output"
 

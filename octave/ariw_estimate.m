@@ -107,7 +107,10 @@
 ## @code{ariw:badValue}), a failed path update (@code{ariw:samplerFailed},
 ## never continued from), a checkpoint of another run
 ## (@code{ariw:checkpointMismatch}), a chain file that cannot be written
-## (@code{ariw:chainFile}).
+## (@code{ariw:chainFile}). Series of which one is nearly a linear
+## combination of the others (such as an interest rate, inflation and the
+## real rate) are estimated, with the warning @code{ariw:nearlyCollinear}
+## naming them: their covariances are nearly singular and the chains mix badly.
 ##
 ## Example:
 ## @example
@@ -239,6 +242,14 @@ function fit = ariw_estimate (Y, varargin)
   model = build_model (y, X, n, p, T, o);
   model.lags = L; model.names = names(:)'; model.dates = dates(L+1:end)(:);
   model.exogenous = q;
+  if (n > 1 && model.ols.collinear.eig < 1e-3)
+    w = abs (model.ols.collinear.weights);
+    warning ("ariw:nearlyCollinear",
+             ["ariw_estimate: series %s are nearly collinear (smallest eigenvalue of the correlation of their ", ...
+              "residuals %.2g): one is nearly a linear combination of the others, so the covariances are ", ...
+              "nearly singular and the chains mix badly; leave one of them out"],
+             strjoin (model.names(w > 0.1 * max (w)), ", "), model.ols.collinear.eig);
+  endif
 
   ## ---- chains
   use_parallel = o.parallel && numel (chain_ids) > 1 && have_parallel ();
@@ -400,6 +411,22 @@ endfunction
 %! unwind_protect_cleanup
 %!   unlink (f);
 %! end_unwind_protect
+
+%!test
+%! ## A third series that is the difference of the first two up to rounding
+%! ## makes the residual covariance nearly singular: every chain still starts
+%! ## in the support and runs, with a warning naming the series.
+%! Y3 = [Y, round(100 * (Y(:,1) - Y(:,2))) / 100];
+%! lastwarn ("");
+%! fit = ariw_estimate (Y3, small{:}, "parallel", false, "names", {"rate", "infl", "real"});
+%! [msg, id] = lastwarn ();
+%! assert (id, "ariw:nearlyCollinear");
+%! assert (! isempty (strfind (msg, "series rate, infl, real are nearly collinear")), msg);
+%! assert (all (arrayfun (@(d) all (eig (d.C) > 0), fit.draws)));
+%! ## series that are not collinear give no warning
+%! lastwarn ("");
+%! ariw_estimate (Y, small{:}, "chains", 1);
+%! assert (lastwarn (), "");
 
 %!error <Y has NaN or Inf in rows 3, 7> ariw_estimate (setfield (struct ("y", Y), "y", [Y(1:2,:); NaN 1; Y(4:6,:); Inf 0; Y(8:end,:)]).y)
 %!error <Y has 7 rows; with lags = 1, 2 series and 0 exogenous columns at least 8 rows are needed> ariw_estimate (Y(1:7,:))

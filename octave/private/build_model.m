@@ -1,6 +1,8 @@
 ## model = build_model (y, x, n, p, T, o)
 ## What every chain of ariw_estimate needs: the data (y T-by-n, x T-by-p),
-## the least-squares fit used for defaults and starts, the prior (defaults
+## the least-squares fit used for defaults and starts (model.ols: G, S and
+## collinear, the smallest eigenvalue of the residual correlation with its
+## eigenvector), the prior (defaults
 ## overridden by the fields of o.prior, each checked), the first proposal
 ## scales and the fingerprint of everything that determines the draws (data,
 ## prior, particles, draws, burn-in, thinning, seed), which checkpoints carry.
@@ -11,6 +13,12 @@ function model = build_model (y, x, n, p, T, o)
   E = y - W * Gols.';
   S = E.' * E / (T - columns (W));
   S = (S + S.') / 2;
+  ## Smallest eigenvalue of the residual correlation and its eigenvector:
+  ## near 0 when one series is nearly a linear combination of the others.
+  sd = sqrt (max (diag (S), realmin));
+  [V, ev] = eig (S ./ (sd * sd.'));
+  [lmin, i] = min (diag (ev));
+  collinear = struct ("eig", max (lmin, 0), "weights", V(:,i));
   [~, bad] = chol (S);
   if (bad)
     S = diag (max (diag (S), eps));
@@ -64,7 +72,7 @@ function model = build_model (y, x, n, p, T, o)
   endfor
   model = struct ("y", y, "x", x, "n", n, "p", p, "T", T, "particles", o.particles);
   model.prior = prior;
-  model.ols = struct ("G", Gols, "S", S);
+  model.ols = struct ("G", Gols, "S", S, "collinear", collinear);
   model.scale0 = struct ("A", 0.02, "C", 0.1, "nu", 2);
   key = sprintf ("%.17g,", y, x, o.particles, o.draws, o.burnin, o.thin, o.seed, ...
                  prior.coef_mean, prior.coef_sd, prior.A_beta, prior.C_dof, prior.C_mean, ...

@@ -7,6 +7,9 @@
 %   One panel per series shows its standard deviation sqrt(Sigma_t(i,i)) over
 %   time, one panel per pair its correlation Sigma_t(i,j)/sqrt(Sigma_t(i,i)*Sigma_t(j,j)),
 %   each as the middle quantile with a shaded band between the outer ones.
+%   Each panel is titled by its series (name, or 'name1 and name2'), its
+%   y axis says what it plots ('standard deviation', 'correlation'), and the
+%   time axis of the lowest panels is labelled (option 'xlabel').
 %
 %   Inputs:
 %     fit     the result of ariw_estimate: standard deviations from
@@ -23,6 +26,8 @@
 %     'truth'      n x n x T path drawn as a thin black line (a simulation's true path)
 %     'quantiles'  for paths: band probabilities (default [0.05 0.5 0.95])
 %     'title'      title of the figure
+%     'xlabel'     label of the time axis (default 'date', or 'time index' when
+%                  the times are consecutive row numbers)
 %   Output: h, the figure's handle. Without a display (and with 'file') the
 %   figure is invisible.
 %
@@ -41,7 +46,7 @@ function h = ariw_plot_paths (x, varargin)
     usage_error (me);
   end
   opt = struct ('file', '', 'names', {{}}, 'time', [], 'truth', [], ...
-                'quantiles', [0.05 0.5 0.95], 'title', '');
+                'quantiles', [0.05 0.5 0.95], 'title', '', 'xlabel', '');
   opt = read_options (me, opt, varargin);
 
   if (isstruct (x))
@@ -102,6 +107,16 @@ function h = ariw_plot_paths (x, varargin)
     need_size (me, 'truth', truth, [n n T], {'n', 'n', 'T'});
   end
 
+  t = opt.time(:).';
+  % row numbers (1 ... T, or the rows of Y after the lags) are an index, not dates
+  tlabel = opt.xlabel;
+  if (isempty (tlabel))
+    tlabel = 'date';
+    if (all (t == fix (t)) && all (diff (t) == 1) && t(1) <= T)
+      tlabel = 'time index';
+    end
+  end
+
   h = plot_figure (opt.file);
   npanel = n + n * (n - 1) / 2;
   cols = min (npanel, max (n, 2));
@@ -109,9 +124,9 @@ function h = ariw_plot_paths (x, varargin)
     cols = 3;
   end
   rows = ceil (npanel / cols);
-  ax = plot_panels (h, rows, cols, opt.title);
+  ax = plot_panels (h, rows, cols, opt.title, true);
   delete (ax(npanel+1:end));
-  t = opt.time(:).';
+  bottom = @(k) k + cols > npanel;      % the lowest panel of its column
   blue = [0 0.3 0.7];
   for i = 1:n
     axes (ax(i));
@@ -119,7 +134,7 @@ function h = ariw_plot_paths (x, varargin)
     if (~isempty (truth))
       hold on; plot (t, sqrt (reshape (truth(i, i, :), 1, T)), 'k-', 'LineWidth', 0.75); hold off;
     end
-    title (sprintf ('sd %s', opt.names{i}), 'Interpreter', 'none');
+    label_panel (opt.names{i}, 'standard deviation', tlabel, bottom (i));
   end
   k = n;
   red = [0.75 0.15 0.1];
@@ -132,7 +147,7 @@ function h = ariw_plot_paths (x, varargin)
         c = correlations (truth);
         hold on; plot (t, reshape (c(i, j, :), 1, T), 'k-', 'LineWidth', 0.75); hold off;
       end
-      title (sprintf ('corr %s, %s', opt.names{i}, opt.names{j}), 'Interpreter', 'none');
+      label_panel (sprintf ('%s and %s', opt.names{i}, opt.names{j}), 'correlation', tlabel, bottom (k));
     end
   end
   plot_finish (h, opt.file, me);
@@ -148,6 +163,16 @@ function band_panel (t, y, color)
     plot_band (t, [], y(:, 1), [], color);
   end
   xlim ([t(1) t(end) + (t(end) == t(1))]);
+end
+
+% Title (series names, printed as typed), y label (what is plotted) and,
+% on the lowest panel of a column, the time axis's label.
+function label_panel (heading, what, tlabel, lowest)
+  title (heading, 'Interpreter', 'none');
+  ylabel (what);
+  if (lowest)
+    xlabel (tlabel);
+  end
 end
 
 % Correlation matrices of every n-by-n slice of S (any trailing dimensions).
@@ -189,12 +214,17 @@ end
 %!   assert (numel (unique (img(:))) > 2);           % not blank
 %!   ax = findobj (h, 'type', 'axes');
 %!   titles = get (cell2mat (get (ax, 'title')), 'string');
-%!   assert (sort (titles(! cellfun ('isempty', titles))), sort ({'sd gdp'; 'sd cpi'; 'corr gdp, cpi'}));
-%!   sd_ax = ax(strcmp (titles, 'sd cpi'));
+%!   assert (sort (titles(! cellfun ('isempty', titles))), sort ({'gdp'; 'cpi'; 'gdp and cpi'}));
+%!   sd_ax = ax(strcmp (titles, 'cpi'));
 %!   l = findobj (sd_ax, 'type', 'line');
 %!   assert (get (l, 'ydata'), sqrt (0.5 * 1.0) * ones (1, 30), 1e-12);
-%!   c_ax = ax(strcmp (titles, 'corr gdp, cpi'));
+%!   c_ax = ax(strcmp (titles, 'gdp and cpi'));
 %!   assert (get (findobj (c_ax, 'type', 'line'), 'ydata'), 0.3 / sqrt (0.5) * ones (1, 30), 1e-12);
+%!   % what each axis shows: the quantity, and the dates on the lowest panels
+%!   label = @(a, which) get (get (a, which), 'string');
+%!   assert (label (sd_ax, 'ylabel'), 'standard deviation');
+%!   assert (label (c_ax, 'ylabel'), 'correlation');
+%!   assert ({label(sd_ax, 'xlabel'), label(c_ax, 'xlabel')}, {'date', 'date'});
 %!   assert (isempty (findobj (c_ax, 'type', 'patch')));  % no correlation band without corr_quantiles
 %!   assert (numel (findobj (sd_ax, 'type', 'patch')), 1);
 %!   assert (get (l, 'xdata'), 1990 + (0:29) / 4);     % the fit's dates on the time axis
@@ -213,7 +243,7 @@ end
 %! unwind_protect
 %!   ax = findobj (h, 'type', 'axes');
 %!   titles = get (cell2mat (get (ax, 'title')), 'string');
-%!   sd_ax = ax(strcmp (titles, 'sd y1'));
+%!   sd_ax = ax(strcmp (titles, 'y1'));
 %!   lines = findobj (sd_ax, 'type', 'line');
 %!   assert (numel (lines), 2);
 %!   y = cell2mat (get (lines, 'ydata'));
@@ -222,6 +252,23 @@ end
 %!   yp = get (patch, 'ydata');
 %!   assert (min (yp), quantile (sqrt (1:D), 0.1), 1e-12);
 %!   assert (max (yp), quantile (sqrt (1:D), 0.9), 1e-12);
+%!   % times 1 ... T are row numbers
+%!   xl = arrayfun (@(a) get (get (a, 'xlabel'), 'string'), ax, 'UniformOutput', false);
+%!   assert (xl, repmat ({'time index'}, 3, 1));
+%! unwind_protect_cleanup
+%!   close (h);
+%! end_unwind_protect
+%! % three series: standard deviations above, correlations below; only the
+%! % lower row labels the time axis, here as given
+%! h = ariw_plot_paths (repmat (eye (3), [1 1 T]), 'xlabel', 'quarter');
+%! unwind_protect
+%!   ax = findobj (h, 'type', 'axes');
+%!   label = @(which) arrayfun (@(a) get (get (a, which), 'string'), ax, 'UniformOutput', false);
+%!   t = label ('title'); x = label ('xlabel'); y = label ('ylabel');
+%!   sd = ismember (t, {'y1', 'y2', 'y3'}); co = ismember (t, {'y1 and y2', 'y1 and y3', 'y2 and y3'});
+%!   assert ([sum(sd) sum(co)], [3 3]);
+%!   assert ([x(sd); x(co)], [repmat({''}, 3, 1); repmat({'quarter'}, 3, 1)]);
+%!   assert ([y(sd); y(co)], [repmat({'standard deviation'}, 3, 1); repmat({'correlation'}, 3, 1)]);
 %! unwind_protect_cleanup
 %!   close (h);
 %! end_unwind_protect
@@ -234,7 +281,7 @@ end
 %! unwind_protect
 %!   ax = findobj (h, 'type', 'axes');
 %!   titles = get (cell2mat (get (ax, 'title')), 'string');
-%!   c_ax = ax(strcmp (titles, 'corr gdp, cpi'));
+%!   c_ax = ax(strcmp (titles, 'gdp and cpi'));
 %!   assert (get (findobj (c_ax, 'type', 'line'), 'ydata'), 0.2 * ones (1, 30));
 %!   yp = get (findobj (c_ax, 'type', 'patch'), 'ydata');
 %!   assert ([min(yp) max(yp)], [0.1 0.4]);

@@ -1,10 +1,15 @@
 % PLOT_PANELS  A grid of rows-by-cols axes in the figure h, sized so that
 % every panel stays readable on screen and in print, with room at the top
-% for the figure's title when it is not empty. Returns the axes handles,
-% row by row.
+% for the figure's title when it is not empty and, with ylabels true, at
+% the left of each panel for a y label. Returns the axes handles, row by row.
 %
 %   ax = plot_panels (h, rows, cols, heading)
-function ax = plot_panels (h, rows, cols, heading)
+%   ax = plot_panels (h, rows, cols, heading, ylabels)
+function ax = plot_panels (h, rows, cols, heading, ylabels)
+  if (nargin < 5)
+    ylabels = false;
+  end
+  margin = 0.12 + 0.07 * ylabels;           % of a panel's width
   width = 3.6 * cols;                       % inches
   height = 2.6 * rows + 0.5 * ~isempty (heading);
   set (h, 'paperunits', 'inches', 'paperposition', [0 0 width height], ...
@@ -16,9 +21,9 @@ function ax = plot_panels (h, rows, cols, heading)
   for k = 1:rows*cols
     r = ceil (k / cols);
     c = k - (r - 1) * cols;
-    left = (c - 1) / cols + 0.12 / cols;
+    left = (c - 1) / cols + margin / cols;
     bottom = top - r * top / rows + 0.16 * top / rows;
-    ax(k) = axes ('parent', h, 'position', [left bottom 0.8/cols 0.68*top/rows]);
+    ax(k) = axes ('parent', h, 'position', [left bottom (0.92-margin)/cols 0.68*top/rows]);
   end
   if (~isempty (heading))
     a = axes ('parent', h, 'position', [0 top 1 1-top], 'visible', 'off');

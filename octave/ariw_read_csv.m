@@ -4,7 +4,9 @@
 ##
 ## The first line names the columns (comma-separated, optionally in double
 ## quotes); every further non-empty line is one observation with as many
-## fields. Numeric fields are read as numbers, an empty field as NaN.
+## fields. A field in double quotes may contain commas, and "" in it stands
+## for one quote; it ends on its line. Numeric fields are read as numbers
+## (commas only as thousands separators, as in "1,234.5"), an empty field as NaN.
 ##
 ## Columns named @code{year}, @code{quarter}, @code{month}, @code{date} or
 ## @code{time} (any case) are time columns, not series: @var{dates} (T-by-1)
@@ -16,7 +18,7 @@
 ##
 ## Errors (identifier @code{ariw:badCsv}) name the file, the line and the
 ## column: a file that cannot be read, a missing header, a line with the
-## wrong number of fields, a field that is not a number (a non-numeric
+## wrong number of fields or a quote that is not closed, a field that is not a number (a non-numeric
 ## column), and a file with no series.
 ##
 ## Example:
@@ -43,7 +45,8 @@ function [Y, names, dates] = ariw_read_csv (file)
   if (isempty (lines))
     error ("ariw:badCsv", "ariw_read_csv: %s is empty; a header row naming the columns is needed", file);
   endif
-  header = split_fields (lines{1});
+  [header, bad] = split_fields (lines{1});
+  quote_check (bad, file, lineno(1));
   m = numel (header);
   if (any (cellfun (@isempty, header)) || all (! isnan (str2double (header))))
     error ("ariw:badCsv", "ariw_read_csv: %s: line %d is not a header row of column names", file, lineno(1));
@@ -51,7 +54,8 @@ function [Y, names, dates] = ariw_read_csv (file)
   T = numel (lines) - 1;
   fields = cell (T, m);
   for r = 1:T
-    f = split_fields (lines{r+1});
+    [f, bad] = split_fields (lines{r+1});
+    quote_check (bad, file, lineno(r+1));
     if (numel (f) != m)
       error ("ariw:badCsv", "ariw_read_csv: %s: line %d has %d fields; the header has %d",
              file, lineno(r+1), numel (f), m);
@@ -64,6 +68,10 @@ function [Y, names, dates] = ariw_read_csv (file)
   for j = 1:m
     col = fields(:,j);
     v = str2double (col);
+    ## str2double drops every comma: only thousands separators are meant so
+    ## ("1,5" is not 15)
+    comma = ! cellfun (@isempty, strfind (col, ","));
+    v(comma & cellfun (@isempty, regexp (col, '^[+-]?\d{1,3}(,\d{3})+(\.\d*)?([eE][+-]?\d+)?$', "once"))) = NaN;
     blank = cellfun (@isempty, col);
     bad = isnan (v) & ! blank & ! strcmpi (col, "nan");
     if (time_cols(j) && any (bad))
@@ -97,9 +105,48 @@ function [Y, names, dates] = ariw_read_csv (file)
   endif
 endfunction
 
-function f = split_fields (line)
-  f = strtrim (strsplit (line, ",", "CollapseDelimiters", false));
-  f = regexprep (f, '^"(.*)"$', '$1');
+## Fields of one line, separated by commas outside double quotes: a field
+## in quotes may hold commas, and "" in it stands for one quote. BAD is
+## true when a quote is not closed or text follows a closing quote.
+function [f, bad] = split_fields (line)
+  bad = false;
+  if (! any (line == '"'))
+    f = strtrim (strsplit (line, ",", "CollapseDelimiters", false));
+    return;
+  endif
+  f = {}; k = 1; m = numel (line);
+  do
+    while (k <= m && isspace (line(k)))
+      k++;
+    endwhile
+    if (k <= m && line(k) == '"')
+      [tok, e] = regexp (line(k:end), '^"((?:[^"]|"")*)"\s*', "tokens", "end", "once");
+      if (isempty (tok))
+        bad = true; return;
+      endif
+      field = strrep (tok{1}, '""', '"');
+      k += e;
+      if (k <= m && line(k) != ",")
+        bad = true; return;
+      endif
+    else
+      e = find (line(k:end) == ",", 1) + k - 1;
+      if (isempty (e))
+        e = m + 1;
+      endif
+      field = strtrim (line(k:e-1));
+      k = e;
+    endif
+    f{end+1} = field;
+    k++;      # past the comma
+  until (k > m + 1)
+endfunction
+
+function quote_check (bad, file, lineno)
+  if (bad)
+    error ("ariw:badCsv", "ariw_read_csv: %s: line %d has a quote that is not closed or text after a closing quote",
+           file, lineno);
+  endif
 endfunction
 
 ## Text dates: 1984-07-01 or 1984-07 (year + (month - 1)/12), 1984Q3 or 1984-Q3.
@@ -129,6 +176,15 @@ endfunction
 %! assert (dates, [1959; 1959.25; 1960]);
 
 %!test
+%! ## Quoted fields may hold commas and doubled quotes; fields keep their
+%! ## places, empty ones included.
+%! f = write_tmp ("year,\"GDP, real\",\"the \"\"CPI\"\"\" , x\n2000,\"1.5\",,\"4\"\n2001 , \"-1,234.5\" ,\"\", 5\n");
+%! [Y, names, dates] = ariw_read_csv (f); unlink (f);
+%! assert (names, {"GDP, real", "the \"CPI\"", "x"});
+%! assert (Y, [1.5 NaN 4; -1234.5 NaN 5]);
+%! assert (dates, [2000; 2001]);
+
+%!test
 %! f = write_tmp ("date,a\n1984-07-01,1\n1984-10,2\n1985Q1,3\n");
 %! [Y, names, dates] = ariw_read_csv (f); unlink (f);
 %! assert (dates, [1984.5; 1984.75; 1985], 1e-12);
@@ -145,6 +201,8 @@ endfunction
 
 %!error <line 3 has 3 fields; the header has 2> f = write_tmp ("a,b\n1,2\n1,2,3\n"); unwind_protect, ariw_read_csv (f); unwind_protect_cleanup, unlink (f); end_unwind_protect
 %!error <column 'b' is not numeric \(line 3: 'x'\)> f = write_tmp ("a,b\n1,2\n1,x\n"); unwind_protect, ariw_read_csv (f); unwind_protect_cleanup, unlink (f); end_unwind_protect
+%!error <column 'GDP, real' is not numeric \(line 2: '1,5'\)> f = write_tmp ("\"GDP, real\",b\n\"1,5\",2\n"); unwind_protect, ariw_read_csv (f); unwind_protect_cleanup, unlink (f); end_unwind_protect
+%!error <line 3 has a quote that is not closed> f = write_tmp ("a,b\n1,2\n\"1,2\n"); unwind_protect, ariw_read_csv (f); unwind_protect_cleanup, unlink (f); end_unwind_protect
 %!error <is not a header row> f = write_tmp ("1,2\n1,2\n"); unwind_protect, ariw_read_csv (f); unwind_protect_cleanup, unlink (f); end_unwind_protect
 %!error <cannot open> ariw_read_csv ("/nonexistent/file.csv")
 %!error <has no series> f = write_tmp ("year,quarter\n1,2\n"); unwind_protect, ariw_read_csv (f); unwind_protect_cleanup, unlink (f); end_unwind_protect

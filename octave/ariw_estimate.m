@@ -190,7 +190,7 @@ function fit = ariw_estimate (Y, varargin)
   [Tall, n] = size (Y);
   bad = find (any (! isfinite (Y), 2));
   if (! isempty (bad))
-    error ("ariw:missingData", "ariw_estimate: Y has NaN or Inf in rows %s: missing observations are not supported",
+    error ("ariw:missingData", "ariw_estimate: Y has NaN or Inf in %s: missing observations are not supported",
            row_list (bad));
   endif
   Z = double (o.exogenous);
@@ -200,7 +200,7 @@ function fit = ariw_estimate (Y, varargin)
   endif
   badz = find (any (! isfinite (Z), 2));
   if (! isempty (badz))
-    error ("ariw:missingData", "ariw_estimate: exogenous has NaN or Inf in rows %s", row_list (badz));
+    error ("ariw:missingData", "ariw_estimate: exogenous has NaN or Inf in %s", row_list (badz));
   endif
   q = columns (Z); L = o.lags;
   p = n * L + q; kc = 1 + p + n;
@@ -318,13 +318,6 @@ function fit = ariw_estimate (Y, varargin)
   fit.timing.total_seconds = toc (t0);
 endfunction
 
-function s = row_list (r)
-  s = strjoin (arrayfun (@num2str, r(1:min (end, 10))', "UniformOutput", false), ", ");
-  if (numel (r) > 10)
-    s = sprintf ("%s, ... (%d rows)", s, numel (r));
-  endif
-endfunction
-
 function ok = have_parallel ()
   ok = false;
   try
@@ -429,6 +422,7 @@ endfunction
 %! assert (lastwarn (), "");
 
 %!error <Y has NaN or Inf in rows 3, 7> ariw_estimate (setfield (struct ("y", Y), "y", [Y(1:2,:); NaN 1; Y(4:6,:); Inf 0; Y(8:end,:)]).y)
+%!error <Y has NaN or Inf in row 3: missing observations> ariw_estimate ([Y(1:2,:); NaN 1; Y(4:end,:)])
 %!error <Y has 7 rows; with lags = 1, 2 series and 0 exogenous columns at least 8 rows are needed> ariw_estimate (Y(1:7,:))
 %!error <unknown option 'lag'> ariw_estimate (Y, "lag", 2)
 %!error <lags must be a whole number> ariw_estimate (Y, "lags", 1.5)

@@ -25,6 +25,21 @@ bool cumulate(const emlrtStack* sp, const emxArray_real_T* w, emxArray_real_T* c
   return ordered;
 }
 
+// The first index in [lo, hi) whose cumulative weight exceeds u, hi when
+// none does, by bisection; cw non-decreasing and NaN-free on that range.
+int32_T bisect(const emlrtStack* sp, const real_T* c, int32_T lo, int32_T hi, real_T u) {
+  while (lo < hi) {
+    const int32_T mid = lo + (hi - lo) / 2;
+    if (c[mid] > u) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+      emlrtPollInterrupt(sp);
+    }
+  }
+  return lo;
+}
+
 // 1 + the number of leading cumulative weights not greater than u. A
 // comparison with NaN is false, so the scan goes on past it. Where cw is
 // non-decreasing and NaN-free, "cw(j) > u" is false up to some j and true
@@ -34,19 +49,7 @@ real_T draw(const emlrtStack* sp, const emxArray_real_T* cw, bool ordered, real_
   const int32_T N = numel(cw);
   if (N == 0) return 1.0;
   const real_T* c = cw->data;
-  if (ordered) {
-    int32_T lo = 0, hi = N;
-    while (lo < hi) {
-      const int32_T mid = lo + (hi - lo) / 2;
-      if (c[mid] > u) {
-        hi = mid;
-      } else {
-        lo = mid + 1;
-        emlrtPollInterrupt(sp);
-      }
-    }
-    return static_cast<real_T>(lo + 1);
-  }
+  if (ordered) return static_cast<real_T>(bisect(sp, c, 0, N, u) + 1);
   for (int32_T j = 0; j < N; ++j) {
     if (c[j] > u) return static_cast<real_T>(j + 1);
     emlrtPollInterrupt(sp);
@@ -54,17 +57,67 @@ real_T draw(const emlrtStack* sp, const emxArray_real_T* cw, bool ordered, real_
   return static_cast<real_T>(N + 1);
 }
 
+// A guide to the ordered cumulative weights for many uniforms: K = N
+// buckets, bucket(x) = floor(x*K/total) clamped to 0..K, and start(b) the
+// number of weights whose cumulative weight falls in a bucket below b.
+// bucket is non-decreasing in x, so every j below start(bucket(u)) has
+// cw(j) < u and every j from start(bucket(u) + 1) on has cw(j) > u: the
+// bisection between those two gives the index the full bisection gives,
+// in a few steps whatever N. Made only for ordered weights whose scale
+// K/total is finite and positive; false otherwise.
+struct Guide {
+  real_T scale = 0;
+  int32_T K = 0;
+  const int32_T* start = nullptr;
+  int32_T bucket(real_T x) const {
+    const real_T q = x * scale;
+    if (!(q > 0.0)) return 0;
+    return q >= K ? K : static_cast<int32_T>(q);
+  }
+};
+
+bool make_guide(const emlrtStack* sp, const emxArray_real_T* cw, bool ordered, emxArray_int32_T* start,
+                Guide& g) {
+  // Sized whatever the weights, so that the allocations do not depend on
+  // them; no guide where N + 2 entries would not fit.
+  const int32_T N = numel(cw);
+  const bool fits = N <= 2147483645;
+  resize(sp, start, {fits ? N + 2 : 0});
+  if (!ordered || N == 0 || !fits) return false;
+  const real_T* c = cw->data;
+  const real_T total = c[N - 1];
+  g.K = N;
+  g.scale = static_cast<real_T>(N) / total;
+  if (!(total > 0.0) || !(g.scale > 0.0) || muDoubleScalarIsInf(g.scale)) return false;
+  int32_T* st = start->data;
+  st[0] = 0;
+  int32_T b = 1;
+  for (int32_T j = 0; j < N; ++j)
+    for (const int32_T bj = g.bucket(c[j]); b <= bj; ++b) st[b] = j;
+  for (; b <= N + 1; ++b) st[b] = N;
+  g.start = st;
+  return true;
+}
+
 }  // namespace
 
 void multinomial_resampling(const emlrtStack* sp, const emxArray_real_T* w, const emxArray_real_T* uu,
                             emxArray_real_T* indx, ResampleWork& work) {
   const bool ordered = cumulate(sp, w, work.cw);
+  Guide g;
+  const bool guided = make_guide(sp, work.cw, ordered, work.guide, g);
   const int32_T M = numel(uu);
   resize(sp, indx, {M});
   zero_fill(indx);
   check_loop_bound(sp, M);
   for (int32_T k = 0; k < M; ++k) {
-    indx->data[k] = draw(sp, work.cw, ordered, uu->data[k]);
+    const real_T u = uu->data[k];
+    if (guided && !muDoubleScalarIsNaN(u)) {
+      const int32_T b = g.bucket(u);
+      indx->data[k] = static_cast<real_T>(bisect(sp, work.cw->data, g.start[b], g.start[b + 1], u) + 1);
+    } else {
+      indx->data[k] = draw(sp, work.cw, ordered, u);
+    }
     emlrtPollInterrupt(sp);
   }
 }

@@ -8,7 +8,10 @@
 //
 // Where the cumulative weights are non-decreasing and free of NaN (as
 // normalised weights give), the index is found by binary search, which
-// gives exactly the scan's index in O(log N); otherwise by the scan.
+// gives exactly the scan's index in O(log N); otherwise by the scan. The
+// vector form first narrows each search by a table of N buckets over the
+// total weight, with the same index again, so that M uniforms cost about
+// M + N steps rather than M log N.
 //
 // No error of its own: an index of N + 1 is returned, and the caller's range
 // check reports it. The interrupt flag is polled after every unsuccessful
@@ -19,11 +22,13 @@
 
 namespace ariw {
 
-// cw, the private cumulative weights, is kept by callers that resample in a
-// loop so that no pass allocates.
+// cw, the private cumulative weights, and guide, the vector form's index
+// into them, are kept by callers that resample in a loop so that no pass
+// allocates.
 struct ResampleWork {
   RealArray cw;
-  explicit ResampleWork(const emlrtStack* sp) : cw(sp, 2) {}
+  Int32Array guide;
+  explicit ResampleWork(const emlrtStack* sp) : cw(sp, 2), guide(sp, 1) {}
 };
 
 // indx(k) for every uu(k); w a column of N weights, uu a column of M

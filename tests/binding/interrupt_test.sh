@@ -8,7 +8,7 @@
 # resident memory has not grown by the call's working arrays.
 # - generator: three million slices (n = 3), signal a quarter into the call;
 # - sampler: N = 20000 particles, T = 500 (1.4 GB of particle arrays),
-#   signal 0.1 s into the call, while those arrays are being reserved;
+#   signal 0.1 s into the call, early in the sweep that fills them;
 # - response: K = 2000 paths, 3200 horizons, signal a quarter into the call.
 # Run for every build found under PLUGIN_ROOT.
 #
@@ -107,7 +107,7 @@ EOF
   wait_for 'FULL ' 1200
   full=$(field FULL)
   # A quarter into a timed call, so that it is surely running; 0.1 s into
-  # the sampler's, while its particle arrays are reserved.
+  # the sampler's, early in its sweep.
   delay=$(awk -v t="$full" 'BEGIN { printf "%.3f", (t > 0 ? t / 4 : 0.1) }')
 
   cat >&3 <<'EOF'

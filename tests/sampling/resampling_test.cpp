@@ -98,3 +98,57 @@ TEST_F(ResamplingTest, BinarySearchGivesTheScansIndex) {
           << "u = " << u << ", " << w.size() << " weights";
   }
 }
+
+TEST_F(ResamplingTest, VectorFormGivesTheScansIndexForEveryUniform) {
+  // The vector form narrows each search by buckets over the total weight;
+  // every index must still be the scan's. Weights with ties, zeros, a
+  // dominant weight, totals far from 1 (tiny, huge, negative first weight),
+  // unordered ones, and many random weights; uniforms at, next to and
+  // between the cumulative weights and the bucket edges, beyond the total,
+  // infinite and NaN.
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> uniform;
+  std::vector<std::vector<double>> rows = {
+      {0.2, 0.3, 0.5},
+      {0.25, 0.25, 0.25, 0.25},
+      {0, 0, 0.5, 0, 0, 0.5, 0},
+      {0, 0, 0},
+      {1},
+      {1e-300, 1e-300, 3e-300},
+      {4e-320, 1e-320},
+      {1e300, 1e300, 1e300},
+      {-0.5, 0.75, 0.75},
+      {0.3, nan, 0.2},
+      {0.3, inf, 0.2},
+  };
+  std::vector<double> dominant(1000, 1e-6);
+  dominant[617] = 1.0;
+  rows.push_back(dominant);
+  std::vector<double> spread(4000);
+  for (double& w : spread) w = uniform(rng) < 0.3 ? 0.0 : uniform(rng);
+  rows.push_back(spread);
+  for (const auto& w : rows) {
+    const int32_T N = static_cast<int32_T>(w.size());
+    std::vector<double> us = {-1.0, 0.0, -0.0, nan, inf, -inf, 2.0, 1e300};
+    double c = 0, total = 0;
+    for (int32_T j = 0; j < N; ++j) total = j == 0 ? w[0] : total + w[static_cast<size_t>(j)];
+    for (int32_T j = 0; j < N; ++j) {
+      c = j == 0 ? w[0] : c + w[static_cast<size_t>(j)];
+      for (double u : {c, std::nextafter(c, -inf), std::nextafter(c, inf)}) us.push_back(u);
+      const double edge = total * j / N;  // where a bucket of N over the total starts
+      for (double u : {edge, std::nextafter(edge, -inf), std::nextafter(edge, inf)}) us.push_back(u);
+    }
+    for (int k = 0; k < 200; ++k) us.push_back(uniform(rng) * (total > 0 && total < inf ? total : 1.0));
+    RealArray col(stack(), 1), row(stack(), 2), uu(stack(), 1), indx(stack(), 1);
+    set(col, {N}, w);
+    set(row, {1, N}, w);
+    set(uu, {static_cast<int32_T>(us.size())}, us);
+    ResampleWork work(stack());
+    multinomial_resampling(stack(), col, uu, indx, work);
+    ASSERT_EQ(numel(indx.get()), static_cast<int32_T>(us.size()));
+    for (size_t k = 0; k < us.size(); ++k)
+      EXPECT_EQ(indx->data[k], scan_multinomial_resampling(stack(), row, us[k], work))
+          << "u = " << us[k] << ", " << N << " weights";
+  }
+}

@@ -1,12 +1,12 @@
 // One particle Gibbs path update through the standalone services: order n,
 // N particles, T times. n = 3, N = 100, T = 40 (the time per particle-step),
 // N = 1000 and 10000 at T = 4 (the growth in N), n = 5, N = 500, T = 200 and
-// n = 10, N = 100, T = 40; and the peak resident memory a call at n = 3,
-// N = 1000, T = 500 adds, against the 2*n^2*N*T doubles it keeps plus its
-// outputs. Inputs are drawn once with a fixed seed; the reference path is
-// fed back between iterations, as an MCMC loop does. Only the entry's own
-// header is used, so that the same source also builds against an earlier
-// tree (bench/run.sh).
+// n = 10, N = 100, T = 40, each with the minor page faults per call; and the
+// peak resident memory a call at n = 3, N = 1000, T = 500 adds, against the
+// 2*n^2*N*T doubles it keeps plus its outputs. Inputs are drawn once with a
+// fixed seed; the reference path is fed back between iterations, as an MCMC
+// loop does. Only the entry's own header is used, so that the same source
+// also builds against an earlier tree (bench/run.sh).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+
+#include <sys/resource.h>
 
 #include "runtime/emx_array.h"
 #include "sampler/pgibbs.h"
@@ -76,12 +78,20 @@ Inputs::Inputs(int32_T n, int32_T N, int32_T T) : nu(n + 8.0) {
   for (int32_T k = 0; k < T; ++k) uu0->data[k] = uniform(rng);
 }
 
+// Minor page faults of the process so far.
+long minor_faults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
+
 void BM_pgibbs_update(benchmark::State& state) {
   const int32_T n = static_cast<int32_T>(state.range(0)), N = static_cast<int32_T>(state.range(1)),
                 T = static_cast<int32_T>(state.range(2));
   const emlrtStack* sp = &kStack;
   Inputs in(n, N, T);
   ariw::RealArray p_sm(sp, 3), p_sminv(sp, 3), p_neff(sp, 1);
+  const long faults = minor_faults();
   for (auto _ : state) {
     ariw::pgibbs_update(sp, in.get(), ariw::MuCheckOrder::AfterProduct, p_sm, p_sminv, p_neff);
     std::memcpy(in.p_sm0->data, p_sm->data, sizeof(double) * static_cast<size_t>(n * n * T));
@@ -89,6 +99,10 @@ void BM_pgibbs_update(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * N * T);
+  // Pages the calls touched afresh, per call (the working arrays that the
+  // allocator handed back to the system and the next call faults in again).
+  state.counters["faults"] =
+      benchmark::Counter(static_cast<double>(minor_faults() - faults), benchmark::Counter::kAvgIterations);
 }
 
 // Resident memory in kB ("VmRSS" now, "VmHWM" the peak since the last reset).

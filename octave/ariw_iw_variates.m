@@ -1,57 +1,57 @@
-## -*- texinfo -*-
-## @deftypefn {} {[@var{c2r}, @var{snr}] =} ariw_iw_variates (@var{n}, @var{nu}, @var{T}, @var{S})
-## Variates of T-by-S inverse-Wishart innovations, as @code{gen_Inuwishinv} takes them.
-##
-## The innovations have order @var{n}, @var{nu} degrees of freedom and
-## identity scale (Bartlett construction):
-##
-## @table @var
-## @item c2r
-## n-by-T-by-S; @code{c2r(k,j,i)} is chi-square with @var{nu} - k + 1
-## degrees of freedom, drawn as @code{2*randg((nu-k+1)/2)} (Octave has no
-## @code{chi2rnd} without the statistics package).
-## @item snr
-## n(n-1)/2-by-T-by-S standard normal variates (@code{randn}).
-## @end table
-##
-## Row k of @var{c2r} is drawn first, for k = 1 @dots{} n, then @var{snr}, so
-## fixed states of @code{randg} and @code{randn} reproduce both arrays.
-## @var{nu} must exceed @var{n} - 1 (every degree of freedom positive);
-## an inverse-Wishart law with a finite mean needs @var{nu} > @var{n} + 1.
-##
-## Example:
-## @example
-## randg ("state", 1); randn ("state", 2);
-## [c2r, snr] = ariw_iw_variates (3, 10, 1000, 1);
-## W = gen_Inuwishinv (c2r, snr);   # mean close to eye (3) / (10 - 3 - 1)
-## @end example
-## @seealso{gen_Inuwishinv, ariw_pg_variates}
-## @end deftypefn
+% -*- texinfo -*-
+% @deftypefn {} {[@var{c2r}, @var{snr}] =} ariw_iw_variates (@var{n}, @var{nu}, @var{T}, @var{S})
+% Variates of T-by-S inverse-Wishart innovations, as @code{gen_Inuwishinv} takes them.
+%
+% The innovations have order @var{n}, @var{nu} degrees of freedom and
+% identity scale (Bartlett construction):
+%
+% @table @var
+% @item c2r
+% n-by-T-by-S; @code{c2r(k,j,i)} is chi-square with @var{nu} - k + 1
+% degrees of freedom, drawn as @code{2*randg((nu-k+1)/2)} (Octave has no
+% @code{chi2rnd} without the statistics package).
+% @item snr
+% n(n-1)/2-by-T-by-S standard normal variates (@code{randn}).
+% @end table
+%
+% Row k of @var{c2r} is drawn first, for k = 1 @dots{} n, then @var{snr}, so
+% fixed states of @code{randg} and @code{randn} reproduce both arrays.
+% @var{nu} must exceed @var{n} - 1 (every degree of freedom positive);
+% an inverse-Wishart law with a finite mean needs @var{nu} > @var{n} + 1.
+%
+% Example:
+% @example
+% randg ("state", 1); randn ("state", 2);
+% [c2r, snr] = ariw_iw_variates (3, 10, 1000, 1);
+% W = gen_Inuwishinv (c2r, snr);   # mean close to eye (3) / (10 - 3 - 1)
+% @end example
+% @seealso{gen_Inuwishinv, ariw_pg_variates}
+% @end deftypefn
 
 function [c2r, snr] = ariw_iw_variates (n, nu, T, S)
-  if (nargin != 4)
-    print_usage ();
-  endif
+  if (nargin ~= 4)
+    usage_error ('ariw_iw_variates');
+  end
   is_count = @(v) isnumeric (v) && isreal (v) && isscalar (v) && v >= 0 && v == fix (v) && isfinite (v);
-  names = {"n", "T", "S"};
+  names = {'n', 'T', 'S'};
   vals = {n, T, S};
   for k = 1:3
-    if (! is_count (vals{k}))
-      error ("ariw:badValue",
-             "ariw_iw_variates: %s must be a whole number >= 0", names{k});
-    endif
-  endfor
-  if (! (isnumeric (nu) && isreal (nu) && isscalar (nu) && nu > n - 1 && isfinite (nu)))
-    error ("ariw:badValue",
-           "ariw_iw_variates: nu must be a finite scalar above n - 1 = %d", n - 1);
-  endif
+    if (~is_count (vals{k}))
+      error ('ariw:badValue', ...
+             'ariw_iw_variates: %s must be a whole number >= 0', names{k});
+    end
+  end
+  if (~(isnumeric (nu) && isreal (nu) && isscalar (nu) && nu > n - 1 && isfinite (nu)))
+    error ('ariw:badValue', ...
+           'ariw_iw_variates: nu must be a finite scalar above n - 1 = %d', n - 1);
+  end
   n = double (n); T = double (T); S = double (S); nu = double (nu);
   c2r = zeros (n, T, S);
   for k = 1:n
     c2r(k,:,:) = 2 * randg ((nu - k + 1) / 2, 1, T, S);
-  endfor
+  end
   snr = randn (n * (n - 1) / 2, T, S);
-endfunction
+end
 
 %!test
 %! ## Chi-square moments of each row against its law: mean d, variance 2d,

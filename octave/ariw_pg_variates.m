@@ -1,71 +1,71 @@
-## -*- texinfo -*-
-## @deftypefn {} {[@var{pg_c2r}, @var{pg_snr}, @var{pg_uu}, @var{pg_uu0}] =} ariw_pg_variates (@var{n}, @var{N}, @var{T}, @var{nu}, @var{nu0})
-## The four variate arrays of one @code{pgibbs_ruvo_fast7e_mex} call.
-##
-## For a path of @var{T} n-by-n covariance matrices and @var{N} particles:
-##
-## @table @var
-## @item pg_c2r
-## n-by-N-by-T chi-square variates: at t = 1 row k has @var{nu0} - k + 1
-## degrees of freedom (the initial inverse-Wishart law), at t >= 2
-## @var{nu} - k + 1 (the transition).
-## @item pg_snr
-## n(n-1)/2-by-N-by-T standard normal variates.
-## @item pg_uu
-## N-by-T uniforms on [0, 1) for the forward resampling.
-## @item pg_uu0
-## 1-by-T uniforms on [0, 1) for the backward draw.
-## @end table
-##
-## The arrays come from Octave's generators in this order: the t = 1 slices of
-## @var{pg_c2r} and @var{pg_snr} (@code{randg}, @code{randn}), the slices
-## t >= 2 (the same), then @var{pg_uu} and @var{pg_uu0} (@code{rand}).
-## Fixed states of @code{randg}, @code{randn} and @code{rand} therefore
-## reproduce them. Pass the same @var{nu} to the sampler: the sampler reads
-## the degrees of freedom only from these variates. @var{nu} and @var{nu0}
-## must exceed @var{n} - 1; the sampler itself needs @var{nu} > @var{n} + 1.
-##
-## Example:
-## @example
-## [c2r, snr, uu, uu0] = ariw_pg_variates (n, 100, T, nu, nu0);
-## p_sm = pgibbs_ruvo_fast7e_mex (p_sm0, yt, xt, nu, A, C, mu, PHI, B, V0inv, ...
-##                                c2r, snr, uu, uu0);
-## @end example
-## @seealso{pgibbs_ruvo_fast7e_mex, ariw_iw_variates}
-## @end deftypefn
+% -*- texinfo -*-
+% @deftypefn {} {[@var{pg_c2r}, @var{pg_snr}, @var{pg_uu}, @var{pg_uu0}] =} ariw_pg_variates (@var{n}, @var{N}, @var{T}, @var{nu}, @var{nu0})
+% The four variate arrays of one @code{pgibbs_ruvo_fast7e_mex} call.
+%
+% For a path of @var{T} n-by-n covariance matrices and @var{N} particles:
+%
+% @table @var
+% @item pg_c2r
+% n-by-N-by-T chi-square variates: at t = 1 row k has @var{nu0} - k + 1
+% degrees of freedom (the initial inverse-Wishart law), at t >= 2
+% @var{nu} - k + 1 (the transition).
+% @item pg_snr
+% n(n-1)/2-by-N-by-T standard normal variates.
+% @item pg_uu
+% N-by-T uniforms on [0, 1) for the forward resampling.
+% @item pg_uu0
+% 1-by-T uniforms on [0, 1) for the backward draw.
+% @end table
+%
+% The arrays come from Octave's generators in this order: the t = 1 slices of
+% @var{pg_c2r} and @var{pg_snr} (@code{randg}, @code{randn}), the slices
+% t >= 2 (the same), then @var{pg_uu} and @var{pg_uu0} (@code{rand}).
+% Fixed states of @code{randg}, @code{randn} and @code{rand} therefore
+% reproduce them. Pass the same @var{nu} to the sampler: the sampler reads
+% the degrees of freedom only from these variates. @var{nu} and @var{nu0}
+% must exceed @var{n} - 1; the sampler itself needs @var{nu} > @var{n} + 1.
+%
+% Example:
+% @example
+% [c2r, snr, uu, uu0] = ariw_pg_variates (n, 100, T, nu, nu0);
+% p_sm = pgibbs_ruvo_fast7e_mex (p_sm0, yt, xt, nu, A, C, mu, PHI, B, V0inv, ...
+%                                c2r, snr, uu, uu0);
+% @end example
+% @seealso{pgibbs_ruvo_fast7e_mex, ariw_iw_variates}
+% @end deftypefn
 
 function [pg_c2r, pg_snr, pg_uu, pg_uu0] = ariw_pg_variates (n, N, T, nu, nu0)
-  if (nargin != 5)
-    print_usage ();
-  endif
+  if (nargin ~= 5)
+    usage_error ('ariw_pg_variates');
+  end
   is_count = @(v) isnumeric (v) && isreal (v) && isscalar (v) && v >= 1 && v == fix (v) && isfinite (v);
-  names = {"n", "N", "T"};
+  names = {'n', 'N', 'T'};
   vals = {n, N, T};
   for k = 1:3
-    if (! is_count (vals{k}))
-      error ("ariw:badValue",
-             "ariw_pg_variates: %s must be a whole number >= 1", names{k});
-    endif
-  endfor
+    if (~is_count (vals{k}))
+      error ('ariw:badValue', ...
+             'ariw_pg_variates: %s must be a whole number >= 1', names{k});
+    end
+  end
   dofs = {nu, nu0};
-  dof_names = {"nu", "nu0"};
+  dof_names = {'nu', 'nu0'};
   for k = 1:2
     v = dofs{k};
-    if (! (isnumeric (v) && isreal (v) && isscalar (v) && isfinite (v) && v > n - 1))
-      error ("ariw:badValue",
-             "ariw_pg_variates: %s must be a finite scalar above n - 1 = %d", dof_names{k}, n - 1);
-    endif
-  endfor
+    if (~(isnumeric (v) && isreal (v) && isscalar (v) && isfinite (v) && v > n - 1))
+      error ('ariw:badValue', ...
+             'ariw_pg_variates: %s must be a finite scalar above n - 1 = %d', dof_names{k}, n - 1);
+    end
+  end
   n = double (n); N = double (N); T = double (T);
   pg_c2r = zeros (n, N, T);
   pg_snr = zeros (n * (n - 1) / 2, N, T);
   [pg_c2r(:,:,1), pg_snr(:,:,1)] = ariw_iw_variates (n, double (nu0), N, 1);
   if (T > 1)
     [pg_c2r(:,:,2:T), pg_snr(:,:,2:T)] = ariw_iw_variates (n, double (nu), N, T - 1);
-  endif
+  end
   pg_uu = rand (N, T);
   pg_uu0 = rand (1, T);
-endfunction
+end
 
 %!test
 %! ## Laws of the four arrays: chi-square means and variances per row, with

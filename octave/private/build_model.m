@@ -1,33 +1,33 @@
-## model = build_model (y, x, n, p, T, o)
-## What every chain of ariw_estimate needs: the data (y T-by-n, x T-by-p),
-## the least-squares fit used for defaults and starts (model.ols: G, S and
-## collinear, the smallest eigenvalue of the residual correlation with its
-## eigenvector), the prior (defaults
-## overridden by the fields of o.prior, each checked), the first proposal
-## scales and the fingerprint of everything that determines the draws (data,
-## prior, particles, draws, burn-in, thinning, seed), which checkpoints carry.
+% model = build_model (y, x, n, p, T, o)
+% What every chain of ariw_estimate needs: the data (y T-by-n, x T-by-p),
+% the least-squares fit used for defaults and starts (model.ols: G, S and
+% collinear, the smallest eigenvalue of the residual correlation with its
+% eigenvector), the prior (defaults
+% overridden by the fields of o.prior, each checked), the first proposal
+% scales and the fingerprint of everything that determines the draws (data,
+% prior, particles, draws, burn-in, thinning, seed), which checkpoints carry.
 function model = build_model (y, x, n, p, T, o)
   k = 1 + p + n;
   W = [ones(T, 1), x];
   Gols = (W \ y).';
   E = y - W * Gols.';
-  S = E.' * E / (T - columns (W));
+  S = E.' * E / (T - size (W, 2));
   S = (S + S.') / 2;
-  ## Smallest eigenvalue of the residual correlation and its eigenvector:
-  ## near 0 when one series is nearly a linear combination of the others.
+  % Smallest eigenvalue of the residual correlation and its eigenvector:
+  % near 0 when one series is nearly a linear combination of the others.
   sd = sqrt (max (diag (S), realmin));
   [V, ev] = eig (S ./ (sd * sd.'));
   [lmin, i] = min (diag (ev));
-  collinear = struct ("eig", max (lmin, 0), "weights", V(:,i));
+  collinear = struct ('eig', max (lmin, 0), 'weights', V(:,i));
   [~, bad] = chol (S);
   if (bad)
     S = diag (max (diag (S), eps));
-  endif
+  end
   sy = std (y).'; my = abs (mean (y)).';
-  ## defaults (docs/estimation.md)
+  % defaults (docs/estimation.md)
   prior.coef_mean = zeros (n, k);
-  ## B is shrunk towards 0: a free B trades off against mu and the level of
-  ## the path, and the chains then mix very slowly.
+  % B is shrunk towards 0: a free B trades off against mu and the level of
+  % the path, and the chains then mix very slowly.
   prior.coef_sd = [10 * (my + sy), ones(n, p), 0.1 * sy * ones(1, n)];
   prior.A_beta = [1 1];
   prior.C_dof = n + 2;
@@ -36,46 +36,46 @@ function model = build_model (y, x, n, p, T, o)
   prior.nu0 = n + 4;
   prior.V0inv = (prior.nu0 - n - 1) * S;
   given = o.prior;
-  shapes = struct ("coef_mean", [n k], "coef_sd", [n k], "A_beta", [1 2], "C_dof", [1 1],
-                   "C_mean", [n n], "nu_gamma", [1 2], "nu0", [1 1], "V0inv", [n n]);
+  shapes = struct ('coef_mean', [n k], 'coef_sd', [n k], 'A_beta', [1 2], 'C_dof', [1 1], ...
+                   'C_mean', [n n], 'nu_gamma', [1 2], 'nu0', [1 1], 'V0inv', [n n]);
   for f = fieldnames (given)'
     name = f{1};
-    if (! isfield (shapes, name))
-      error ("ariw:badOption", "ariw_estimate: unknown prior setting '%s'; the settings are %s",
-             name, strjoin (fieldnames (shapes)', ", "));
-    endif
+    if (~isfield (shapes, name))
+      error ('ariw:badOption', 'ariw_estimate: unknown prior setting ''%s''; the settings are %s', ...
+             name, strjoin (fieldnames (shapes)', ', '));
+    end
     v = given.(name);
-    if (! isnumeric (v) || ! isreal (v) || ! isequal (size (v), shapes.(name)) || ! all (isfinite (v(:))))
-      error ("ariw:badValue", "ariw_estimate: prior.%s must be a finite %d-by-%d matrix",
+    if (~isnumeric (v) || ~isreal (v) || ~isequal (size (v), shapes.(name)) || ~all (isfinite (v(:))))
+      error ('ariw:badValue', 'ariw_estimate: prior.%s must be a finite %d-by-%d matrix', ...
              name, shapes.(name));
-    endif
+    end
     prior.(name) = double (v);
-  endfor
-  if (isfield (given, "nu0") && ! isfield (given, "V0inv"))
+  end
+  if (isfield (given, 'nu0') && ~isfield (given, 'V0inv'))
     prior.V0inv = (prior.nu0 - n - 1) * S;
-  endif
+  end
   if (any (prior.coef_sd(:) <= 0) || any (prior.A_beta <= 0) || any (prior.nu_gamma <= 0))
-    error ("ariw:badValue", "ariw_estimate: prior.coef_sd, prior.A_beta and prior.nu_gamma must be positive");
-  endif
-  if (! (prior.C_dof > n - 1))
-    error ("ariw:badValue", "ariw_estimate: prior.C_dof = %g must exceed n - 1 = %d", prior.C_dof, n - 1);
-  endif
-  if (! (prior.nu0 > n + 1))
-    error ("ariw:badValue", "ariw_estimate: prior.nu0 = %g must exceed n + 1 = %d", prior.nu0, n + 1);
-  endif
-  for f = {"C_mean", "V0inv"}
+    error ('ariw:badValue', 'ariw_estimate: prior.coef_sd, prior.A_beta and prior.nu_gamma must be positive');
+  end
+  if (~(prior.C_dof > n - 1))
+    error ('ariw:badValue', 'ariw_estimate: prior.C_dof = %g must exceed n - 1 = %d', prior.C_dof, n - 1);
+  end
+  if (~(prior.nu0 > n + 1))
+    error ('ariw:badValue', 'ariw_estimate: prior.nu0 = %g must exceed n + 1 = %d', prior.nu0, n + 1);
+  end
+  for f = {'C_mean', 'V0inv'}
     M = prior.(f{1});
     [~, bad] = chol (M);
-    if (bad || any ((M != M.')(:)))
-      error ("ariw:notPosDef", "ariw_estimate: prior.%s is not symmetric positive definite", f{1});
-    endif
-  endfor
-  model = struct ("y", y, "x", x, "n", n, "p", p, "T", T, "particles", o.particles);
+    if (bad || ~isequal (M, M.'))
+      error ('ariw:notPosDef', 'ariw_estimate: prior.%s is not symmetric positive definite', f{1});
+    end
+  end
+  model = struct ('y', y, 'x', x, 'n', n, 'p', p, 'T', T, 'particles', o.particles);
   model.prior = prior;
-  model.ols = struct ("G", Gols, "S", S, "collinear", collinear);
-  model.scale0 = struct ("A", 0.02, "C", 0.1, "nu", 2);
-  key = sprintf ("%.17g,", y, x, o.particles, o.draws, o.burnin, o.thin, o.seed, ...
+  model.ols = struct ('G', Gols, 'S', S, 'collinear', collinear);
+  model.scale0 = struct ('A', 0.02, 'C', 0.1, 'nu', 2);
+  key = sprintf ('%.17g,', y, x, o.particles, o.draws, o.burnin, o.thin, o.seed, ...
                  prior.coef_mean, prior.coef_sd, prior.A_beta, prior.C_dof, prior.C_mean, ...
                  prior.nu_gamma, prior.nu0, prior.V0inv);
-  model.fingerprint = hash ("md5", sprintf ("%d,%d,%d,%s", n, p, T, key));
-endfunction
+  model.fingerprint = hash ('md5', sprintf ('%d,%d,%d,%s', n, p, T, key));
+end

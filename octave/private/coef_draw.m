@@ -1,17 +1,17 @@
-## G = coef_draw (y, x, logvar, pathinv, prior)
-## One draw of G = [mu, PHI, B] (n-by-k, k = 1 + p + n) from its Gaussian
-## conditional given the path: y_t = G w_t + e_t, e_t ~ N(0, Sigma_t), with
-## w_t = [1; x_t; log diag(Sigma_t)] and the prior vec(G) ~ N(vec(M0), diag(vec(S0).^2)).
-##   y        T-by-n observations      x        T-by-p covariates
-##   logvar   T-by-n log diag(Sigma_t) pathinv  n-by-n-by-T inverses of Sigma_t
-##   prior    fields coef_mean (n-by-k) and coef_sd (n-by-k)
-## Posterior precision P = P0 + sum_t (w_t w_t') kron inv(Sigma_t), and
-## P * mean = P0 vec(M0) + sum_t vec(inv(Sigma_t) y_t w_t').
-## Draws one n*k vector of standard normals with randn.
+% G = coef_draw (y, x, logvar, pathinv, prior)
+% One draw of G = [mu, PHI, B] (n-by-k, k = 1 + p + n) from its Gaussian
+% conditional given the path: y_t = G w_t + e_t, e_t ~ N(0, Sigma_t), with
+% w_t = [1; x_t; log diag(Sigma_t)] and the prior vec(G) ~ N(vec(M0), diag(vec(S0).^2)).
+%   y        T-by-n observations      x        T-by-p covariates
+%   logvar   T-by-n log diag(Sigma_t) pathinv  n-by-n-by-T inverses of Sigma_t
+%   prior    fields coef_mean (n-by-k) and coef_sd (n-by-k)
+% Posterior precision P = P0 + sum_t (w_t w_t') kron inv(Sigma_t), and
+% P * mean = P0 vec(M0) + sum_t vec(inv(Sigma_t) y_t w_t').
+% Draws one n*k vector of standard normals with randn.
 function G = coef_draw (y, x, logvar, pathinv, prior)
   [T, n] = size (y);
-  W = [ones(T, 1), x, logvar];                  # row t = w_t'
-  k = columns (W);
+  W = [ones(T, 1), x, logvar];                  % row t = w_t'
+  k = size (W, 2);
   p0 = 1 ./ prior.coef_sd(:) .^ 2;
   P = diag (p0);
   b = p0 .* prior.coef_mean(:);
@@ -19,13 +19,13 @@ function G = coef_draw (y, x, logvar, pathinv, prior)
     Si = pathinv(:,:,t);
     Si = (Si + Si.') / 2;
     w = W(t,:).';
-    P += kron (w * w.', Si);
-    b += kron (w, Si * y(t,:).');
-  endfor
-  R = chol ((P + P.') / 2);                      # P = R' R
+    P = P + kron (w * w.', Si);
+    b = b + kron (w, Si * y(t,:).');
+  end
+  R = chol ((P + P.') / 2);                      % P = R' R
   m = R \ (R.' \ b);
   G = reshape (m + R \ randn (n * k, 1), n, k);
-endfunction
+end
 
 %!test
 %! ## Against the closed form of the stacked regression with a block-diagonal

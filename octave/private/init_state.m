@@ -1,15 +1,15 @@
-## state = init_state (model)
-## Starting point of one chain, drawn from the generators already seeded for
-## that chain, so that chains start apart (for R-hat to mean something):
-## G from the least-squares fit model.ols.G with B = 0, diag(A) uniform on
-## (0.6, 0.97), C = D S D with D = diag(sqrt(1 - a.^2)) scaled by a factor in
-## (0.5, 2), nu - n - 1 uniform on (5, 40), and every path slice S times a
-## factor in (0.7, 1.4), S the least-squares residual covariance (positive
-## definite, build_model). Proposal scales start at model.scale0.
-## C = D S D is positive definite whenever S is, and gives the stationary
-## mean C_ij / (1 - a_i a_j) the variances of S. (C = S - A S A, which
-## would give it all of S, is indefinite when S is nearly singular, as for
-## series of which one is nearly a combination of the others.)
+% state = init_state (model)
+% Starting point of one chain, drawn from the generators already seeded for
+% that chain, so that chains start apart (for R-hat to mean something):
+% G from the least-squares fit model.ols.G with B = 0, diag(A) uniform on
+% (0.6, 0.97), C = D S D with D = diag(sqrt(1 - a.^2)) scaled by a factor in
+% (0.5, 2), nu - n - 1 uniform on (5, 40), and every path slice S times a
+% factor in (0.7, 1.4), S the least-squares residual covariance (positive
+% definite, build_model). Proposal scales start at model.scale0.
+% C = D S D is positive definite whenever S is, and gives the stationary
+% mean C_ij / (1 - a_i a_j) the variances of S. (C = S - A S A, which
+% would give it all of S, is indefinite when S is nearly singular, as for
+% series of which one is nearly a combination of the others.)
 function state = init_state (model)
   n = model.n; S = model.ols.S;
   u = rand (n + 3, 1);
@@ -23,11 +23,11 @@ function state = init_state (model)
   P.B = zeros (n);
   P.V0inv = model.prior.V0inv;
   P.nu0 = model.prior.nu0;
-  state.params = orderfields (P, {"A", "C", "nu", "mu", "PHI", "B", "V0inv", "nu0"});
+  state.params = orderfields (P, {'A', 'C', 'nu', 'mu', 'PHI', 'B', 'V0inv', 'nu0'});
   state.path = repmat (S * (0.7 + 0.7 * u(n+3)), [1, 1, model.T]);
   [state.pathinv, state.ldX] = path_factors (state.path);
   state.scale = model.scale0;
-endfunction
+end
 
 %!test
 %! ## Every start is in the support: A in (0, 1), C and the path slices

@@ -1,26 +1,26 @@
-## [n, p] = params_check (params, who)
-## Checks one parameter draw of the model (fields A, C, nu, mu, PHI, B,
-## V0inv, nu0) and returns the order n and the number p of covariates.
-## WHO names the calling function in the messages. The covariance law and
-## the level equation are checked by model_params, the initial law here.
+% [n, p] = params_check (params, who)
+% Checks one parameter draw of the model (fields A, C, nu, mu, PHI, B,
+% V0inv, nu0) and returns the order n and the number p of covariates.
+% WHO names the calling function in the messages. The covariance law and
+% the level equation are checked by model_params, the initial law here.
 function [n, p] = params_check (params, who)
-  A = param_field (who, params, "A");
-  need_double (who, "A", A);
-  n = rows (A);
+  A = param_field (who, params, 'A');
+  need_double (who, 'A', A);
+  n = size (A, 1);
   if (n < 1)
-    input_error (who, "badShape", "A must be n-by-n with n >= 1; it is %s", size_text (A));
-  endif
-  PHI = param_field (who, params, "PHI");
-  need_double (who, "PHI", PHI);
-  p = columns (PHI);
-  model_params (who, params, n, p, "p");
-  V0inv = param_field (who, params, "V0inv");
-  need_size (who, "V0inv", V0inv, [n n], {"n", "n"});
-  need_finite (who, "V0inv", V0inv);
-  need_spd (who, "V0inv", V0inv);
-  nu0 = param_field (who, params, "nu0");
-  need_scalar (who, "nu0", nu0);
-  if (! (nu0 > n - 1))
-    input_error (who, "badValue", "nu0 = %g must exceed n - 1 = %d", nu0, n - 1);
-  endif
-endfunction
+    input_error (who, 'badShape', 'A must be n-by-n with n >= 1; it is %s', size_text (A));
+  end
+  PHI = param_field (who, params, 'PHI');
+  need_double (who, 'PHI', PHI);
+  p = size (PHI, 2);
+  model_params (who, params, n, p, 'p');
+  V0inv = param_field (who, params, 'V0inv');
+  need_size (who, 'V0inv', V0inv, [n n], {'n', 'n'});
+  need_finite (who, 'V0inv', V0inv);
+  need_spd (who, 'V0inv', V0inv);
+  nu0 = param_field (who, params, 'nu0');
+  need_scalar (who, 'nu0', nu0);
+  if (~(nu0 > n - 1))
+    input_error (who, 'badValue', 'nu0 = %g must exceed n - 1 = %d', nu0, n - 1);
+  end
+end

@@ -1,7 +1,8 @@
 % ROW_LIST  The rows r as the text of a message: 'row 3', 'rows 12, 13', or
 % the first ten and their number, 'rows 1, 2, ..., 10, ... (25 rows)'.
 function s = row_list (r)
-  s = strjoin (arrayfun (@(k) sprintf ('%d', k), r(1:min (end, 10))(:)', 'UniformOutput', false), ', ');
+  first = r(1:min (end, 10));
+  s = strjoin (arrayfun (@(k) sprintf ('%d', k), first(:)', 'UniformOutput', false), ', ');
   if (numel (r) > 10)
     s = sprintf ('%s, ... (%d rows)', s, numel (r));
   end

@@ -1,22 +1,26 @@
-## lp = transition_logprior (params, prior)
-## Log prior density of A, C and nu, normalising constants included:
-##   A = diag(a), a_i ~ Beta(prior.A_beta(1), prior.A_beta(2)) independently;
-##   C ~ Wishart(prior.C_dof, prior.C_mean / prior.C_dof)   (mean prior.C_mean);
-##   nu - n - 1 ~ Gamma(shape prior.nu_gamma(1), scale prior.nu_gamma(2)).
-## -Inf outside the support (off-diagonal A, a_i outside (0, 1), C not
-## positive definite, nu <= n + 1).
+% lp = transition_logprior (params, prior)
+% Log prior density of A, C and nu, normalising constants included:
+%   A = diag(a), a_i ~ Beta(prior.A_beta(1), prior.A_beta(2)) independently;
+%   C ~ Wishart(prior.C_dof, prior.C_mean / prior.C_dof)   (mean prior.C_mean);
+%   nu - n - 1 ~ Gamma(shape prior.nu_gamma(1), scale prior.nu_gamma(2)).
+% -Inf outside the support (off-diagonal A, a_i outside (0, 1), C not
+% positive definite, nu <= n + 1).
 function lp = transition_logprior (params, prior)
   A = params.A; C = params.C; nu = params.nu;
-  n = rows (C);
+  n = size (C, 1);
   a = diag (A);
   lp = -Inf;
-  if (any (a <= 0 | a >= 1) || any ((A - diag (a))(:)) || ! (nu > n + 1))
+  if (any (a <= 0 | a >= 1))
     return;
-  endif
+  end
+  off = A - diag (a);
+  if (any (off(:)) || ~(nu > n + 1))
+    return;
+  end
   [R, bad] = chol (C);
   if (bad)
     return;
-  endif
+  end
   al = prior.A_beta(1); be = prior.A_beta(2);
   lpa = sum ((al - 1) * log (a) + (be - 1) * log1p (-a)) - n * betaln (al, be);
   d = prior.C_dof; S = prior.C_mean / d;
@@ -26,7 +30,7 @@ function lp = transition_logprior (params, prior)
   k = prior.nu_gamma(1); th = prior.nu_gamma(2); v = nu - n - 1;
   lpn = (k - 1) * log (v) - v / th - gammaln (k) - k * log (th);
   lp = lpa + lpc + lpn;
-endfunction
+end
 
 %!test
 %! ## Each factor integrates to 1 (n = 1: quadrature over a, C and nu).

@@ -1,27 +1,27 @@
-## [params, accepted, lt] = update_transition (block, params, lt, scale, path, pathinv, ldX, prior)
-## One random-walk Metropolis step on one block of the transition
-## parameters given the path, targeting transition_logtarget:
-##   "A"   a = diag(A), a' = a + scale * z, z ~ N(0, I_n), moving C along so
-##         that the stationary mean Sbar, Sbar_ij = C_ij / (1 - a_i a_j), stays
-##         where it is: C' = C .* (1 - a' a'') ./ (1 - a a'). A and C are
-##         strongly tied given the path (both set the level of Sigma_t), and
-##         this move follows that ridge. It is a symmetric random walk on a in
-##         the coordinates (a, Sbar), whose target carries the Jacobian
-##         |dC/dSbar| = prod_{i>=j} (1 - a_i a_j).
-##   "C"   C' = C + scale * M E M, E symmetric with N(0, 1) entries on and
-##         above the diagonal, M = diag(sqrt(diag(prior.C_mean)))
-##   "nu"  nu' = nu + scale * z
-## A proposal is accepted with probability min(1, exp(lt' - lt + log J' - log J))
-## (J = 1 for C and nu). A proposal outside the support has lt' = -Inf and
-## is rejected without evaluating the path density. lt is the current log
-## target, returned updated. Draws the normals with randn, then one uniform
-## with rand.
+% [params, accepted, lt] = update_transition (block, params, lt, scale, path, pathinv, ldX, prior)
+% One random-walk Metropolis step on one block of the transition
+% parameters given the path, targeting transition_logtarget:
+%   "A"   a = diag(A), a' = a + scale * z, z ~ N(0, I_n), moving C along so
+%         that the stationary mean Sbar, Sbar_ij = C_ij / (1 - a_i a_j), stays
+%         where it is: C' = C .* (1 - a' a'') ./ (1 - a a'). A and C are
+%         strongly tied given the path (both set the level of Sigma_t), and
+%         this move follows that ridge. It is a symmetric random walk on a in
+%         the coordinates (a, Sbar), whose target carries the Jacobian
+%         |dC/dSbar| = prod_{i>=j} (1 - a_i a_j).
+%   "C"   C' = C + scale * M E M, E symmetric with N(0, 1) entries on and
+%         above the diagonal, M = diag(sqrt(diag(prior.C_mean)))
+%   "nu"  nu' = nu + scale * z
+% A proposal is accepted with probability min(1, exp(lt' - lt + log J' - log J))
+% (J = 1 for C and nu). A proposal outside the support has lt' = -Inf and
+% is rejected without evaluating the path density. lt is the current log
+% target, returned updated. Draws the normals with randn, then one uniform
+% with rand.
 function [params, accepted, lt] = update_transition (block, params, lt, scale, path, pathinv, ldX, prior)
-  n = rows (params.C);
+  n = size (params.C, 1);
   prop = params;
   logj = 0;
   switch (block)
-    case "A"
+    case 'A'
       a = diag (params.A);
       b = a + scale * randn (n, 1);
       prop.A = diag (b);
@@ -30,23 +30,23 @@ function [params, accepted, lt] = update_transition (block, params, lt, scale, p
         prop.C = params.C .* (rb ./ ra);
         low = tril (true (n));
         logj = sum (log (rb(low))) - sum (log (ra(low)));
-      endif
-    case "C"
+      end
+    case 'C'
       E = triu (randn (n));
       E = E + triu (E, 1).';
       m = sqrt (diag (prior.C_mean));
       prop.C = params.C + scale * (m * m.') .* E;
-    case "nu"
+    case 'nu'
       prop.nu = params.nu + scale * randn ();
-  endswitch
+  end
   u = rand ();
   lt_new = transition_logtarget (prop, path, pathinv, ldX, prior);
   accepted = log (u) < lt_new - lt + logj;
   if (accepted)
     params = prop;
     lt = lt_new;
-  endif
-endfunction
+  end
+end
 
 %!function q = at (p, block, v)
 %!  ## the point of the step's own coordinates: for A, C follows at a fixed

@@ -1,168 +1,168 @@
-## -*- texinfo -*-
-## @deftypefn {} {[@var{Y}, @var{names}, @var{dates}] =} ariw_read_csv (@var{file})
-## Read a table of series from a CSV file with a header row.
-##
-## The first line names the columns (comma-separated, optionally in double
-## quotes); every further non-empty line is one observation with as many
-## fields. A field in double quotes may contain commas, and "" in it stands
-## for one quote; it ends on its line. Numeric fields are read as numbers
-## (commas only as thousands separators, as in "1,234.5"), an empty field as NaN.
-##
-## Columns named @code{year}, @code{quarter}, @code{month}, @code{date} or
-## @code{time} (any case) are time columns, not series: @var{dates} (T-by-1)
-## is year + (quarter - 1)/4, year + (month - 1)/12, or the numeric value of
-## a date or time column; text dates of the forms 1984-07-01, 1984-07 and
-## 1984Q3 are read as year + (month - 1)/12 and year + (quarter - 1)/4.
-## Without time columns @var{dates} is 1:T. The other columns form
-## @var{Y} (T-by-n), named by @var{names} (1-by-n cellstr).
-##
-## Errors (identifier @code{ariw:badCsv}) name the file, the line and the
-## column: a file that cannot be read, a missing header, a line with the
-## wrong number of fields or a quote that is not closed, a field that is not a number (a non-numeric
-## column), and a file with no series.
-##
-## Example:
-## @example
-## [Y, names, dates] = ariw_read_csv ("examples/data/macrodata.csv");
-## @end example
-## @seealso{ariw_estimate}
-## @end deftypefn
-
+% ARIW_READ_CSV  Read a table of series from a CSV file with a header row.
+%
+%   [Y, names, dates] = ariw_read_csv (file)
+%
+%   The first line names the columns (comma-separated, optionally in double
+%   quotes); every further non-empty line is one observation with as many
+%   fields. A field in double quotes may contain commas, and "" in it stands
+%   for one quote; it ends on its line. Numeric fields are read as numbers
+%   (commas only as thousands separators, as in "1,234.5"), an empty field as NaN.
+%
+%   Columns named year, quarter, month, date or time (any case) are time
+%   columns, not series: dates (T-by-1) is year + (quarter - 1)/4,
+%   year + (month - 1)/12, or the numeric value of a date or time column;
+%   text dates of the forms 1984-07-01, 1984-07 and 1984Q3 are read as
+%   year + (month - 1)/12 and year + (quarter - 1)/4. Without time columns
+%   dates is 1:T. The other columns form Y (T-by-n), named by names
+%   (1-by-n cellstr).
+%
+%   Errors (identifier ariw:badCsv) name the file, the line and the column:
+%   a file that cannot be read, a missing header, a line with the wrong
+%   number of fields or a quote that is not closed, a field that is not a
+%   number (a non-numeric column), and a file with no series.
+%
+%   Example:
+%     [Y, names, dates] = ariw_read_csv ('examples/data/macrodata.csv');
+%
+%   See also ariw_estimate.
 function [Y, names, dates] = ariw_read_csv (file)
-  if (nargin != 1 || ! ischar (file))
-    print_usage ();
-  endif
-  [fid, msg] = fopen (file, "r");
+  if (nargin ~= 1 || ~ischar (file))
+    usage_error ('ariw_read_csv');
+  end
+  [fid, msg] = fopen (file, 'r');
   if (fid < 0)
-    error ("ariw:badCsv", "ariw_read_csv: cannot open %s: %s", file, msg);
-  endif
-  text = fread (fid, Inf, "*char").';
+    error ('ariw:badCsv', 'ariw_read_csv: cannot open %s: %s', file, msg);
+  end
+  text = fread (fid, Inf, '*char').';
   fclose (fid);
-  lines = regexp (text, '\r?\n', "split");
-  keep = ! cellfun (@(l) all (isspace (l)), lines);
+  lines = regexp (text, '\r?\n', 'split');
+  keep = ~cellfun (@(l) all (isspace (l)), lines);
   lineno = find (keep);
   lines = lines(keep);
   if (isempty (lines))
-    error ("ariw:badCsv", "ariw_read_csv: %s is empty; a header row naming the columns is needed", file);
-  endif
+    error ('ariw:badCsv', 'ariw_read_csv: %s is empty; a header row naming the columns is needed', file);
+  end
   [header, bad] = split_fields (lines{1});
   quote_check (bad, file, lineno(1));
   m = numel (header);
-  if (any (cellfun (@isempty, header)) || all (! isnan (str2double (header))))
-    error ("ariw:badCsv", "ariw_read_csv: %s: line %d is not a header row of column names", file, lineno(1));
-  endif
+  if (any (cellfun (@isempty, header)) || all (~isnan (str2double (header))))
+    error ('ariw:badCsv', 'ariw_read_csv: %s: line %d is not a header row of column names', file, lineno(1));
+  end
   T = numel (lines) - 1;
   fields = cell (T, m);
   for r = 1:T
     [f, bad] = split_fields (lines{r+1});
     quote_check (bad, file, lineno(r+1));
-    if (numel (f) != m)
-      error ("ariw:badCsv", "ariw_read_csv: %s: line %d has %d fields; the header has %d",
+    if (numel (f) ~= m)
+      error ('ariw:badCsv', 'ariw_read_csv: %s: line %d has %d fields; the header has %d', ...
              file, lineno(r+1), numel (f), m);
-    endif
+    end
     fields(r,:) = f;
-  endfor
+  end
   lname = lower (header);
-  time_cols = ismember (lname, {"year", "quarter", "month", "date", "time"});
+  time_cols = ismember (lname, {'year', 'quarter', 'month', 'date', 'time'});
   V = NaN (T, m);
   for j = 1:m
     col = fields(:,j);
     v = str2double (col);
-    ## str2double drops every comma: only thousands separators are meant so
-    ## ("1,5" is not 15)
-    comma = ! cellfun (@isempty, strfind (col, ","));
-    v(comma & cellfun (@isempty, regexp (col, '^[+-]?\d{1,3}(,\d{3})+(\.\d*)?([eE][+-]?\d+)?$', "once"))) = NaN;
+    % str2double drops every comma: only thousands separators are meant so
+    % ("1,5" is not 15)
+    comma = ~cellfun (@isempty, strfind (col, ','));
+    v(comma & cellfun (@isempty, regexp (col, '^[+-]?\d{1,3}(,\d{3})+(\.\d*)?([eE][+-]?\d+)?$', 'once'))) = NaN;
     blank = cellfun (@isempty, col);
-    bad = isnan (v) & ! blank & ! strcmpi (col, "nan");
+    bad = isnan (v) & ~blank & ~strcmpi (col, 'nan');
     if (time_cols(j) && any (bad))
       [v, bad] = text_dates (col, v, bad);
-    endif
+    end
     if (any (bad))
       r = find (bad, 1);
-      error ("ariw:badCsv", "ariw_read_csv: %s: column '%s' is not numeric (line %d: '%s')",
+      error ('ariw:badCsv', 'ariw_read_csv: %s: column ''%s'' is not numeric (line %d: ''%s'')', ...
              file, header{j}, lineno(r+1), col{r});
-    endif
+    end
     V(:,j) = v;
-  endfor
-  if (! any (! time_cols))
-    error ("ariw:badCsv", "ariw_read_csv: %s has no series, only time columns", file);
-  endif
-  Y = V(:, ! time_cols);
-  names = header(! time_cols);
+  end
+  if (~any (~time_cols))
+    error ('ariw:badCsv', 'ariw_read_csv: %s has no series, only time columns', file);
+  end
+  Y = V(:, ~time_cols);
+  names = header(~time_cols);
   dates = (1:T)';
   get = @(name) V(:, strcmp (lname, name));
-  if (any (strcmp (lname, "year")))
-    dates = get ("year");
-    if (any (strcmp (lname, "quarter")))
-      dates += (get ("quarter") - 1) / 4;
-    elseif (any (strcmp (lname, "month")))
-      dates += (get ("month") - 1) / 12;
-    endif
-  elseif (any (strcmp (lname, "date")))
-    dates = get ("date");
-  elseif (any (strcmp (lname, "time")))
-    dates = get ("time");
-  endif
-endfunction
+  if (any (strcmp (lname, 'year')))
+    dates = get ('year');
+    if (any (strcmp (lname, 'quarter')))
+      dates = dates + (get ('quarter') - 1) / 4;
+    elseif (any (strcmp (lname, 'month')))
+      dates = dates + (get ('month') - 1) / 12;
+    end
+  elseif (any (strcmp (lname, 'date')))
+    dates = get ('date');
+  elseif (any (strcmp (lname, 'time')))
+    dates = get ('time');
+  end
+end
 
-## Fields of one line, separated by commas outside double quotes: a field
-## in quotes may hold commas, and "" in it stands for one quote. BAD is
-## true when a quote is not closed or text follows a closing quote.
+% Fields of one line, separated by commas outside double quotes: a field
+% in quotes may hold commas, and "" in it stands for one quote. BAD is
+% true when a quote is not closed or text follows a closing quote.
 function [f, bad] = split_fields (line)
   bad = false;
-  if (! any (line == '"'))
-    f = strtrim (strsplit (line, ",", "CollapseDelimiters", false));
+  if (~any (line == '"'))
+    f = strtrim (strsplit (line, ',', 'CollapseDelimiters', false));
     return;
-  endif
+  end
   f = {}; k = 1; m = numel (line);
-  do
+  while (true)
     while (k <= m && isspace (line(k)))
-      k++;
-    endwhile
+      k = k + 1;
+    end
     if (k <= m && line(k) == '"')
-      [tok, e] = regexp (line(k:end), '^"((?:[^"]|"")*)"\s*', "tokens", "end", "once");
+      [tok, e] = regexp (line(k:end), '^"((?:[^"]|"")*)"\s*', 'tokens', 'end', 'once');
       if (isempty (tok))
         bad = true; return;
-      endif
+      end
       field = strrep (tok{1}, '""', '"');
-      k += e;
-      if (k <= m && line(k) != ",")
+      k = k + e;
+      if (k <= m && line(k) ~= ',')
         bad = true; return;
-      endif
+      end
     else
-      e = find (line(k:end) == ",", 1) + k - 1;
+      e = find (line(k:end) == ',', 1) + k - 1;
       if (isempty (e))
         e = m + 1;
-      endif
+      end
       field = strtrim (line(k:e-1));
       k = e;
-    endif
+    end
     f{end+1} = field;
-    k++;      # past the comma
-  until (k > m + 1)
-endfunction
+    k = k + 1;      % past the comma
+    if (k > m + 1)
+      break;
+    end
+  end
+end
 
 function quote_check (bad, file, lineno)
   if (bad)
-    error ("ariw:badCsv", "ariw_read_csv: %s: line %d has a quote that is not closed or text after a closing quote",
+    error ('ariw:badCsv', 'ariw_read_csv: %s: line %d has a quote that is not closed or text after a closing quote', ...
            file, lineno);
-  endif
-endfunction
+  end
+end
 
-## Text dates: 1984-07-01 or 1984-07 (year + (month - 1)/12), 1984Q3 or 1984-Q3.
+% Text dates: 1984-07-01 or 1984-07 (year + (month - 1)/12), 1984Q3 or 1984-Q3.
 function [v, bad] = text_dates (col, v, bad)
   for r = find (bad)'
-    t = regexp (col{r}, '^(\d{4})-(\d{1,2})(-\d{1,2})?$', "tokens", "once");
-    if (! isempty (t))
+    t = regexp (col{r}, '^(\d{4})-(\d{1,2})(-\d{1,2})?$', 'tokens', 'once');
+    if (~isempty (t))
       v(r) = str2double (t{1}) + (str2double (t{2}) - 1) / 12; bad(r) = false;
       continue;
-    endif
-    t = regexp (col{r}, '^(\d{4})-?[Qq]([1-4])$', "tokens", "once");
-    if (! isempty (t))
+    end
+    t = regexp (col{r}, '^(\d{4})-?[Qq]([1-4])$', 'tokens', 'once');
+    if (~isempty (t))
       v(r) = str2double (t{1}) + (str2double (t{2}) - 1) / 4; bad(r) = false;
-    endif
-  endfor
-endfunction
+    end
+  end
+end
 
 %!function f = write_tmp (text)
 %!  f = [tempname() ".csv"]; fid = fopen (f, "w"); fputs (fid, text); fclose (fid);

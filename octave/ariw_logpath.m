@@ -1,53 +1,45 @@
-## -*- texinfo -*-
-## @deftypefn  {} {@var{lp} =} ariw_logpath (@var{path}, @var{params})
-## @deftypefnx {} {[@var{lp}, @var{lpt}] =} ariw_logpath (@var{path}, @var{params})
-## Log density of a covariance path under the model's initial and transition laws.
-##
-## @var{path} is n-by-n-by-T, slice t the covariance matrix Sigma_t;
-## @var{params} a parameter struct (fields A, C, nu, mu, PHI, B, V0inv, nu0;
-## only A, C, nu, V0inv and nu0 enter). The laws are
-##
-## @example
-## Sigma_1             ~ IW(nu0, V0inv)
-## Sigma_t | Sigma_t-1 ~ IW(nu, (nu - n - 1) (C + A Sigma_t-1 A'))
-## @end example
-##
-## with the inverse-Wishart log density, normalising constant included,
-##
-## @example
-## log IW(X; d, Psi) = (d/2) log|Psi| - (d n/2) log 2 - log Gamma_n(d/2)
-##                     - ((d + n + 1)/2) log|X| - tr(Psi inv(X))/2.
-## @end example
-##
-## @var{lp} is the sum over t; @var{lpt} (T-by-1) holds the term of each
-## time (@var{lpt}(1) the initial law). Because every constant is kept,
-## @var{lp} can be compared across values of nu, which is what a
-## Metropolis step on A, C or nu needs.
-##
-## Example:
-## @example
-## [y, Sigma] = ariw_simulate (params, 100, 1);
-## lp = ariw_logpath (Sigma, params);
-## @end example
-## @seealso{ariw_simulate, ariw_estimate}
-## @end deftypefn
-
+% ARIW_LOGPATH  Log density of a covariance path under the model's initial and transition laws.
+%
+%   lp = ariw_logpath (path, params)
+%   [lp, lpt] = ariw_logpath (path, params)
+%
+%   path is n-by-n-by-T, slice t the covariance matrix Sigma_t; params a
+%   parameter struct (fields A, C, nu, mu, PHI, B, V0inv, nu0; only A, C,
+%   nu, V0inv and nu0 enter). The laws are
+%
+%     Sigma_1             ~ IW(nu0, V0inv)
+%     Sigma_t | Sigma_t-1 ~ IW(nu, (nu - n - 1) (C + A Sigma_t-1 A'))
+%
+%   with the inverse-Wishart log density, normalising constant included,
+%
+%     log IW(X; d, Psi) = (d/2) log|Psi| - (d n/2) log 2 - log Gamma_n(d/2)
+%                         - ((d + n + 1)/2) log|X| - tr(Psi inv(X))/2.
+%
+%   lp is the sum over t; lpt (T-by-1) holds the term of each time (lpt(1)
+%   the initial law). Because every constant is kept, lp can be compared
+%   across values of nu, which is what a Metropolis step on A, C or nu needs.
+%
+%   Example:
+%     [y, Sigma] = ariw_simulate (params, 100, 1);
+%     lp = ariw_logpath (Sigma, params);
+%
+%   See also ariw_simulate, ariw_estimate.
 function [lp, lpt] = ariw_logpath (path, params)
-  if (nargin != 2)
-    print_usage ();
-  endif
-  n = params_check (params, "ariw_logpath");
-  if (! isnumeric (path) || ! isreal (path) || ndims (path) > 3 || rows (path) != n || columns (path) != n)
-    error ("ariw:badShape", "ariw_logpath: path must be %d-by-%d-by-T (n = %d); it is %s",
-           n, n, n, strjoin (arrayfun (@num2str, size (path), "UniformOutput", false), "-by-"));
-  endif
+  if (nargin ~= 2)
+    usage_error ('ariw_logpath');
+  end
+  n = params_check (params, 'ariw_logpath');
+  if (~isnumeric (path) || ~isreal (path) || ndims (path) > 3 || size (path, 1) ~= n || size (path, 2) ~= n)
+    error ('ariw:badShape', 'ariw_logpath: path must be %d-by-%d-by-T (n = %d); it is %s', ...
+           n, n, n, strjoin (arrayfun (@num2str, size (path), 'UniformOutput', false), '-by-'));
+  end
   [Xinv, ldX, bad] = path_factors (path);
   if (bad)
-    error ("ariw:notPosDef", "ariw_logpath: path(:,:,%d) is not symmetric positive definite", bad);
-  endif
+    error ('ariw:notPosDef', 'ariw_logpath: path(:,:,%d) is not symmetric positive definite', bad);
+  end
   lpt = logpath_terms (path, Xinv, ldX, params);
   lp = sum (lpt);
-endfunction
+end
 
 %!shared params
 %! params = struct ("A", diag ([0.7 0.4]), "C", [0.5 0.1; 0.1 0.3], "nu", 9, ...

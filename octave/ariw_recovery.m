@@ -1,51 +1,47 @@
-## -*- texinfo -*-
-## @deftypefn  {} {@var{r} =} ariw_recovery (@var{params}, @var{T}, @var{seed})
-## @deftypefnx {} {@var{r} =} ariw_recovery (@dots{}, @var{name}, @var{value}, @dots{})
-## Check the estimation on data simulated from known parameters.
-##
-## Simulates T observations (and the path) from @var{params} with
-## @code{ariw_simulate (params, T, seed)} (lags = columns (PHI) / n, no
-## exogenous columns), estimates the model on them with @code{ariw_estimate}
-## (the remaining name-value options are passed on, "seed" among them), and
-## reports how often the true log-variances fall inside their 90% bands and
-## which true parameters fall inside their 90% intervals. A correct sampler
-## run long enough covers about 90% in both; much less points at a sampler
-## that has not converged (or a fault), coverage near 100% with wide bands
-## at data that say little.
-##
-## @var{r} has fields @code{logvar_coverage} (n-by-1, the fraction of times
-## t with the true log Sigma_t(i,i) inside the band), @code{param_names},
-## @code{truth}, @code{inside} (per scalar parameter: true value inside its
-## 5-95% interval), @code{param_coverage} (the fraction inside),
-## @code{logvar_corr} (n-by-1, correlation of the true log-variances with
-## the posterior medians), @code{Sigma} (the true path) and @code{fit}.
-## Unless the option "quiet" is true a short report is printed.
-##
-## Example:
-## @example
-## r = ariw_recovery (params, 200, 7, "draws", 300, "burnin", 200, "chains", 2);
-## @end example
-## @seealso{ariw_estimate, ariw_simulate}
-## @end deftypefn
-
+% ARIW_RECOVERY  Check the estimation on data simulated from known parameters.
+%
+%   r = ariw_recovery (params, T, seed)
+%   r = ariw_recovery (..., name, value, ...)
+%
+%   Simulates T observations (and the path) from params with
+%   ariw_simulate (params, T, seed) (lags = columns (PHI) / n, no exogenous
+%   columns), estimates the model on them with ariw_estimate (the remaining
+%   name-value options are passed on, 'seed' among them), and reports how
+%   often the true log-variances fall inside their 90% bands and which true
+%   parameters fall inside their 90% intervals. A correct sampler run long
+%   enough covers about 90% in both; much less points at a sampler that has
+%   not converged (or a fault), coverage near 100% with wide bands at data
+%   that say little.
+%
+%   r has fields logvar_coverage (n-by-1, the fraction of times t with the
+%   true log Sigma_t(i,i) inside the band), param_names, truth, inside (per
+%   scalar parameter: true value inside its 5-95% interval), param_coverage
+%   (the fraction inside), logvar_corr (n-by-1, correlation of the true
+%   log-variances with the posterior medians), Sigma (the true path) and fit.
+%   Unless the option 'quiet' is true a short report is printed.
+%
+%   Example:
+%     r = ariw_recovery (params, 200, 7, 'draws', 300, 'burnin', 200, 'chains', 2);
+%
+%   See also ariw_estimate, ariw_simulate.
 function r = ariw_recovery (params, T, seed, varargin)
   if (nargin < 3)
-    print_usage ();
-  endif
-  [n, p] = params_check (params, "ariw_recovery");
+    usage_error ('ariw_recovery');
+  end
+  [n, p] = params_check (params, 'ariw_recovery');
   [Y, Sigma] = ariw_simulate (params, T, seed);
   lags = p / n;
-  fit = ariw_estimate (Y, "lags", lags, varargin{:});
+  fit = ariw_estimate (Y, 'lags', lags, varargin{:});
   lv = zeros (n, T);
   for i = 1:n
     lv(i,:) = log (squeeze (Sigma(i,i,:))).';
-  endfor
+  end
   lq = fit.logvar_quantiles;
   r.logvar_coverage = mean (lv >= lq(:,:,1) & lv <= lq(:,:,3), 2);
   r.logvar_corr = zeros (n, 1);
   for i = 1:n
     r.logvar_corr(i) = corr (lv(i,:).', lq(i,:,2).');
-  endfor
+  end
   [truth, names] = param_pack (params);
   Q = quantile (fit.param_draws, [0.05 0.95], 1);
   r.param_names = names;
@@ -56,23 +52,23 @@ function r = ariw_recovery (params, T, seed, varargin)
   r.fit = fit;
   quiet = false;
   for k = 1:2:numel (varargin)
-    if (strcmpi (varargin{k}, "quiet"))
+    if (strcmpi (varargin{k}, 'quiet'))
       quiet = varargin{k+1};
-    endif
-  endfor
-  if (! quiet)
-    printf ("recovery on %d simulated observations of %d series:\n", T, n);
-    printf ("  true log-variance inside its 90%% band: %s of the times (series 1..%d)\n",
-            strjoin (arrayfun (@(c) sprintf ("%.0f%%", 100 * c), r.logvar_coverage', "UniformOutput", false), ", "), n);
-    printf ("  correlation of the true log-variances with the posterior medians: %s\n",
-            strjoin (arrayfun (@(c) sprintf ("%.2f", c), r.logvar_corr', "UniformOutput", false), ", "));
-    printf ("  true parameters inside their 90%% intervals: %d of %d", sum (r.inside), numel (r.inside));
-    if (! all (r.inside))
-      printf (" (outside: %s)", strjoin (names(! r.inside)', ", "));
-    endif
-    printf ("\n");
-  endif
-endfunction
+    end
+  end
+  if (~quiet)
+    fprintf ('recovery on %d simulated observations of %d series:\n', T, n);
+    fprintf ('  true log-variance inside its 90%% band: %s of the times (series 1..%d)\n', ...
+             strjoin (arrayfun (@(c) sprintf ('%.0f%%', 100 * c), r.logvar_coverage', 'UniformOutput', false), ', '), n);
+    fprintf ('  correlation of the true log-variances with the posterior medians: %s\n', ...
+             strjoin (arrayfun (@(c) sprintf ('%.2f', c), r.logvar_corr', 'UniformOutput', false), ', '));
+    fprintf ('  true parameters inside their 90%% intervals: %d of %d', sum (r.inside), numel (r.inside));
+    if (~all (r.inside))
+      fprintf (' (outside: %s)', strjoin (names(~r.inside)', ', '));
+    end
+    fprintf ('\n');
+  end
+end
 
 %!test
 %! ## Recovery on simulated data (n = 2, T = 150): the 90% bands of the

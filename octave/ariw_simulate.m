@@ -1,97 +1,88 @@
-## -*- texinfo -*-
-## @deftypefn  {} {[@var{Y}, @var{Sigma}, @var{X}] =} ariw_simulate (@var{params}, @var{T}, @var{seed})
-## @deftypefnx {} {[@dots{}] =} ariw_simulate (@dots{}, "exogenous", @var{Z}, "presample", @var{Y0})
-## Simulate data and the true covariance path from the model.
-##
-## The model, for t = 1 @dots{} T:
-##
-## @example
-## Sigma_1             ~ IW(nu0, V0inv)
-## Sigma_t | Sigma_t-1 ~ IW(nu, (nu - n - 1) (C + A Sigma_t-1 A'))
-## y_t = mu + PHI x_t + B log diag(Sigma_t) + chol(Sigma_t, "lower") e_t,   e_t ~ N(0, I)
-## x_t = [y_t-1; @dots{}; y_t-lags; z_t]
-## @end example
-##
-## @var{params} is a parameter struct (fields A, C, nu, mu, PHI, B, V0inv,
-## nu0); PHI is n-by-(n*lags + q) with q the number of exogenous columns
-## (0 unless @var{Z} is given), which fixes lags.
-##
-## @table @var
-## @item Y
-## (lags + T)-by-n: rows 1 @dots{} lags are the presample @var{Y0} (zeros
-## unless given, lags-by-n), row lags + t is y_t'. This is the layout
-## @code{ariw_estimate (Y, "lags", lags, "exogenous", Z)} reads, so that
-## estimating on @var{Y} targets exactly @var{Sigma}.
-## @item Sigma
-## n-by-n-by-T, the path Sigma_1 @dots{} Sigma_T.
-## @item X
-## T-by-(n*lags + q), row t is x_t'.
-## @end table
-##
-## @var{Z} has lags + T rows aligned with @var{Y} (its first lags rows are
-## not used). The inverse-Wishart draws come from @code{gen_Inuwishinv} with
-## variates of @code{ariw_iw_variates}. @var{seed} (a whole number, or a
-## vector of them) seeds Octave's generators for the call; their previous
-## states are restored afterwards, so the same seed gives the same
-## simulation whatever ran before.
-##
-## Example:
-## @example
-## p = struct ("A", 0.9 * eye (2), "C", 0.1 * eye (2), "nu", 20, "mu", [1; 0], ...
-##             "PHI", 0.5 * eye (2), "B", zeros (2), "V0inv", 5 * eye (2), "nu0", 8);
-## [Y, Sigma] = ariw_simulate (p, 200, 1);   # 201-by-2, one presample row
-## @end example
-## @seealso{ariw_estimate, ariw_logpath}
-## @end deftypefn
-
+% ARIW_SIMULATE  Simulate data and the true covariance path from the model.
+%
+%   [Y, Sigma, X] = ariw_simulate (params, T, seed)
+%   [...] = ariw_simulate (..., 'exogenous', Z, 'presample', Y0)
+%
+%   The model, for t = 1 ... T:
+%
+%     Sigma_1             ~ IW(nu0, V0inv)
+%     Sigma_t | Sigma_t-1 ~ IW(nu, (nu - n - 1) (C + A Sigma_t-1 A'))
+%     y_t = mu + PHI x_t + B log diag(Sigma_t) + chol(Sigma_t, 'lower') e_t,   e_t ~ N(0, I)
+%     x_t = [y_t-1; ...; y_t-lags; z_t]
+%
+%   params is a parameter struct (fields A, C, nu, mu, PHI, B, V0inv,
+%   nu0); PHI is n-by-(n*lags + q) with q the number of exogenous columns
+%   (0 unless Z is given), which fixes lags.
+%
+%   Outputs:
+%     Y      (lags + T)-by-n: rows 1 ... lags are the presample Y0 (zeros
+%            unless given, lags-by-n), row lags + t is y_t'. This is the layout
+%            ariw_estimate (Y, 'lags', lags, 'exogenous', Z) reads, so that
+%            estimating on Y targets exactly Sigma.
+%     Sigma  n-by-n-by-T, the path Sigma_1 ... Sigma_T.
+%     X      T-by-(n*lags + q), row t is x_t'.
+%
+%   Z has lags + T rows aligned with Y (its first lags rows are not used).
+%   The inverse-Wishart draws come from gen_Inuwishinv with variates of
+%   ariw_iw_variates. seed (a whole number, or a vector of them) seeds
+%   Octave's generators for the call; their previous states are restored
+%   afterwards, so the same seed gives the same simulation whatever ran
+%   before.
+%
+%   Example:
+%     p = struct ('A', 0.9 * eye (2), 'C', 0.1 * eye (2), 'nu', 20, 'mu', [1; 0], ...
+%                 'PHI', 0.5 * eye (2), 'B', zeros (2), 'V0inv', 5 * eye (2), 'nu0', 8);
+%     [Y, Sigma] = ariw_simulate (p, 200, 1);   % 201-by-2, one presample row
+%
+%   See also ariw_estimate, ariw_logpath.
 function [Y, Sigma, X] = ariw_simulate (params, T, seed, varargin)
   if (nargin < 3 || mod (numel (varargin), 2))
-    print_usage ();
-  endif
-  [n, p] = params_check (params, "ariw_simulate");
-  if (! (isnumeric (T) && isscalar (T) && isreal (T) && T >= 1 && T == fix (T)))
-    error ("ariw:badValue", "ariw_simulate: T must be a whole number >= 1");
-  endif
-  seed_check (seed, "ariw_simulate");
+    usage_error ('ariw_simulate');
+  end
+  [n, p] = params_check (params, 'ariw_simulate');
+  if (~(isnumeric (T) && isscalar (T) && isreal (T) && T >= 1 && T == fix (T)))
+    error ('ariw:badValue', 'ariw_simulate: T must be a whole number >= 1');
+  end
+  seed_check (seed, 'ariw_simulate');
   Z = []; Y0 = [];
   for k = 1:2:numel (varargin)
     switch (lower (varargin{k}))
-      case "exogenous"
+      case 'exogenous'
         Z = varargin{k+1};
-      case "presample"
+      case 'presample'
         Y0 = varargin{k+1};
       otherwise
-        error ("ariw:badOption", "ariw_simulate: unknown option '%s'", varargin{k});
-    endswitch
-  endfor
-  q = columns (Z);
+        error ('ariw:badOption', 'ariw_simulate: unknown option ''%s''', varargin{k});
+    end
+  end
+  q = size (Z, 2);
   lags = (p - q) / n;
-  if (lags < 0 || lags != fix (lags))
-    error ("ariw:badShape",
-           "ariw_simulate: params.PHI has %d columns, which is not n*lags + %d (n = %d, %d exogenous columns)",
+  if (lags < 0 || lags ~= fix (lags))
+    error ('ariw:badShape', ...
+           'ariw_simulate: params.PHI has %d columns, which is not n*lags + %d (n = %d, %d exogenous columns)', ...
            p, q, n, q);
-  endif
-  if (q > 0 && (rows (Z) != lags + T || ! isreal (Z) || ! all (isfinite (Z(:)))))
-    error ("ariw:badShape",
-           "ariw_simulate: exogenous must be a finite real matrix with lags + T = %d rows; it has %d",
-           lags + T, rows (Z));
-  endif
+  end
+  if (q > 0 && (size (Z, 1) ~= lags + T || ~isreal (Z) || ~all (isfinite (Z(:)))))
+    error ('ariw:badShape', ...
+           'ariw_simulate: exogenous must be a finite real matrix with lags + T = %d rows; it has %d', ...
+           lags + T, size (Z, 1));
+  end
   if (isempty (Y0))
     Y0 = zeros (lags, n);
-  elseif (! isequal (size (Y0), [lags, n]) || ! all (isfinite (Y0(:))))
-    error ("ariw:badShape", "ariw_simulate: presample must be a finite %d-by-%d matrix (lags-by-n)",
+  elseif (~isequal (size (Y0), [lags, n]) || ~all (isfinite (Y0(:))))
+    error ('ariw:badShape', 'ariw_simulate: presample must be a finite %d-by-%d matrix (lags-by-n)', ...
            lags, n);
-  endif
+  end
 
+  % the caller's generators come back once the draws are done, and on an
+  % error or an interrupt during them
   old = generator_state (seed);
-  unwind_protect
-    [c2r, snr] = ariw_iw_variates (n, params.nu, T, 1);
-    [c2r(:,1), snr(:,1)] = ariw_iw_variates (n, params.nu0, 1, 1);
-    Winv = gen_Inuwishinv (c2r, snr);     # IW with identity scale
-    E = randn (n, T);
-  unwind_protect_cleanup
-    generator_state (old);
-  end_unwind_protect
+  restore = onCleanup (@() generator_state (old));
+  [c2r, snr] = ariw_iw_variates (n, params.nu, T, 1);
+  [c2r(:,1), snr(:,1)] = ariw_iw_variates (n, params.nu0, 1, 1);
+  Winv = gen_Inuwishinv (c2r, snr);     % IW with identity scale
+  E = randn (n, T);
+  clear restore;
 
   Sigma = zeros (n, n, T);
   f = params.nu - n - 1;
@@ -100,13 +91,13 @@ function [Y, Sigma, X] = ariw_simulate (params, T, seed, varargin)
       Psi = params.V0inv;
     else
       Psi = f * (params.C + params.A * Sigma(:,:,t-1) * params.A.');
-    endif
-    L = chol ((Psi + Psi.') / 2, "lower");
-    S = L * Winv(:,:,t) * L.';            # IW(d, Psi) from IW(d, I)
+    end
+    L = chol ((Psi + Psi.') / 2, 'lower');
+    S = L * Winv(:,:,t) * L.';            % IW(d, Psi) from IW(d, I)
     Sigma(:,:,t) = (S + S.') / 2;
-  endfor
+  end
   [Y, X] = simulate_levels (params, Sigma, Y0, Z, E);
-endfunction
+end
 
 %!shared p
 %! p = struct ("A", diag ([0.8 0.6]), "C", [0.3 0.05; 0.05 0.2], "nu", 12, "mu", [0.5; -0.2], ...

@@ -1,70 +1,71 @@
-## ariw demo: Bayesian estimation of time-varying covariances of US macro data.
-##
-##   make demo                 the US quarterly series shipped in examples/data
-##   make demo DATA=my.csv     the same analysis of your own CSV file (header
-##                             row of names; year/quarter/month/date columns
-##                             become dates, every other column is a series)
-##
-## Writes its figures to build/demo/ (or $ARIW_DEMO_OUT) and prints the
-## summary table. The work is done by the toolbox in octave/ (help ariw).
+% ariw demo: Bayesian estimation of time-varying covariances of US macro data.
+%
+%   make demo                 the US quarterly series shipped in examples/data
+%   make demo DATA=my.csv     the same analysis of your own CSV file (header
+%                             row of names; year/quarter/month/date columns
+%                             become dates, every other column is a series)
+%
+% Writes its figures to build/demo/ (or $ARIW_DEMO_OUT) and prints the
+% summary table. The work is done by the toolbox in octave/ (help ariw).
 1;
-here = fileparts (mfilename ("fullpath"));
-addpath (fullfile (here, "..", "octave"));   # the toolbox; its PKG_ADD adds the built plug-ins
-out = getenv ("ARIW_DEMO_OUT");
+here = fileparts (mfilename ('fullpath'));
+addpath (fullfile (here, '..', 'octave'));   % the toolbox; its PKG_ADD adds the built plug-ins
+out = getenv ('ARIW_DEMO_OUT');
 if (isempty (out))
-  out = fullfile (here, "..", "build", "demo");
-endif
-if (! isfolder (out))
+  out = fullfile (here, '..', 'build', 'demo');
+end
+if (~isfolder (out))
   mkdir (out);
-endif
+end
 t_start = tic ();
 
-## 1. Data
-data = getenv ("DATA");
+% 1. Data
+data = getenv ('DATA');
 if (isempty (data))
-  [D, cols, dates] = ariw_read_csv (fullfile (here, "data", "macrodata.csv"));
+  [D, cols, dates] = ariw_read_csv (fullfile (here, 'data', 'macrodata.csv'));
   col = @(name) D(:, strcmp (cols, name));
-  Y = [400 * diff(log (col ("realgdp"))), col("infl")(2:end), col("tbilrate")(2:end)];
-  source = {Y, "names", {"GDP growth", "inflation", "T-bill rate"}, "dates", dates(2:end)};
-  printf ("US quarterly data 1959Q2-2009Q3 (examples/data/macrodata.csv, from FRED via statsmodels):\n");
-  printf ("annualised real GDP growth, CPI inflation, 3-month T-bill rate (percent)\n\n");
+  infl = col ('infl'); tbill = col ('tbilrate');
+  Y = [400 * diff(log (col ('realgdp'))), infl(2:end), tbill(2:end)];
+  source = {Y, 'names', {'GDP growth', 'inflation', 'T-bill rate'}, 'dates', dates(2:end)};
+  fprintf ('US quarterly data 1959Q2-2009Q3 (examples/data/macrodata.csv, from FRED via statsmodels):\n');
+  fprintf ('annualised real GDP growth, CPI inflation, 3-month T-bill rate (percent)\n\n');
 else
   source = {data};
-  printf ("data: %s\n\n", data);
-endif
+  fprintf ('data: %s\n\n', data);
+end
 
-## 2. Estimation: 4 chains, in parallel processes when the parallel package is there
-fit = ariw_estimate (source{:}, "draws", 1200, "burnin", 600, "chains", 4, "particles", 80, "seed", 1);
-printf ("\n");
+% 2. Estimation: 4 chains, in parallel processes when the parallel package is there
+fit = ariw_estimate (source{:}, 'draws', 1200, 'burnin', 600, 'chains', 4, 'particles', 80, 'seed', 1);
+fprintf ('\n');
 ariw_summary (fit);
 
-## 3. Figures
-files = {fullfile(out, "volatility.png"), fullfile(out, "response.png"), fullfile(out, "trace.png")};
-ariw_plot_paths (fit, "file", files{1}, "title", "Standard deviations and correlations, posterior median and 90% band");
-irf = ariw_irf (fit, "shock", [1 1], "horizon", 20, "paths", 200, "draws", 100, "seed", 1, "quiet", true);
-ariw_plot_irf (irf, "file", files{2}, "title", sprintf ("Responses to a shock to the variance of %s (90%% bands)", fit.names{1}));
-ariw_plot_trace (fit, "file", files{3});
-printf ("\nfigures: %s\n", strjoin (files, ", "));
+% 3. Figures
+files = {fullfile(out, 'volatility.png'), fullfile(out, 'response.png'), fullfile(out, 'trace.png')};
+ariw_plot_paths (fit, 'file', files{1}, 'title', 'Standard deviations and correlations, posterior median and 90% band');
+irf = ariw_irf (fit, 'shock', [1 1], 'horizon', 20, 'paths', 200, 'draws', 100, 'seed', 1, 'quiet', true);
+ariw_plot_irf (irf, 'file', files{2}, 'title', sprintf ('Responses to a shock to the variance of %s (90%% bands)', fit.names{1}));
+ariw_plot_trace (fit, 'file', files{3});
+fprintf ('\nfigures: %s\n', strjoin (files, ', '));
 
-## The Great Moderation: volatility before and after 1984
+% The Great Moderation: volatility before and after 1984
 if (isempty (data))
   sd = sqrt ([squeeze(fit.sigma_quantiles(1,1,:,2)), squeeze(fit.sigma_quantiles(2,2,:,2)), ...
               squeeze(fit.sigma_quantiles(3,3,:,2))]);
   before = fit.dates < 1984; after = fit.dates >= 1984;
-  printf ("\nposterior median standard deviation, mean over quarters:\n");
-  printf ("  %-12s %10s %10s\n", "", "1959-1983", "1984-2009");
+  fprintf ('\nposterior median standard deviation, mean over quarters:\n');
+  fprintf ('  %-12s %10s %10s\n', '', '1959-1983', '1984-2009');
   for i = 1:3
-    printf ("  %-12s %10.2f %10.2f\n", fit.names{i}, mean (sd(before,i)), mean (sd(after,i)));
-  endfor
-endif
+    fprintf ('  %-12s %10.2f %10.2f\n', fit.names{i}, mean (sd(before,i)), mean (sd(after,i)));
+  end
+end
 
-## 4. Recovery check: data simulated from known parameters, the posterior
-## means of this fit with no log-variances in the mean (B = 0)
+% 4. Recovery check: data simulated from known parameters, the posterior
+% means of this fit with no log-variances in the mean (B = 0)
 truth = fit.draws(1);
-for f = {"A", "C", "nu", "mu", "PHI"}
+for f = {'A', 'C', 'nu', 'mu', 'PHI'}
   truth.(f{1}) = mean (cat (3, fit.draws.(f{1})), 3);
-endfor
+end
 truth.B = zeros (size (truth.B));
-printf ("\nknown parameters: the posterior means above, with B = 0\n");
-ariw_recovery (truth, rows (fit.y), 2, "draws", 300, "burnin", 200, "chains", 2, "particles", 80, "quiet", false);
-printf ("\ndemo finished in %.0f s\n", toc (t_start));
+fprintf ('\nknown parameters: the posterior means above, with B = 0\n');
+ariw_recovery (truth, size (fit.y, 1), 2, 'draws', 300, 'burnin', 200, 'chains', 2, 'particles', 80, 'quiet', false);
+fprintf ('\ndemo finished in %.0f s\n', toc (t_start));

@@ -1,8 +1,8 @@
-## t = best_time (f, reps)
-## The fastest of reps runs of the function handle f, in seconds.
+% BEST_TIME  The fastest of reps runs of the function handle f, in seconds.
+%   t = best_time (f, reps)
 function t = best_time (f, reps)
   t = Inf;
   for r = 1:reps
     tic; f (); t = min (t, toc);
-  endfor
-endfunction
+  end
+end

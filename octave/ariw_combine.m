@@ -46,12 +46,12 @@
 function fit = ariw_combine (files)
   fname = 'ariw_combine';
   if (nargin ~= 1)
-    print_usage ();
+    usage_error (fname);
   end
   if (ischar (files) && isrow (files))
     if (any (files == '*' | files == '?'))
       pattern = files;
-      files = glob (pattern);
+      files = matching_files (pattern);
       if (isempty (files))
         input_error (fname, 'badValue', 'no file matches the pattern ''%s''', pattern);
       end
@@ -163,6 +163,16 @@ function d = platform_differences (a, fa, b, fb)
     if (~strcmp (a.(f), b.(f)))
       d{end+1} = sprintf ('%s ''%s'' in %s, ''%s'' in %s', f, a.(f), fa, b.(f), fb);
     end
+  end
+end
+
+% The files a pattern with * or ? matches, sorted by name.
+function files = matching_files (pattern)
+  if (exist ('OCTAVE_VERSION', 'builtin'))
+    files = glob (pattern);
+  else
+    found = dir (pattern);
+    files = arrayfun (@(f) fullfile (f.folder, f.name), found, 'UniformOutput', false);
   end
 end
 

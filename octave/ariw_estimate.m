@@ -1,334 +1,345 @@
-## -*- texinfo -*-
-## @deftypefn  {} {@var{fit} =} ariw_estimate (@var{Y})
-## @deftypefnx {} {@var{fit} =} ariw_estimate (@var{file})
-## @deftypefnx {} {@var{fit} =} ariw_estimate (@dots{}, @var{name}, @var{value}, @dots{})
-## Bayesian estimation of the autoregressive inverse-Wishart model by particle Gibbs.
-##
-## The model, for t = 1 @dots{} T (docs/estimation.md gives the priors and
-## each update):
-##
-## @example
-## y_t = mu + PHI x_t + B log diag(Sigma_t) + chol(Sigma_t, "lower") e_t,  e_t ~ N(0, I)
-## Sigma_t | Sigma_t-1 ~ IW(nu, (nu - n - 1) (C + A Sigma_t-1 A')),  Sigma_1 ~ IW(nu0, V0inv)
-## x_t = [y_t-1; @dots{}; y_t-lags; z_t]    (z_t: optional exogenous columns)
-## @end example
-##
-## with A diagonal (entries in (0, 1)), C positive definite and nu > n + 1.
-## @var{Y} is a T-by-n matrix, or the name of a CSV file with a header row
-## (read by @code{ariw_read_csv}: column names become series names, columns
-## named year/quarter/month/date/time become dates). The first @code{lags}
-## rows only provide lags.
-##
-## One sweep updates the path Sigma_1 @dots{} Sigma_T by the particle Gibbs
-## plug-in, [mu, PHI, B] jointly from their Gaussian conditional, then A, C
-## and nu by random-walk Metropolis steps whose scales adapt during burn-in
-## only. Chains are independent: chain c draws every variate from generators
-## seeded by [seed, c] alone, so any chain can be rerun on its own and gives
-## the same draws. With Octave's @code{parallel} package installed the chains
-## run in parallel processes, otherwise one after the other; the draws are
-## identical either way.
-##
-## Options (name, default):
-## @table @code
-## @item lags, 1
-## Number of lagged observations in x_t.
-## @item exogenous, []
-## Matrix of exogenous columns, one row per row of @var{Y}.
-## @item particles, 100
-## Particles of the path update. Check @code{fit.neff_mean}: when the mean
-## effective sample size falls below about 10 at many times, raise it.
-## @item draws, 1000
-## Kept sweeps per chain.
-## @item burnin, 500
-## Sweeps discarded at the start of each chain (the proposal scales adapt there).
-## @item thin, 1
-## Keep every thin-th sweep after burn-in (draws * thin sweeps are run).
-## @item chains, 4
-## Number of chains.
-## @item seed, 1
-## Whole number (or vector of them) from which each chain's seed is derived.
-## @item checkpoint, ""
-## File prefix: chain c saves its state to PREFIX.chainC.mat every
-## @code{checkpoint_every} sweeps and at its end. Rerunning the same call
-## resumes every chain from its file (after an interruption at most the
-## sweeps since the last save are lost); a finished chain is read back
-## without running. A file from other data, options or prior is refused.
-## @item checkpoint_every, 100
-## Sweeps between saves.
-## @item max_sweeps, Inf
-## Run at most this many sweeps per chain in this call (with a checkpoint,
-## to split a long run over several calls). Until every chain has run all
-## its sweeps the result holds only @code{complete} (false),
-## @code{sweeps_done}, @code{sweeps_total}, @code{checkpoint} and @code{options}.
-## @item quiet, false
-## No progress line.
-## @item parallel, true
-## Use the parallel package when it is installed; false runs serially.
-## @item workers, min (chains, nproc)
-## Processes used in parallel.
-## @item prior, struct ()
-## Fields overriding the default prior: coef_mean, coef_sd (n-by-k, k = 1
-## + n*lags + q + n, columns [mu, PHI, B]), A_beta ([a b]), C_dof, C_mean,
-## nu_gamma ([shape scale]), V0inv, nu0; see docs/estimation.md.
-## @item names, dates
-## Series names (cellstr) and dates of the rows of @var{Y} (numeric), for
-## tables and plots.
-## @item keep_paths, false
-## Also return every kept path draw in @code{fit.paths} (n-by-n-by-T-by-draws).
-## @item chain_ids, []
-## Run only these chains (distinct whole numbers in 1 @dots{} chains) of the
-## seeded run, and save them with the options, the prepared data and prior
-## and the data's checksum to @code{chain_file}, for @code{ariw_combine}
-## (docs/scale-out.md). The result is the fit of these chains alone
-## (@code{fit.chain} names them).
-## @item chain_file, "chains_<ids>.mat"
-## The file of @code{chain_ids}; written under a temporary name and renamed,
-## so it exists only complete.
-## @end table
-##
-## The result @var{fit} holds: @code{draws} (struct array of parameter
-## draws, all chains in chain order; fields A, C, nu, mu, PHI, B, V0inv,
-## nu0), @code{chain} (chain of each draw), @code{y}, @code{x} (data as
-## used, T-by-n and T-by-p), @code{dates} (of the rows of y), @code{lags},
-## @code{names}; @code{sigma_mean} (n-by-n-by-T), @code{sigma_quantiles}
-## and @code{corr_quantiles} (n-by-n-by-T-by-3: elementwise 5, 50 and 95%
-## posterior quantiles of Sigma_t and of its correlations),
-## @code{logvar_mean} (n-by-T), @code{logvar_quantiles} (n-by-T-by-3);
-## @code{param_names}, @code{param_draws} (draws-by-scalars), @code{rhat},
-## @code{ess_bulk} (split R-hat and bulk ESS of every scalar parameter,
-## @code{ariw_rhat_ess}); @code{acceptance} (per chain, of A, C, nu after
-## burn-in), @code{neff_chain} (T-by-chains) and @code{neff_mean} (T-by-1)
-## (mean effective sample size of the filter at each time), @code{timing},
-## @code{options}, @code{prior}, @code{complete}.
-##
-## Errors: Y with NaN or Inf (@code{ariw:missingData}), too few rows for the
-## lags (@code{ariw:tooFewObservations}), an unreadable or non-numeric CSV
-## (@code{ariw:badCsv}), bad options (@code{ariw:badOption},
-## @code{ariw:badValue}), a failed path update (@code{ariw:samplerFailed},
-## never continued from), a checkpoint of another run
-## (@code{ariw:checkpointMismatch}), a chain file that cannot be written
-## (@code{ariw:chainFile}). Series of which one is nearly a linear
-## combination of the others (such as an interest rate, inflation and the
-## real rate) are estimated, with the warning @code{ariw:nearlyCollinear}
-## naming them: their covariances are nearly singular and the chains mix badly.
-##
-## Example:
-## @example
-## fit = ariw_estimate ("examples/data/macrodata.csv", "draws", 500, "burnin", 300);
-## ariw_summary (fit);
-## @end example
-## @seealso{ariw_summary, ariw_simulate, ariw_read_csv, ariw_rhat_ess, ariw_irf, ariw_plot_paths}
-## @end deftypefn
+% -*- texinfo -*-
+% @deftypefn  {} {@var{fit} =} ariw_estimate (@var{Y})
+% @deftypefnx {} {@var{fit} =} ariw_estimate (@var{file})
+% @deftypefnx {} {@var{fit} =} ariw_estimate (@dots{}, @var{name}, @var{value}, @dots{})
+% Bayesian estimation of the autoregressive inverse-Wishart model by particle Gibbs.
+%
+% The model, for t = 1 @dots{} T (docs/estimation.md gives the priors and
+% each update):
+%
+% @example
+% y_t = mu + PHI x_t + B log diag(Sigma_t) + chol(Sigma_t, "lower") e_t,  e_t ~ N(0, I)
+% Sigma_t | Sigma_t-1 ~ IW(nu, (nu - n - 1) (C + A Sigma_t-1 A')),  Sigma_1 ~ IW(nu0, V0inv)
+% x_t = [y_t-1; @dots{}; y_t-lags; z_t]    (z_t: optional exogenous columns)
+% @end example
+%
+% with A diagonal (entries in (0, 1)), C positive definite and nu > n + 1.
+% @var{Y} is a T-by-n matrix, or the name of a CSV file with a header row
+% (read by @code{ariw_read_csv}: column names become series names, columns
+% named year/quarter/month/date/time become dates). The first @code{lags}
+% rows only provide lags.
+%
+% One sweep updates the path Sigma_1 @dots{} Sigma_T by the particle Gibbs
+% plug-in, [mu, PHI, B] jointly from their Gaussian conditional, then A, C
+% and nu by random-walk Metropolis steps whose scales adapt during burn-in
+% only. Chains are independent: chain c draws every variate from generators
+% seeded by [seed, c] alone, so any chain can be rerun on its own and gives
+% the same draws. With Octave's @code{parallel} package installed the chains
+% run in parallel processes, otherwise one after the other; the draws are
+% identical either way.
+%
+% Options (name, default):
+% @table @code
+% @item lags, 1
+% Number of lagged observations in x_t.
+% @item exogenous, []
+% Matrix of exogenous columns, one row per row of @var{Y}.
+% @item particles, 100
+% Particles of the path update. Check @code{fit.neff_mean}: when the mean
+% effective sample size falls below about 10 at many times, raise it.
+% @item draws, 1000
+% Kept sweeps per chain.
+% @item burnin, 500
+% Sweeps discarded at the start of each chain (the proposal scales adapt there).
+% @item thin, 1
+% Keep every thin-th sweep after burn-in (draws * thin sweeps are run).
+% @item chains, 4
+% Number of chains.
+% @item seed, 1
+% Whole number (or vector of them) from which each chain's seed is derived.
+% @item checkpoint, ""
+% File prefix: chain c saves its state to PREFIX.chainC.mat every
+% @code{checkpoint_every} sweeps and at its end. Rerunning the same call
+% resumes every chain from its file (after an interruption at most the
+% sweeps since the last save are lost); a finished chain is read back
+% without running. A file from other data, options or prior is refused.
+% @item checkpoint_every, 100
+% Sweeps between saves.
+% @item max_sweeps, Inf
+% Run at most this many sweeps per chain in this call (with a checkpoint,
+% to split a long run over several calls). Until every chain has run all
+% its sweeps the result holds only @code{complete} (false),
+% @code{sweeps_done}, @code{sweeps_total}, @code{checkpoint} and @code{options}.
+% @item quiet, false
+% No progress line.
+% @item parallel, true
+% Use the parallel package when it is installed; false runs serially.
+% @item workers, min (chains, nproc)
+% Processes used in parallel.
+% @item prior, struct ()
+% Fields overriding the default prior: coef_mean, coef_sd (n-by-k, k = 1
+% + n*lags + q + n, columns [mu, PHI, B]), A_beta ([a b]), C_dof, C_mean,
+% nu_gamma ([shape scale]), V0inv, nu0; see docs/estimation.md.
+% @item names, dates
+% Series names (cellstr) and dates of the rows of @var{Y} (numeric), for
+% tables and plots.
+% @item keep_paths, false
+% Also return every kept path draw in @code{fit.paths} (n-by-n-by-T-by-draws).
+% @item chain_ids, []
+% Run only these chains (distinct whole numbers in 1 @dots{} chains) of the
+% seeded run, and save them with the options, the prepared data and prior
+% and the data's checksum to @code{chain_file}, for @code{ariw_combine}
+% (docs/scale-out.md). The result is the fit of these chains alone
+% (@code{fit.chain} names them).
+% @item chain_file, "chains_<ids>.mat"
+% The file of @code{chain_ids}; written under a temporary name and renamed,
+% so it exists only complete.
+% @end table
+%
+% The result @var{fit} holds: @code{draws} (struct array of parameter
+% draws, all chains in chain order; fields A, C, nu, mu, PHI, B, V0inv,
+% nu0), @code{chain} (chain of each draw), @code{y}, @code{x} (data as
+% used, T-by-n and T-by-p), @code{dates} (of the rows of y), @code{lags},
+% @code{names}; @code{sigma_mean} (n-by-n-by-T), @code{sigma_quantiles}
+% and @code{corr_quantiles} (n-by-n-by-T-by-3: elementwise 5, 50 and 95%
+% posterior quantiles of Sigma_t and of its correlations),
+% @code{logvar_mean} (n-by-T), @code{logvar_quantiles} (n-by-T-by-3);
+% @code{param_names}, @code{param_draws} (draws-by-scalars), @code{rhat},
+% @code{ess_bulk} (split R-hat and bulk ESS of every scalar parameter,
+% @code{ariw_rhat_ess}); @code{acceptance} (per chain, of A, C, nu after
+% burn-in), @code{neff_chain} (T-by-chains) and @code{neff_mean} (T-by-1)
+% (mean effective sample size of the filter at each time), @code{timing},
+% @code{options}, @code{prior}, @code{complete}.
+%
+% Errors: Y with NaN or Inf (@code{ariw:missingData}), too few rows for the
+% lags (@code{ariw:tooFewObservations}), an unreadable or non-numeric CSV
+% (@code{ariw:badCsv}), bad options (@code{ariw:badOption},
+% @code{ariw:badValue}), a failed path update (@code{ariw:samplerFailed},
+% never continued from), a checkpoint of another run
+% (@code{ariw:checkpointMismatch}), a chain file that cannot be written
+% (@code{ariw:chainFile}). Series of which one is nearly a linear
+% combination of the others (such as an interest rate, inflation and the
+% real rate) are estimated, with the warning @code{ariw:nearlyCollinear}
+% naming them: their covariances are nearly singular and the chains mix badly.
+%
+% Example:
+% @example
+% fit = ariw_estimate ("examples/data/macrodata.csv", "draws", 500, "burnin", 300);
+% ariw_summary (fit);
+% @end example
+% @seealso{ariw_summary, ariw_simulate, ariw_read_csv, ariw_rhat_ess, ariw_irf, ariw_plot_paths}
+% @end deftypefn
 
 function fit = ariw_estimate (Y, varargin)
   if (nargin < 1)
-    print_usage ();
-  endif
-  ## ---- options, read in one place
-  o = struct ("lags", 1, "exogenous", [], "particles", 100, "draws", 1000, "burnin", 500,
-              "thin", 1, "chains", 4, "seed", 1, "checkpoint", "", "checkpoint_every", 100,
-              "max_sweeps", Inf, "quiet", false, "parallel", true, "workers", [],
-              "prior", struct (), "names", {{}}, "dates", [], "keep_paths", false,
-              "chain_ids", [], "chain_file", "");
+    usage_error ('ariw_estimate');
+  end
+  % ---- options, read in one place
+  o = struct ('lags', 1, 'exogenous', [], 'particles', 100, 'draws', 1000, 'burnin', 500, ...
+              'thin', 1, 'chains', 4, 'seed', 1, 'checkpoint', '', 'checkpoint_every', 100, ...
+              'max_sweeps', Inf, 'quiet', false, 'parallel', true, 'workers', [], ...
+              'prior', struct (), 'names', {{}}, 'dates', [], 'keep_paths', false, ...
+              'chain_ids', [], 'chain_file', '');
   if (mod (numel (varargin), 2))
-    error ("ariw:badOption", "ariw_estimate: options come in name, value pairs");
-  endif
+    error ('ariw:badOption', 'ariw_estimate: options come in name, value pairs');
+  end
   for k = 1:2:numel (varargin)
     name = varargin{k};
-    if (! ischar (name) || ! isfield (o, lower (name)))
-      error ("ariw:badOption", "ariw_estimate: unknown option '%s'; the options are %s",
-             num2str (name), strjoin (fieldnames (o)', ", "));
-    endif
+    if (~ischar (name) || ~isfield (o, lower (name)))
+      error ('ariw:badOption', 'ariw_estimate: unknown option ''%s''; the options are %s', ...
+             num2str (name), strjoin (fieldnames (o)', ', '));
+    end
     o.(lower (name)) = varargin{k+1};
-  endfor
+  end
   whole = @(v, lo) isnumeric (v) && isscalar (v) && isreal (v) && v == fix (v) && v >= lo;
-  for f = {"lags", 0; "particles", 1; "draws", 1; "burnin", 0; "thin", 1; "chains", 1; "checkpoint_every", 1}'
-    if (! whole (o.(f{1}), f{2}))
-      error ("ariw:badValue", "ariw_estimate: %s must be a whole number >= %d", f{1}, f{2});
-    endif
-  endfor
-  if (! (isnumeric (o.max_sweeps) && isscalar (o.max_sweeps) && o.max_sweeps >= 1))
-    error ("ariw:badValue", "ariw_estimate: max_sweeps must be a number >= 1");
-  endif
+  for f = {'lags', 0; 'particles', 1; 'draws', 1; 'burnin', 0; 'thin', 1; 'chains', 1; 'checkpoint_every', 1}'
+    if (~whole (o.(f{1}), f{2}))
+      error ('ariw:badValue', 'ariw_estimate: %s must be a whole number >= %d', f{1}, f{2});
+    end
+  end
+  if (~(isnumeric (o.max_sweeps) && isscalar (o.max_sweeps) && o.max_sweeps >= 1))
+    error ('ariw:badValue', 'ariw_estimate: max_sweeps must be a number >= 1');
+  end
   if (isfinite (o.max_sweeps) && isempty (o.checkpoint))
-    error ("ariw:badValue", "ariw_estimate: max_sweeps needs a checkpoint to continue from");
-  endif
-  seed_check (o.seed, "ariw_estimate");
+    error ('ariw:badValue', 'ariw_estimate: max_sweeps needs a checkpoint to continue from');
+  end
+  seed_check (o.seed, 'ariw_estimate');
   o.seed = double (o.seed(:)');
-  if (! ischar (o.checkpoint))
-    error ("ariw:badValue", "ariw_estimate: checkpoint must be a file prefix (text)");
-  endif
+  if (~ischar (o.checkpoint))
+    error ('ariw:badValue', 'ariw_estimate: checkpoint must be a file prefix (text)');
+  end
   chain_ids = 1:o.chains;
-  if (! isempty (o.chain_ids))
+  if (~isempty (o.chain_ids))
     ids = o.chain_ids;
-    if (! (isnumeric (ids) && isreal (ids) && isvector (ids) && all (ids == fix (ids))
-           && all (ids >= 1 & ids <= o.chains) && numel (unique (ids)) == numel (ids)))
-      error ("ariw:badValue", "ariw_estimate: chain_ids must be distinct whole numbers in 1..chains = 1..%d",
+    if (~(isnumeric (ids) && isreal (ids) && isvector (ids) && all (ids == fix (ids)) ...
+          && all (ids >= 1 & ids <= o.chains) && numel (unique (ids)) == numel (ids)))
+      error ('ariw:badValue', 'ariw_estimate: chain_ids must be distinct whole numbers in 1..chains = 1..%d', ...
              o.chains);
-    endif
+    end
     chain_ids = sort (double (ids(:)'));
     if (isempty (o.chain_file))
-      o.chain_file = sprintf ("chains%s.mat", sprintf ("_%d", chain_ids));
-    endif
-  endif
-  if (! ischar (o.chain_file))
-    error ("ariw:badValue", "ariw_estimate: chain_file must be a file name (text)");
-  endif
-  if (! isstruct (o.prior))
-    error ("ariw:badValue", "ariw_estimate: prior must be a struct of prior settings");
-  endif
+      o.chain_file = sprintf ('chains%s.mat', sprintf ('_%d', chain_ids));
+    end
+  end
+  if (~ischar (o.chain_file))
+    error ('ariw:badValue', 'ariw_estimate: chain_file must be a file name (text)');
+  end
+  if (~isstruct (o.prior))
+    error ('ariw:badValue', 'ariw_estimate: prior must be a struct of prior settings');
+  end
 
-  ## ---- data
+  % ---- data
   csv_names = {}; csv_dates = [];
   if (ischar (Y))
     [Y, csv_names, csv_dates] = ariw_read_csv (Y);
-  endif
-  if (! isnumeric (Y) || ! isreal (Y) || ndims (Y) != 2 || isempty (Y))
-    error ("ariw:badValue", "ariw_estimate: Y must be a real T-by-n matrix or the name of a CSV file");
-  endif
+  end
+  if (~isnumeric (Y) || ~isreal (Y) || ndims (Y) ~= 2 || isempty (Y))
+    error ('ariw:badValue', 'ariw_estimate: Y must be a real T-by-n matrix or the name of a CSV file');
+  end
   Y = double (Y);
   [Tall, n] = size (Y);
-  bad = find (any (! isfinite (Y), 2));
-  if (! isempty (bad))
-    error ("ariw:missingData", "ariw_estimate: Y has NaN or Inf in %s: missing observations are not supported",
+  bad = find (any (~isfinite (Y), 2));
+  if (~isempty (bad))
+    error ('ariw:missingData', 'ariw_estimate: Y has NaN or Inf in %s: missing observations are not supported', ...
            row_list (bad));
-  endif
+  end
   Z = double (o.exogenous);
-  if (! isempty (Z) && (rows (Z) != Tall || ndims (Z) != 2))
-    error ("ariw:badShape", "ariw_estimate: exogenous must have one row per row of Y (%d); it is %d-by-%d",
-           Tall, rows (Z), columns (Z));
-  endif
-  badz = find (any (! isfinite (Z), 2));
-  if (! isempty (badz))
-    error ("ariw:missingData", "ariw_estimate: exogenous has NaN or Inf in %s", row_list (badz));
-  endif
-  q = columns (Z); L = o.lags;
+  if (~isempty (Z) && (size (Z, 1) ~= Tall || ndims (Z) ~= 2))
+    error ('ariw:badShape', 'ariw_estimate: exogenous must have one row per row of Y (%d); it is %d-by-%d', ...
+           Tall, size (Z, 1), size (Z, 2));
+  end
+  badz = find (any (~isfinite (Z), 2));
+  if (~isempty (badz))
+    error ('ariw:missingData', 'ariw_estimate: exogenous has NaN or Inf in %s', row_list (badz));
+  end
+  q = size (Z, 2); L = o.lags;
   p = n * L + q; kc = 1 + p + n;
   T = Tall - L;
   if (T < kc + 2)
-    error ("ariw:tooFewObservations",
-           "ariw_estimate: Y has %d rows; with lags = %d, %d series and %d exogenous columns at least %d rows are needed",
+    error ('ariw:tooFewObservations', ...
+           'ariw_estimate: Y has %d rows; with lags = %d, %d series and %d exogenous columns at least %d rows are needed', ...
            Tall, L, n, q, L + kc + 2);
-  endif
+  end
   names = o.names;
   if (isempty (names))
     names = csv_names;
-  endif
+  end
   if (isempty (names))
-    names = arrayfun (@(i) sprintf ("y%d", i), 1:n, "UniformOutput", false);
-  endif
-  if (! iscellstr (names) || numel (names) != n)
-    error ("ariw:badValue", "ariw_estimate: names must be a cellstr of %d series names", n);
-  endif
+    names = arrayfun (@(i) sprintf ('y%d', i), 1:n, 'UniformOutput', false);
+  end
+  if (~iscellstr (names) || numel (names) ~= n)
+    error ('ariw:badValue', 'ariw_estimate: names must be a cellstr of %d series names', n);
+  end
   dates = o.dates;
   if (isempty (dates))
     dates = csv_dates;
-  endif
+  end
   if (isempty (dates))
     dates = (1:Tall)';
-  endif
-  if (numel (dates) != Tall)
-    error ("ariw:badShape", "ariw_estimate: dates must have one entry per row of Y (%d)", Tall);
-  endif
+  end
+  if (numel (dates) ~= Tall)
+    error ('ariw:badShape', 'ariw_estimate: dates must have one entry per row of Y (%d)', Tall);
+  end
   X = zeros (T, p);
   for l = 1:L
     X(:, (l-1)*n + (1:n)) = Y(L+1-l:Tall-l, :);
-  endfor
+  end
   if (q > 0)
     X(:, n*L + (1:q)) = Z(L+1:end, :);
-  endif
+  end
   y = Y(L+1:end, :);
 
   model = build_model (y, X, n, p, T, o);
-  model.lags = L; model.names = names(:)'; model.dates = dates(L+1:end)(:);
+  dates = dates(L+1:end);
+  model.lags = L; model.names = names(:)'; model.dates = dates(:);
   model.exogenous = q;
   if (n > 1 && model.ols.collinear.eig < 1e-3)
     w = abs (model.ols.collinear.weights);
-    warning ("ariw:nearlyCollinear",
-             ["ariw_estimate: series %s are nearly collinear (smallest eigenvalue of the correlation of their ", ...
-              "residuals %.2g): one is nearly a linear combination of the others, so the covariances are ", ...
-              "nearly singular and the chains mix badly; leave one of them out"],
-             strjoin (model.names(w > 0.1 * max (w)), ", "), model.ols.collinear.eig);
-  endif
+    warning ('ariw:nearlyCollinear', ...
+             ['ariw_estimate: series %s are nearly collinear (smallest eigenvalue of the correlation of their ', ...
+              'residuals %.2g): one is nearly a linear combination of the others, so the covariances are ', ...
+              'nearly singular and the chains mix badly; leave one of them out'], ...
+             strjoin (model.names(w > 0.1 * max (w)), ', '), model.ols.collinear.eig);
+  end
 
-  ## ---- chains
+  % ---- chains
   use_parallel = o.parallel && numel (chain_ids) > 1 && have_parallel ();
   workers = o.workers;
   if (isempty (workers))
-    workers = min (o.chains, nproc ());
-  endif
-  opts = rmfield (o, {"exogenous", "prior", "names", "dates", "chain_ids", "chain_file"});
+    workers = min (o.chains, cores ());
+  end
+  opts = rmfield (o, {'exogenous', 'prior', 'names', 'dates', 'chain_ids', 'chain_file'});
   opts.workers = workers;
   opts.parallel = use_parallel;
   t0 = tic ();
   if (use_parallel && workers > 1)
     report = progress_reporter (o.quiet, o.chains, workers, tempname ());
-    ## The worker processes find functions by name on the path and in the
-    ## current folder only, so the chains are started from the folder of
-    ## the private helpers.
+    % The worker processes find functions by name on the path and in the
+    % current folder only, so the chains are started from the folder of
+    % the private helpers.
     here = pwd ();
-    warn = warning ("query", "Octave:shadowed-function");
-    unwind_protect
-      warning ("off", "Octave:shadowed-function");
-      cd (fullfile (fileparts (mfilename ("fullpath")), "private"));
-      k = numel (chain_ids);
-      out = parcellfun (workers, "run_chain_caught", repmat ({model}, 1, k), repmat ({opts}, 1, k),
-                        num2cell (chain_ids), repmat ({report}, 1, k), "UniformOutput", false,
-                        "VerboseLevel", 0);
-    unwind_protect_cleanup
-      cd (here);
-      warning (warn.state, "Octave:shadowed-function");
-    end_unwind_protect
+    warn = warning ('query', 'Octave:shadowed-function');
+    back = onCleanup (@() leave_folder (here, warn));   % however parcellfun ends
+    warning ('off', 'Octave:shadowed-function');
+    cd (fullfile (fileparts (mfilename ('fullpath')), 'private'));
+    k = numel (chain_ids);
+    out = parcellfun (workers, 'run_chain_caught', repmat ({model}, 1, k), repmat ({opts}, 1, k), ...
+                      num2cell (chain_ids), repmat ({report}, 1, k), 'UniformOutput', false, ...
+                      'VerboseLevel', 0);
+    clear back;
     for c = 1:k
-      if (! isempty (out{c}.error))
-        if (! o.quiet)
-          printf ("\n");
-        endif
-        ## rethrow, not error: an empty identifier would make error () a no-op
+      if (~isempty (out{c}.error))
+        if (~o.quiet)
+          fprintf ('\n');
+        end
+        % rethrow, not error: an empty identifier would make error () a no-op
         rethrow (out{c}.error);
-      endif
-    endfor
-    chains = cellfun (@(r) r.chain, out, "UniformOutput", false);
+      end
+    end
+    chains = cellfun (@(r) r.chain, out, 'UniformOutput', false);
   else
-    report = progress_reporter (o.quiet, o.chains, 1, "");
+    report = progress_reporter (o.quiet, o.chains, 1, '');
     chains = cell (1, numel (chain_ids));
     for i = 1:numel (chain_ids)
       chains{i} = run_chain (model, opts, chain_ids(i), report);
-    endfor
-  endif
-  if (! o.quiet)
-    printf ("\n");
-  endif
+    end
+  end
+  if (~o.quiet)
+    fprintf ('\n');
+  end
   done = cellfun (@(c) c.done, chains);
-  if (! all (done))
-    ## max_sweeps stopped the chains early: their state is in the checkpoint.
-    fit = struct ("complete", false, "sweeps_done", cellfun (@(c) c.k, chains(:)),
-                  "sweeps_total", opts.burnin + opts.draws * opts.thin, "checkpoint", o.checkpoint,
-                  "options", opts);
+  if (~all (done))
+    % max_sweeps stopped the chains early: their state is in the checkpoint.
+    fit = struct ('complete', false, 'sweeps_done', cellfun (@(c) c.k, chains(:)), ...
+                  'sweeps_total', opts.burnin + opts.draws * opts.thin, 'checkpoint', o.checkpoint, ...
+                  'options', opts);
     return;
-  endif
-  if (! isempty (o.chain_ids))
+  end
+  if (~isempty (o.chain_ids))
     chain_results_write (o.chain_file, chains, chain_ids, model, opts, toc (t0));
-  endif
+  end
   fit = assemble_fit (chains, model, opts);
-  if (! isempty (o.chain_ids))
+  if (~isempty (o.chain_ids))
     fit.chain = reshape (chain_ids(fit.chain), [], 1);
-  endif
+  end
   fit.complete = true;
   fit.timing.total_seconds = toc (t0);
-endfunction
+end
 
 function ok = have_parallel ()
   ok = false;
   try
-    if (! isempty (pkg ("list", "parallel")))
-      pkg ("load", "parallel");
-      ok = exist ("parcellfun") > 0;
-    endif
+    if (~isempty (pkg ('list', 'parallel')))
+      pkg ('load', 'parallel');
+      ok = exist ('parcellfun') > 0;
+    end
   catch
     ok = false;
-  end_try_catch
-endfunction
+  end
+end
+
+function leave_folder (here, warn)
+  cd (here);
+  warning (warn.state, 'Octave:shadowed-function');
+end
+
+function n = cores ()
+  if (exist ('OCTAVE_VERSION', 'builtin'))
+    n = nproc ();
+  else
+    n = maxNumCompThreads ();
+  end
+end
 
 %!shared p, Y, small
 %! p = struct ("A", diag ([0.95 0.93]), "C", [0.06 0.01; 0.01 0.08], "nu", 15, "mu", [0.5; 0.2], ...

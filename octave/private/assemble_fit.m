@@ -1,18 +1,20 @@
-## fit = assemble_fit (chains, model, opts)
-## The fit of ariw_estimate from the results of its chains (a cell array of
-## run_chain results, in chain order): the draws of all chains, the path
-## summaries over all of them (elementwise 5/50/95% quantiles of Sigma_t, of
-## the correlations and of the log-variances, posterior means), acceptance
-## rates, mean effective sample sizes of the filter, split R-hat and bulk
-## ESS of every scalar parameter, and the timing.
+% fit = assemble_fit (chains, model, opts)
+% The fit of ariw_estimate from the results of its chains (a cell array of
+% run_chain results, in chain order): the draws of all chains, the path
+% summaries over all of them (elementwise 5/50/95% quantiles of Sigma_t, of
+% the correlations and of the log-variances, posterior means), acceptance
+% rates, mean effective sample sizes of the filter, split R-hat and bulk
+% ESS of every scalar parameter, and the timing.
 function fit = assemble_fit (chains, model, opts)
   C = numel (chains); D = opts.draws; n = model.n; T = model.T;
   fit.y = model.y; fit.x = model.x; fit.lags = model.lags; fit.names = model.names;
   fit.dates = model.dates; fit.exogenous = model.exogenous;
-  fit.time = fit.dates;                  # the time axis ariw_plot_paths reads
-  fit.draws = vertcat (cellfun (@(c) c.draws(:), chains, "UniformOutput", false){:});
+  fit.time = fit.dates;                  % the time axis ariw_plot_paths reads
+  draws = cellfun (@(c) c.draws(:), chains, 'UniformOutput', false);
+  fit.draws = vertcat (draws{:});
   fit.chain = kron ((1:C)', ones (D, 1));
-  paths = cat (4, cellfun (@(c) c.paths, chains, "UniformOutput", false){:});
+  paths = cellfun (@(c) c.paths, chains, 'UniformOutput', false);
+  paths = cat (4, paths{:});
   q = [0.05 0.5 0.95];
   fit.quantile_levels = q;
   fit.sigma_mean = mean (paths, 4);
@@ -20,7 +22,7 @@ function fit = assemble_fit (chains, model, opts)
   sd = zeros (n, T, C * D);
   for i = 1:n
     sd(i,:,:) = sqrt (paths(i,i,:,:));
-  endfor
+  end
   corr = paths ./ (reshape (sd, n, 1, T, []) .* reshape (sd, 1, n, T, []));
   fit.corr_quantiles = quantile (corr, q, 4);
   lv = 2 * log (sd);
@@ -28,14 +30,14 @@ function fit = assemble_fit (chains, model, opts)
   fit.logvar_quantiles = quantile (lv, q, 3);
   if (opts.keep_paths)
     fit.paths = paths;
-  endif
+  end
   [theta, names] = param_pack (fit.draws);
   fit.param_names = names;
   fit.param_draws = theta;
   kept = opts.draws * opts.thin;
-  acc = cell2mat (cellfun (@(c) c.accepted / kept, chains(:), "UniformOutput", false));
-  fit.acceptance = struct ("A", acc(:,1), "C", acc(:,2), "nu", acc(:,3));
-  neff = cell2mat (cellfun (@(c) c.neff_sum / kept, chains(:)', "UniformOutput", false));
+  acc = cell2mat (cellfun (@(c) c.accepted / kept, chains(:), 'UniformOutput', false));
+  fit.acceptance = struct ('A', acc(:,1), 'C', acc(:,2), 'nu', acc(:,3));
+  neff = cell2mat (cellfun (@(c) c.neff_sum / kept, chains(:)', 'UniformOutput', false));
   fit.neff_chain = neff;
   fit.neff_mean = mean (neff, 2);
   fit.particles = opts.particles;
@@ -43,9 +45,9 @@ function fit = assemble_fit (chains, model, opts)
     [fit.rhat, fit.ess_bulk] = ariw_rhat_ess (reshape (theta, D, C, []));
   else
     fit.rhat = NaN (numel (names), 1); fit.ess_bulk = fit.rhat;
-  endif
+  end
   secs = cellfun (@(c) c.seconds, chains(:));
-  fit.timing = struct ("chain_seconds", secs, "sweep_seconds", secs / (opts.burnin + kept));
+  fit.timing = struct ('chain_seconds', secs, 'sweep_seconds', secs / (opts.burnin + kept));
   fit.options = opts;
   fit.prior = model.prior;
-endfunction
+end

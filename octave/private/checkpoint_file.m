@@ -1,5 +1,5 @@
-## file = checkpoint_file (prefix, c)
-## The checkpoint file of chain C: "<prefix>.chain<C>.mat".
+% file = checkpoint_file (prefix, c)
+% The checkpoint file of chain C: "<prefix>.chain<C>.mat".
 function file = checkpoint_file (prefix, c)
-  file = sprintf ("%s.chain%d.mat", prefix, c);
-endfunction
+  file = sprintf ('%s.chain%d.mat', prefix, c);
+end

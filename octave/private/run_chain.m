@@ -1,123 +1,127 @@
-## chain = run_chain (model, opts, c, report)
-## Runs chain C of an estimation: seeds the generators from [opts.seed, c]
-## (nothing else), draws the start (init_state), runs opts.burnin +
-## opts.draws * opts.thin sweeps, adapts the proposal scales during burn-in
-## only, and keeps every opts.thin-th sweep after it. With opts.checkpoint
-## set, the whole state (sweep, parameters, path, scales, generator states,
-## draws so far) is saved every opts.checkpoint_every sweeps and at the end
-## to checkpoint_file (opts.checkpoint, c), and a chain whose file exists
-## resumes from it (the file must belong to the same data, options and
-## chain). At most opts.max_sweeps sweeps run in one call; chain.done says
-## whether the chain is complete. REPORT (a function handle or []) is called
-## after each sweep with (c, k, total, acceptance so far, mean ESS, seconds).
-## The generators' states are restored when the chain returns or fails.
+% chain = run_chain (model, opts, c, report)
+% Runs chain C of an estimation: seeds the generators from [opts.seed, c]
+% (nothing else), draws the start (init_state), runs opts.burnin +
+% opts.draws * opts.thin sweeps, adapts the proposal scales during burn-in
+% only, and keeps every opts.thin-th sweep after it. With opts.checkpoint
+% set, the whole state (sweep, parameters, path, scales, generator states,
+% draws so far) is saved every opts.checkpoint_every sweeps and at the end
+% to checkpoint_file (opts.checkpoint, c), and a chain whose file exists
+% resumes from it (the file must belong to the same data, options and
+% chain). At most opts.max_sweeps sweeps run in one call; chain.done says
+% whether the chain is complete. REPORT (a function handle or []) is called
+% after each sweep with (c, k, total, acceptance so far, mean ESS, seconds).
+% The generators' states are restored when the chain returns or fails.
 function chain = run_chain (model, opts, c, report)
   old = generator_state ();
-  unwind_protect
-    chain = chain_body (model, opts, c, report);
-  unwind_protect_cleanup
-    generator_state (old);
-  end_unwind_protect
-endfunction
+  restore = onCleanup (@() generator_state (old));
+  chain = chain_body (model, opts, c, report);
+end
 
 function ck = chain_body (model, opts, c, report)
   total = opts.burnin + opts.draws * opts.thin;
-  file = "";
-  if (! isempty (opts.checkpoint))
+  file = '';
+  if (~isempty (opts.checkpoint))
     file = checkpoint_file (opts.checkpoint, c);
-  endif
-  if (! isempty (file) && exist (file, "file"))
+  end
+  if (~isempty (file) && exist (file, 'file'))
     ck = load_checkpoint (file, model.fingerprint, c);
     generator_state (ck.generators);
   else
     generator_state ([opts.seed, c]);
     state = init_state (model);
-    ck = struct ("fingerprint", model.fingerprint, "chain", c, "k", 0, "state", state,
-                 "draws", repmat (state.params, opts.draws, 1),
-                 "paths", zeros (model.n, model.n, model.T, opts.draws),
-                 "accepted", zeros (1, 3), "accepted_burnin", zeros (1, 3), "neff_sum", zeros (model.T, 1),
-                 "neff_burnin", zeros (model.T, 1), "seconds", 0, "generators", [], "done", false);
-  endif
+    ck = struct ('fingerprint', model.fingerprint, 'chain', c, 'k', 0, 'state', state, ...
+                 'draws', repmat (state.params, opts.draws, 1), ...
+                 'paths', zeros (model.n, model.n, model.T, opts.draws), ...
+                 'accepted', zeros (1, 3), 'accepted_burnin', zeros (1, 3), 'neff_sum', zeros (model.T, 1), ...
+                 'neff_burnin', zeros (model.T, 1), 'seconds', 0, 'generators', [], 'done', false);
+  end
   targets = [ifelse_(model.n == 1, 0.44, 0.3), ifelse_(model.n == 1, 0.44, 0.25), 0.44];
-  blocks = {"A", "C", "nu"};
+  blocks = {'A', 'C', 'nu'};
   t0 = tic (); sec0 = ck.seconds; ran = 0;
   while (ck.k < total && ran < opts.max_sweeps)
     k = ck.k + 1;
     try
       [ck.state, info] = sweep (ck.state, model);
     catch err
-      if (strcmp (err.identifier, "ariw:samplerFailed"))
-        error ("ariw:samplerFailed", "chain %d, sweep %d: %s%s", c, k, err.message,
-               ifelse_ (isempty (file), "", sprintf (" (the last checkpoint is %s)", file)));
-      endif
+      if (strcmp (err.identifier, 'ariw:samplerFailed'))
+        error ('ariw:samplerFailed', 'chain %d, sweep %d: %s%s', c, k, err.message, ...
+               ifelse_ (isempty (file), '', sprintf (' (the last checkpoint is %s)', file)));
+      end
       rethrow (err);
-    end_try_catch
+    end
     if (k <= opts.burnin)
-      ## Robbins-Monro on the log scales, during burn-in only.
+      % Robbins-Monro on the log scales, during burn-in only.
       g = k ^ -0.6;
       for b = 1:3
-        ck.state.scale.(blocks{b}) *= exp (g * (info.accepted(b) - targets(b)));
-      endfor
-      ck.neff_burnin += info.neff;
-      ck.accepted_burnin += info.accepted;
+        ck.state.scale.(blocks{b}) = ck.state.scale.(blocks{b}) * exp (g * (info.accepted(b) - targets(b)));
+      end
+      ck.neff_burnin = ck.neff_burnin + info.neff;
+      ck.accepted_burnin = ck.accepted_burnin + info.accepted;
     else
-      ck.accepted += info.accepted;
-      ck.neff_sum += info.neff;
+      ck.accepted = ck.accepted + info.accepted;
+      ck.neff_sum = ck.neff_sum + info.neff;
       j = (k - opts.burnin) / opts.thin;
       if (j == fix (j))
         ck.draws(j) = ck.state.params;
         ck.paths(:,:,:,j) = ck.state.path;
-      endif
-    endif
-    ck.k = k; ran += 1;
+      end
+    end
+    ck.k = k; ran = ran + 1;
     ck.seconds = sec0 + toc (t0);
     ck.done = (k == total);
-    if (! isempty (report))
+    if (~isempty (report))
       kept = max (k - opts.burnin, 0);
       if (kept > 0)
         report (c, k, total, ck.accepted / kept, mean (ck.neff_sum) / kept, ck.seconds);
       else
         report (c, k, total, ck.accepted_burnin / k, mean (ck.neff_burnin) / k, ck.seconds);
-      endif
-    endif
-    if (! isempty (file) && (mod (k, opts.checkpoint_every) == 0 || ck.done || ran == opts.max_sweeps))
+      end
+    end
+    if (~isempty (file) && (mod (k, opts.checkpoint_every) == 0 || ck.done || ran == opts.max_sweeps))
       ck.generators = generator_state ();
       save_checkpoint (file, ck);
-    endif
-  endwhile
+    end
+  end
   ck.generators = generator_state ();
-endfunction
+end
 
 function v = ifelse_ (c, a, b)
   if (c)
     v = a;
   else
     v = b;
-  endif
-endfunction
+  end
+end
 
 function save_checkpoint (file, ck)
-  tmp = [file ".part"];
-  save ("-binary", tmp, "ck");
-  [status, msg] = rename (tmp, file);
-  if (status != 0)
-    error ("ariw:checkpoint", "cannot write the checkpoint %s: %s", file, msg);
-  endif
-endfunction
+  tmp = [file '.part'];
+  % Octave's own binary format where Octave runs, a MAT-file elsewhere.
+  if (exist ('OCTAVE_VERSION', 'builtin'))
+    save ('-binary', tmp, 'ck');
+    [status, msg] = rename (tmp, file);
+    ok = (status == 0);
+  else
+    save (tmp, 'ck', '-mat');
+    [ok, msg] = movefile (tmp, file, 'f');
+  end
+  if (~ok)
+    error ('ariw:checkpoint', 'cannot write the checkpoint %s: %s', file, msg);
+  end
+end
 
 function ck = load_checkpoint (file, fingerprint, c)
   try
     s = load (file);
   catch err
-    error ("ariw:checkpoint", "cannot read the checkpoint %s: %s", file, err.message);
-  end_try_catch
-  if (! isfield (s, "ck") || ! isfield (s.ck, "fingerprint"))
-    error ("ariw:checkpoint", "%s is not a checkpoint of ariw_estimate", file);
-  endif
+    error ('ariw:checkpoint', 'cannot read the checkpoint %s: %s', file, err.message);
+  end
+  if (~isfield (s, 'ck') || ~isfield (s.ck, 'fingerprint'))
+    error ('ariw:checkpoint', '%s is not a checkpoint of ariw_estimate', file);
+  end
   ck = s.ck;
-  if (! strcmp (ck.fingerprint, fingerprint) || ck.chain != c)
-    error ("ariw:checkpointMismatch",
-           "the checkpoint %s belongs to another run (other data, options, prior or chain); delete it or choose another checkpoint name",
+  if (~strcmp (ck.fingerprint, fingerprint) || ck.chain ~= c)
+    error ('ariw:checkpointMismatch', ...
+           'the checkpoint %s belongs to another run (other data, options, prior or chain); delete it or choose another checkpoint name', ...
            file);
-  endif
-endfunction
+  end
+end

@@ -1,125 +1,118 @@
-% -*- texinfo -*-
-% @deftypefn  {} {@var{fit} =} ariw_estimate (@var{Y})
-% @deftypefnx {} {@var{fit} =} ariw_estimate (@var{file})
-% @deftypefnx {} {@var{fit} =} ariw_estimate (@dots{}, @var{name}, @var{value}, @dots{})
-% Bayesian estimation of the autoregressive inverse-Wishart model by particle Gibbs.
+% ARIW_ESTIMATE  Bayesian estimation of the autoregressive inverse-Wishart model by particle Gibbs.
 %
-% The model, for t = 1 @dots{} T (docs/estimation.md gives the priors and
-% each update):
+%   fit = ariw_estimate (Y)
+%   fit = ariw_estimate (file)
+%   fit = ariw_estimate (..., name, value, ...)
 %
-% @example
-% y_t = mu + PHI x_t + B log diag(Sigma_t) + chol(Sigma_t, "lower") e_t,  e_t ~ N(0, I)
-% Sigma_t | Sigma_t-1 ~ IW(nu, (nu - n - 1) (C + A Sigma_t-1 A')),  Sigma_1 ~ IW(nu0, V0inv)
-% x_t = [y_t-1; @dots{}; y_t-lags; z_t]    (z_t: optional exogenous columns)
-% @end example
+%   The model, for t = 1 ... T (docs/estimation.md gives the priors and
+%   each update):
 %
-% with A diagonal (entries in (0, 1)), C positive definite and nu > n + 1.
-% @var{Y} is a T-by-n matrix, or the name of a CSV file with a header row
-% (read by @code{ariw_read_csv}: column names become series names, columns
-% named year/quarter/month/date/time become dates). The first @code{lags}
-% rows only provide lags.
+%     y_t = mu + PHI x_t + B log diag(Sigma_t) + chol(Sigma_t, 'lower') e_t,  e_t ~ N(0, I)
+%     Sigma_t | Sigma_t-1 ~ IW(nu, (nu - n - 1) (C + A Sigma_t-1 A')),  Sigma_1 ~ IW(nu0, V0inv)
+%     x_t = [y_t-1; ...; y_t-lags; z_t]    (z_t: optional exogenous columns)
 %
-% One sweep updates the path Sigma_1 @dots{} Sigma_T by the particle Gibbs
-% plug-in, [mu, PHI, B] jointly from their Gaussian conditional, then A, C
-% and nu by random-walk Metropolis steps whose scales adapt during burn-in
-% only. Chains are independent: chain c draws every variate from generators
-% seeded by [seed, c] alone, so any chain can be rerun on its own and gives
-% the same draws. With Octave's @code{parallel} package installed the chains
-% run in parallel processes, otherwise one after the other; the draws are
-% identical either way.
+%   with A diagonal (entries in (0, 1)), C positive definite and nu > n + 1.
+%   Y is a T-by-n matrix, or the name of a CSV file with a header row
+%   (read by ariw_read_csv: column names become series names, columns
+%   named year/quarter/month/date/time become dates). The first lags
+%   rows only provide lags.
 %
-% Options (name, default):
-% @table @code
-% @item lags, 1
-% Number of lagged observations in x_t.
-% @item exogenous, []
-% Matrix of exogenous columns, one row per row of @var{Y}.
-% @item particles, 100
-% Particles of the path update. Check @code{fit.neff_mean}: when the mean
-% effective sample size falls below about 10 at many times, raise it.
-% @item draws, 1000
-% Kept sweeps per chain.
-% @item burnin, 500
-% Sweeps discarded at the start of each chain (the proposal scales adapt there).
-% @item thin, 1
-% Keep every thin-th sweep after burn-in (draws * thin sweeps are run).
-% @item chains, 4
-% Number of chains.
-% @item seed, 1
-% Whole number (or vector of them) from which each chain's seed is derived.
-% @item checkpoint, ""
-% File prefix: chain c saves its state to PREFIX.chainC.mat every
-% @code{checkpoint_every} sweeps and at its end. Rerunning the same call
-% resumes every chain from its file (after an interruption at most the
-% sweeps since the last save are lost); a finished chain is read back
-% without running. A file from other data, options or prior is refused.
-% @item checkpoint_every, 100
-% Sweeps between saves.
-% @item max_sweeps, Inf
-% Run at most this many sweeps per chain in this call (with a checkpoint,
-% to split a long run over several calls). Until every chain has run all
-% its sweeps the result holds only @code{complete} (false),
-% @code{sweeps_done}, @code{sweeps_total}, @code{checkpoint} and @code{options}.
-% @item quiet, false
-% No progress line.
-% @item parallel, true
-% Use the parallel package when it is installed; false runs serially.
-% @item workers, min (chains, nproc)
-% Processes used in parallel.
-% @item prior, struct ()
-% Fields overriding the default prior: coef_mean, coef_sd (n-by-k, k = 1
-% + n*lags + q + n, columns [mu, PHI, B]), A_beta ([a b]), C_dof, C_mean,
-% nu_gamma ([shape scale]), V0inv, nu0; see docs/estimation.md.
-% @item names, dates
-% Series names (cellstr) and dates of the rows of @var{Y} (numeric), for
-% tables and plots.
-% @item keep_paths, false
-% Also return every kept path draw in @code{fit.paths} (n-by-n-by-T-by-draws).
-% @item chain_ids, []
-% Run only these chains (distinct whole numbers in 1 @dots{} chains) of the
-% seeded run, and save them with the options, the prepared data and prior
-% and the data's checksum to @code{chain_file}, for @code{ariw_combine}
-% (docs/scale-out.md). The result is the fit of these chains alone
-% (@code{fit.chain} names them).
-% @item chain_file, "chains_<ids>.mat"
-% The file of @code{chain_ids}; written under a temporary name and renamed,
-% so it exists only complete.
-% @end table
+%   One sweep updates the path Sigma_1 ... Sigma_T by the particle Gibbs
+%   plug-in, [mu, PHI, B] jointly from their Gaussian conditional, then A, C
+%   and nu by random-walk Metropolis steps whose scales adapt during burn-in
+%   only. Chains are independent: chain c draws every variate from generators
+%   seeded by [seed, c] alone, so any chain can be rerun on its own and gives
+%   the same draws. With Octave's parallel package installed the chains
+%   run in parallel processes, otherwise one after the other; the draws are
+%   identical either way.
 %
-% The result @var{fit} holds: @code{draws} (struct array of parameter
-% draws, all chains in chain order; fields A, C, nu, mu, PHI, B, V0inv,
-% nu0), @code{chain} (chain of each draw), @code{y}, @code{x} (data as
-% used, T-by-n and T-by-p), @code{dates} (of the rows of y), @code{lags},
-% @code{names}; @code{sigma_mean} (n-by-n-by-T), @code{sigma_quantiles}
-% and @code{corr_quantiles} (n-by-n-by-T-by-3: elementwise 5, 50 and 95%
-% posterior quantiles of Sigma_t and of its correlations),
-% @code{logvar_mean} (n-by-T), @code{logvar_quantiles} (n-by-T-by-3);
-% @code{param_names}, @code{param_draws} (draws-by-scalars), @code{rhat},
-% @code{ess_bulk} (split R-hat and bulk ESS of every scalar parameter,
-% @code{ariw_rhat_ess}); @code{acceptance} (per chain, of A, C, nu after
-% burn-in), @code{neff_chain} (T-by-chains) and @code{neff_mean} (T-by-1)
-% (mean effective sample size of the filter at each time), @code{timing},
-% @code{options}, @code{prior}, @code{complete}.
+%   Options (name, default):
+%     lags, 1
+%       Number of lagged observations in x_t.
+%     exogenous, []
+%       Matrix of exogenous columns, one row per row of Y.
+%     particles, 100
+%       Particles of the path update. Check fit.neff_mean: when the mean
+%       effective sample size falls below about 10 at many times, raise it.
+%     draws, 1000
+%       Kept sweeps per chain.
+%     burnin, 500
+%       Sweeps discarded at the start of each chain (the proposal scales adapt there).
+%     thin, 1
+%       Keep every thin-th sweep after burn-in (draws * thin sweeps are run).
+%     chains, 4
+%       Number of chains.
+%     seed, 1
+%       Whole number (or vector of them) from which each chain's seed is derived.
+%     checkpoint, ''
+%       File prefix: chain c saves its state to PREFIX.chainC.mat every
+%       checkpoint_every sweeps and at its end. Rerunning the same call
+%       resumes every chain from its file (after an interruption at most the
+%       sweeps since the last save are lost); a finished chain is read back
+%       without running. A file from other data, options or prior is refused.
+%     checkpoint_every, 100
+%       Sweeps between saves.
+%     max_sweeps, Inf
+%       Run at most this many sweeps per chain in this call (with a checkpoint,
+%       to split a long run over several calls). Until every chain has run all
+%       its sweeps the result holds only complete (false),
+%       sweeps_done, sweeps_total, checkpoint and options.
+%     quiet, false
+%       No progress line.
+%     parallel, true
+%       Use the parallel package when it is installed; false runs serially.
+%     workers, min (chains, nproc)
+%       Processes used in parallel.
+%     prior, struct ()
+%       Fields overriding the default prior: coef_mean, coef_sd (n-by-k, k = 1
+%       + n*lags + q + n, columns [mu, PHI, B]), A_beta ([a b]), C_dof, C_mean,
+%       nu_gamma ([shape scale]), V0inv, nu0; see docs/estimation.md.
+%     names, dates
+%       Series names (cellstr) and dates of the rows of Y (numeric), for
+%       tables and plots.
+%     keep_paths, false
+%       Also return every kept path draw in fit.paths (n-by-n-by-T-by-draws).
+%     chain_ids, []
+%       Run only these chains (distinct whole numbers in 1 ... chains) of the
+%       seeded run, and save them with the options, the prepared data and prior
+%       and the data's checksum to chain_file, for ariw_combine
+%       (docs/scale-out.md). The result is the fit of these chains alone
+%       (fit.chain names them).
+%     chain_file, 'chains_<ids>.mat'
+%       The file of chain_ids; written under a temporary name and renamed,
+%       so it exists only complete.
 %
-% Errors: Y with NaN or Inf (@code{ariw:missingData}), too few rows for the
-% lags (@code{ariw:tooFewObservations}), an unreadable or non-numeric CSV
-% (@code{ariw:badCsv}), bad options (@code{ariw:badOption},
-% @code{ariw:badValue}), a failed path update (@code{ariw:samplerFailed},
-% never continued from), a checkpoint of another run
-% (@code{ariw:checkpointMismatch}), a chain file that cannot be written
-% (@code{ariw:chainFile}). Series of which one is nearly a linear
-% combination of the others (such as an interest rate, inflation and the
-% real rate) are estimated, with the warning @code{ariw:nearlyCollinear}
-% naming them: their covariances are nearly singular and the chains mix badly.
+%   The result fit holds: draws (struct array of parameter
+%   draws, all chains in chain order; fields A, C, nu, mu, PHI, B, V0inv,
+%   nu0), chain (chain of each draw), y, x (data as
+%   used, T-by-n and T-by-p), dates (of the rows of y), lags,
+%   names; sigma_mean (n-by-n-by-T), sigma_quantiles
+%   and corr_quantiles (n-by-n-by-T-by-3: elementwise 5, 50 and 95%
+%   posterior quantiles of Sigma_t and of its correlations),
+%   logvar_mean (n-by-T), logvar_quantiles (n-by-T-by-3);
+%   param_names, param_draws (draws-by-scalars), rhat,
+%   ess_bulk (split R-hat and bulk ESS of every scalar parameter,
+%   ariw_rhat_ess); acceptance (per chain, of A, C, nu after
+%   burn-in), neff_chain (T-by-chains) and neff_mean (T-by-1)
+%   (mean effective sample size of the filter at each time), timing,
+%   options, prior, complete.
 %
-% Example:
-% @example
-% fit = ariw_estimate ("examples/data/macrodata.csv", "draws", 500, "burnin", 300);
-% ariw_summary (fit);
-% @end example
-% @seealso{ariw_summary, ariw_simulate, ariw_read_csv, ariw_rhat_ess, ariw_irf, ariw_plot_paths}
-% @end deftypefn
-
+%   Errors: Y with NaN or Inf (ariw:missingData), too few rows for the
+%   lags (ariw:tooFewObservations), an unreadable or non-numeric CSV
+%   (ariw:badCsv), bad options (ariw:badOption,
+%   ariw:badValue), a failed path update (ariw:samplerFailed,
+%   never continued from), a checkpoint of another run
+%   (ariw:checkpointMismatch), a chain file that cannot be written
+%   (ariw:chainFile). Series of which one is nearly a linear
+%   combination of the others (such as an interest rate, inflation and the
+%   real rate) are estimated, with the warning ariw:nearlyCollinear
+%   naming them: their covariances are nearly singular and the chains mix badly.
+%
+%   Example:
+%     fit = ariw_estimate ('examples/data/macrodata.csv', 'draws', 500, 'burnin', 300);
+%     ariw_summary (fit);
+%
+%   See also ariw_summary, ariw_simulate, ariw_read_csv, ariw_rhat_ess, ariw_irf, ariw_plot_paths.
 function fit = ariw_estimate (Y, varargin)
   if (nargin < 1)
     usage_error ('ariw_estimate');

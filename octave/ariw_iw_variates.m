@@ -1,33 +1,28 @@
-% -*- texinfo -*-
-% @deftypefn {} {[@var{c2r}, @var{snr}] =} ariw_iw_variates (@var{n}, @var{nu}, @var{T}, @var{S})
-% Variates of T-by-S inverse-Wishart innovations, as @code{gen_Inuwishinv} takes them.
+% ARIW_IW_VARIATES  Variates of T-by-S inverse-Wishart innovations, as gen_Inuwishinv takes them.
 %
-% The innovations have order @var{n}, @var{nu} degrees of freedom and
-% identity scale (Bartlett construction):
+%   [c2r, snr] = ariw_iw_variates (n, nu, T, S)
 %
-% @table @var
-% @item c2r
-% n-by-T-by-S; @code{c2r(k,j,i)} is chi-square with @var{nu} - k + 1
-% degrees of freedom, drawn as @code{2*randg((nu-k+1)/2)} (Octave has no
-% @code{chi2rnd} without the statistics package).
-% @item snr
-% n(n-1)/2-by-T-by-S standard normal variates (@code{randn}).
-% @end table
+%   The innovations have order n, nu degrees of freedom and
+%   identity scale (Bartlett construction):
 %
-% Row k of @var{c2r} is drawn first, for k = 1 @dots{} n, then @var{snr}, so
-% fixed states of @code{randg} and @code{randn} reproduce both arrays.
-% @var{nu} must exceed @var{n} - 1 (every degree of freedom positive);
-% an inverse-Wishart law with a finite mean needs @var{nu} > @var{n} + 1.
+%     c2r
+%       n-by-T-by-S; c2r(k,j,i) is chi-square with nu - k + 1
+%       degrees of freedom, drawn as 2*randg((nu-k+1)/2) (Octave has no
+%       chi2rnd without the statistics package).
+%     snr
+%       n(n-1)/2-by-T-by-S standard normal variates (randn).
 %
-% Example:
-% @example
-% randg ("state", 1); randn ("state", 2);
-% [c2r, snr] = ariw_iw_variates (3, 10, 1000, 1);
-% W = gen_Inuwishinv (c2r, snr);   # mean close to eye (3) / (10 - 3 - 1)
-% @end example
-% @seealso{gen_Inuwishinv, ariw_pg_variates}
-% @end deftypefn
-
+%   Row k of c2r is drawn first, for k = 1 ... n, then snr, so
+%   fixed states of randg and randn reproduce both arrays.
+%   nu must exceed n - 1 (every degree of freedom positive);
+%   an inverse-Wishart law with a finite mean needs nu > n + 1.
+%
+%   Example:
+%     randg ('state', 1); randn ('state', 2);
+%     [c2r, snr] = ariw_iw_variates (3, 10, 1000, 1);
+%     W = gen_Inuwishinv (c2r, snr);   % mean close to eye (3) / (10 - 3 - 1)
+%
+%   See also gen_Inuwishinv, ariw_pg_variates.
 function [c2r, snr] = ariw_iw_variates (n, nu, T, S)
   if (nargin ~= 4)
     usage_error ('ariw_iw_variates');

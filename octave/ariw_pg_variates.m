@@ -1,39 +1,34 @@
-% -*- texinfo -*-
-% @deftypefn {} {[@var{pg_c2r}, @var{pg_snr}, @var{pg_uu}, @var{pg_uu0}] =} ariw_pg_variates (@var{n}, @var{N}, @var{T}, @var{nu}, @var{nu0})
-% The four variate arrays of one @code{pgibbs_ruvo_fast7e_mex} call.
+% ARIW_PG_VARIATES  The four variate arrays of one pgibbs_ruvo_fast7e_mex call.
 %
-% For a path of @var{T} n-by-n covariance matrices and @var{N} particles:
+%   [pg_c2r, pg_snr, pg_uu, pg_uu0] = ariw_pg_variates (n, N, T, nu, nu0)
 %
-% @table @var
-% @item pg_c2r
-% n-by-N-by-T chi-square variates: at t = 1 row k has @var{nu0} - k + 1
-% degrees of freedom (the initial inverse-Wishart law), at t >= 2
-% @var{nu} - k + 1 (the transition).
-% @item pg_snr
-% n(n-1)/2-by-N-by-T standard normal variates.
-% @item pg_uu
-% N-by-T uniforms on [0, 1) for the forward resampling.
-% @item pg_uu0
-% 1-by-T uniforms on [0, 1) for the backward draw.
-% @end table
+%   For a path of T n-by-n covariance matrices and N particles:
 %
-% The arrays come from Octave's generators in this order: the t = 1 slices of
-% @var{pg_c2r} and @var{pg_snr} (@code{randg}, @code{randn}), the slices
-% t >= 2 (the same), then @var{pg_uu} and @var{pg_uu0} (@code{rand}).
-% Fixed states of @code{randg}, @code{randn} and @code{rand} therefore
-% reproduce them. Pass the same @var{nu} to the sampler: the sampler reads
-% the degrees of freedom only from these variates. @var{nu} and @var{nu0}
-% must exceed @var{n} - 1; the sampler itself needs @var{nu} > @var{n} + 1.
+%     pg_c2r
+%       n-by-N-by-T chi-square variates: at t = 1 row k has nu0 - k + 1
+%       degrees of freedom (the initial inverse-Wishart law), at t >= 2
+%       nu - k + 1 (the transition).
+%     pg_snr
+%       n(n-1)/2-by-N-by-T standard normal variates.
+%     pg_uu
+%       N-by-T uniforms on [0, 1) for the forward resampling.
+%     pg_uu0
+%       1-by-T uniforms on [0, 1) for the backward draw.
 %
-% Example:
-% @example
-% [c2r, snr, uu, uu0] = ariw_pg_variates (n, 100, T, nu, nu0);
-% p_sm = pgibbs_ruvo_fast7e_mex (p_sm0, yt, xt, nu, A, C, mu, PHI, B, V0inv, ...
-%                                c2r, snr, uu, uu0);
-% @end example
-% @seealso{pgibbs_ruvo_fast7e_mex, ariw_iw_variates}
-% @end deftypefn
-
+%   The arrays come from Octave's generators in this order: the t = 1 slices of
+%   pg_c2r and pg_snr (randg, randn), the slices
+%   t >= 2 (the same), then pg_uu and pg_uu0 (rand).
+%   Fixed states of randg, randn and rand therefore
+%   reproduce them. Pass the same nu to the sampler: the sampler reads
+%   the degrees of freedom only from these variates. nu and nu0
+%   must exceed n - 1; the sampler itself needs nu > n + 1.
+%
+%   Example:
+%     [c2r, snr, uu, uu0] = ariw_pg_variates (n, 100, T, nu, nu0);
+%     p_sm = pgibbs_ruvo_fast7e_mex (p_sm0, yt, xt, nu, A, C, mu, PHI, B, V0inv, ...
+%                                    c2r, snr, uu, uu0);
+%
+%   See also pgibbs_ruvo_fast7e_mex, ariw_iw_variates.
 function [pg_c2r, pg_snr, pg_uu, pg_uu0] = ariw_pg_variates (n, N, T, nu, nu0)
   if (nargin ~= 5)
     usage_error ('ariw_pg_variates');

@@ -1,16 +1,12 @@
 % USAGE_ERROR  Raise Octave:invalid-fun-call for a wrong number of
 % arguments, with the usage block of fname's help as the message: the
 % consecutive lines, from the first, that call fname or continue such a
-% line (after one ending in ...). Octave renders the usage of help written
-% in Texinfo itself (its @deftypefn lines).
+% line (after one ending in ...).
 %
 %   usage_error (fname)
 function usage_error (fname)
   if (exist ('OCTAVE_VERSION', 'builtin'))
-    [text, format] = get_help_text (fname);
-    if (strcmp (format, 'texinfo'))
-      print_usage (fname);
-    end
+    text = get_help_text (fname);
   else
     text = help (fname);
   end

@@ -3,8 +3,9 @@
 # The toolbox, its plug-in entry files and the examples (examples/lib
 # included) are written in syntax MATLAB also accepts: outside %! test blocks
 # and comments, no Octave-only end keywords, unwind_protect, do-until, ! or
-# !=, # comments, increments or compound assignments, printf, puts, fputs or
-# fdisp, double-quoted strings, or a call broken across lines without ... .
+# !=, # comments, increments or compound assignments, printf, puts, fputs,
+# fdisp or print_usage, double-quoted strings, or a call broken across lines
+# without ... .
 # Prints FILE:LINE: WHAT for each finding. The scanner is checked first on
 # two fixtures: every line of octave_only.m must be reported, nothing of
 # matlab_ok.m.
@@ -64,8 +65,8 @@ block > 0 { next }
   if (code ~ /!=/) report("!= (use ~=)")
   else if (code ~ /!/) report("! negation (use ~)")
   if (code ~ /\+\+|--|\+=|-=|\*=|\/=/) report("increment or compound assignment")
-  if (code ~ /(^|[^A-Za-z0-9_])(printf|puts|fputs|fdisp)[ \t]*\(/)
-    report("Octave-only output call (printf, puts, fputs, fdisp)")
+  if (code ~ /(^|[^A-Za-z0-9_])(printf|puts|fputs|fdisp|print_usage)[ \t]*\(/)
+    report("Octave-only call (printf, puts, fputs, fdisp, print_usage)")
 }
 END { exit found }
 ' "$@"

@@ -25,6 +25,7 @@ printf ('%d\n', k);
 puts ('text');
 fputs (stdout, 'text');
 fdisp (stdout, k);
+print_usage ();
 s = "text";
 s = ['it''s ', "x"];
 y = max (1,

@@ -52,12 +52,7 @@ function varargout = ariw_response (params, nlength, shock, y0, SIG0, Inuwishinv
   if (nargin ~= 7 && nargin ~= 9)
     usage_error (me);
   end
-  A = param_field (me, params, 'A');
-  need_double (me, 'A', A);
-  n = size (A, 1);
-  if (n < 1)
-    input_error (me, 'badShape', 'A must be n-by-n with n >= 1; it is %s', size_text (A));
-  end
+  n = model_order (me, params);
   [A, C, nu, mu, PHI, B] = model_params (me, params, n, [], '');
   if (mod (size (PHI, 2), n) ~= 0)
     input_error (me, 'badShape', 'PHI must be n-by-n*p = %d-by-%d*p (p lags); it is %s', n, n, size_text (PHI));

@@ -4,12 +4,7 @@
 % WHO names the calling function in the messages. The covariance law and
 % the level equation are checked by model_params, the initial law here.
 function [n, p] = params_check (params, who)
-  A = param_field (who, params, 'A');
-  need_double (who, 'A', A);
-  n = size (A, 1);
-  if (n < 1)
-    input_error (who, 'badShape', 'A must be n-by-n with n >= 1; it is %s', size_text (A));
-  end
+  n = model_order (who, params);
   PHI = param_field (who, params, 'PHI');
   need_double (who, 'PHI', PHI);
   p = size (PHI, 2);

@@ -67,7 +67,9 @@ while [ \$# -gt 0 ]; do
 done
 shift
 [ "\${1:-}" = "--" ] && shift
-export HOME=$work/remote
+# sshd gives the remote command the login shell in SHELL; GNU parallel's
+# remote wrapper runs the job with it (and CI may start us without one).
+export HOME=$work/remote SHELL=/bin/sh
 cd "\$HOME"
 exec sh -c "\$*"
 EOF

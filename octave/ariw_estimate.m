@@ -103,7 +103,10 @@
 %   ariw:badValue), a failed path update (ariw:samplerFailed,
 %   never continued from), a checkpoint of another run
 %   (ariw:checkpointMismatch), a chain file that cannot be written
-%   (ariw:chainFile). Series of which one is nearly a linear
+%   (ariw:chainFile), a constant series (ariw:constantSeries), series
+%   of which one is exactly a linear combination of the others
+%   (ariw:collinearSeries: their residual covariance is singular). Series
+%   of which one is nearly a linear
 %   combination of the others (such as an interest rate, inflation and the
 %   real rate) are estimated, with the warning ariw:nearlyCollinear
 %   naming them: their covariances are nearly singular and the chains mix badly.
@@ -231,13 +234,26 @@ function fit = ariw_estimate (Y, varargin)
     X(:, n*L + (1:q)) = Z(L+1:end, :);
   end
   y = Y(L+1:end, :);
+  flat = find (all (y == y(1,:), 1));
+  if (~isempty (flat))
+    error ('ariw:constantSeries', ...
+           'ariw_estimate: series %s is constant after the first %d rows: it has no variance to model; leave it out', ...
+           strjoin (names(flat), ', '), L);
+  end
 
   model = build_model (y, X, n, p, T, o);
   dates = dates(L+1:end);
   model.lags = L; model.names = names(:)'; model.dates = dates(:);
   model.exogenous = q;
+  w = abs (model.ols.collinear.weights);
+  if (model.ols.singular)
+    % No positive definite Sigma_t gives residuals confined to a subspace:
+    % the model does not apply, and any estimate would be noise.
+    error ('ariw:collinearSeries', ...
+           ['ariw_estimate: series %s are collinear: one is a linear combination of the others, so their ', ...
+            'residual covariance is singular; leave one of them out'], strjoin (names(w > 0.1 * max (w)), ', '));
+  end
   if (n > 1 && model.ols.collinear.eig < 1e-3)
-    w = abs (model.ols.collinear.weights);
     warning ('ariw:nearlyCollinear', ...
              ['ariw_estimate: series %s are nearly collinear (smallest eigenvalue of the correlation of their ', ...
               'residuals %.2g): one is nearly a linear combination of the others, so the covariances are ', ...
@@ -424,6 +440,24 @@ end
 %! lastwarn ("");
 %! ariw_estimate (Y, small{:}, "chains", 1);
 %! assert (lastwarn (), "");
+
+%!test
+%! ## Data the model cannot describe: a constant series, and series of which
+%! ## one is exactly a linear combination of the others (the lags are then
+%! ## collinear too), with and without rounding in the combination.
+%! cases = {[Y, 2.5 * ones(rows (Y), 1)], "ariw:constantSeries", "series y3 is constant";
+%!          [Y, Y(:,1) + Y(:,2)], "ariw:collinearSeries", "series y1, y2, y3 are collinear";
+%!          [Y, Y(:,1) / 3], "ariw:collinearSeries", "series y1, y3 are collinear";
+%!          [Y(:,1), Y(:,1) * 2], "ariw:collinearSeries", "series y1, y2 are collinear"};
+%! for c = 1:rows (cases)
+%!   try
+%!     ariw_estimate (cases{c,1}, small{:}, "chains", 1);
+%!     error ("test:noError", "no error");
+%!   catch err
+%!     assert (err.identifier, cases{c,2});
+%!     assert (! isempty (strfind (err.message, cases{c,3})), err.message);
+%!   end_try_catch
+%! endfor
 
 %!error <Y has NaN or Inf in rows 3, 7> ariw_estimate (setfield (struct ("y", Y), "y", [Y(1:2,:); NaN 1; Y(4:6,:); Inf 0; Y(8:end,:)]).y)
 %!error <Y has NaN or Inf in row 3: missing observations> ariw_estimate ([Y(1:2,:); NaN 1; Y(4:end,:)])

@@ -1,15 +1,23 @@
 % model = build_model (y, x, n, p, T, o)
 % What every chain of ariw_estimate needs: the data (y T-by-n, x T-by-p),
-% the least-squares fit used for defaults and starts (model.ols: G, S and
+% the least-squares fit used for defaults and starts (model.ols: G, S,
 % collinear, the smallest eigenvalue of the residual correlation with its
-% eigenvector), the prior (defaults
+% eigenvector, and singular, true when the residual covariance is not
+% positive definite; S is then its diagonal), the prior (defaults
 % overridden by the fields of o.prior, each checked), the first proposal
 % scales and the fingerprint of everything that determines the draws (data,
 % prior, particles, draws, burn-in, thinning, seed), which checkpoints carry.
 function model = build_model (y, x, n, p, T, o)
   k = 1 + p + n;
   W = [ones(T, 1), x];
-  Gols = (W \ y).';
+  if (rank (W) < size (W, 2))
+    % Collinear regressors (a series that is a sum of others, repeated
+    % exogenous columns): the minimum-norm solution, whose residuals are
+    % still the projection's; mldivide's basic solution here is not.
+    Gols = (pinv (W) * y).';
+  else
+    Gols = (W \ y).';
+  end
   E = y - W * Gols.';
   S = E.' * E / (T - size (W, 2));
   S = (S + S.') / 2;
@@ -19,8 +27,11 @@ function model = build_model (y, x, n, p, T, o)
   [V, ev] = eig (S ./ (sd * sd.'));
   [lmin, i] = min (diag (ev));
   collinear = struct ('eig', max (lmin, 0), 'weights', V(:,i));
+  % Singular: S fails its factorisation or its correlation has an
+  % eigenvalue at rounding level (exact collinearity seen through rounding).
   [~, bad] = chol (S);
-  if (bad)
+  singular = bad > 0 || lmin < 1000 * n * eps;
+  if (singular)
     S = diag (max (diag (S), eps));
   end
   sy = std (y).'; my = abs (mean (y)).';
@@ -72,7 +83,7 @@ function model = build_model (y, x, n, p, T, o)
   end
   model = struct ('y', y, 'x', x, 'n', n, 'p', p, 'T', T, 'particles', o.particles);
   model.prior = prior;
-  model.ols = struct ('G', Gols, 'S', S, 'collinear', collinear);
+  model.ols = struct ('G', Gols, 'S', S, 'collinear', collinear, 'singular', singular);
   model.scale0 = struct ('A', 0.02, 'C', 0.1, 'nu', 2);
   key = sprintf ('%.17g,', y, x, o.particles, o.draws, o.burnin, o.thin, o.seed, ...
                  prior.coef_mean, prior.coef_sd, prior.A_beta, prior.C_dof, prior.C_mean, ...

@@ -7,6 +7,7 @@
 %   fields. A field in double quotes may contain commas, and "" in it stands
 %   for one quote; it ends on its line. Numeric fields are read as numbers
 %   (commas only as thousands separators, as in "1,234.5"), an empty field as NaN.
+%   Lines may end in LF or CRLF; a UTF-8 byte-order mark is skipped.
 %
 %   Columns named year, quarter, month, date or time (any case) are time
 %   columns, not series: dates (T-by-1) is year + (quarter - 1)/4,
@@ -35,6 +36,11 @@ function [Y, names, dates] = ariw_read_csv (file)
   end
   text = fread (fid, Inf, '*char').';
   fclose (fid);
+  % A UTF-8 byte-order mark (spreadsheet exports write one) is not part of
+  % the first column's name.
+  if (numel (text) >= 3 && isequal (double (text(1:3)), [239 187 191]))
+    text = text(4:end);
+  end
   lines = regexp (text, '\r?\n', 'split');
   keep = ~cellfun (@(l) all (isspace (l)), lines);
   lineno = find (keep);
@@ -167,6 +173,18 @@ end
 %!function f = write_tmp (text)
 %!  f = [tempname() ".csv"]; fid = fopen (f, "w"); fputs (fid, text); fclose (fid);
 %!endfunction
+
+%!test
+%! ## a spreadsheet export: byte-order mark, CRLF line ends
+%! f = write_tmp ([char([239 187 191]) "year,quarter,gdp\r\n2000,1,1.5\r\n2000,2,1.7\r\n"]);
+%! unwind_protect
+%!   [Y, names, dates] = ariw_read_csv (f);
+%!   assert (names, {"gdp"});
+%!   assert (dates, [2000; 2000.25]);
+%!   assert (Y, [1.5; 1.7]);
+%! unwind_protect_cleanup
+%!   unlink (f);
+%! end_unwind_protect
 
 %!test
 %! f = write_tmp ("\"year\",\"quarter\",\"gdp\",\"infl\"\n1959,1,1.5,2\r\n1959,2,,3\n\n1960,1,2.5e1,NaN\n");

@@ -59,7 +59,10 @@ function [Y, names, dates] = ariw_read_csv (file)
   for r = 1:T
     [f, bad] = split_fields (lines{r+1});
     quote_check (bad, file, lineno(r+1));
-    if (numel (f) ~= m)
+    if (numel (f) ~= m && m == 1 && any (lines{1} == ';'))
+      error ('ariw:badCsv', ['ariw_read_csv: %s: line %d separates its fields with '';''; ', ...
+             'ariw_read_csv reads comma-separated files with a point as the decimal mark'], file, lineno(1));
+    elseif (numel (f) ~= m)
       error ('ariw:badCsv', 'ariw_read_csv: %s: line %d has %d fields; the header has %d', ...
              file, lineno(r+1), numel (f), m);
     end
@@ -217,6 +220,7 @@ end
 %! assert (names([1 8 12]), {"realgdp", "tbilrate", "realint"});
 %! assert (dates([1 end]), [1959; 2009.5]);
 
+%!error <line 1 separates its fields with ';'> f = write_tmp ("gdp;infl\n1,5;2,0\n"); unwind_protect, ariw_read_csv (f); unwind_protect_cleanup, unlink (f); end_unwind_protect
 %!error <line 3 has 3 fields; the header has 2> f = write_tmp ("a,b\n1,2\n1,2,3\n"); unwind_protect, ariw_read_csv (f); unwind_protect_cleanup, unlink (f); end_unwind_protect
 %!error <column 'b' is not numeric \(line 3: 'x'\)> f = write_tmp ("a,b\n1,2\n1,x\n"); unwind_protect, ariw_read_csv (f); unwind_protect_cleanup, unlink (f); end_unwind_protect
 %!error <column 'GDP, real' is not numeric \(line 2: '1,5'\)> f = write_tmp ("\"GDP, real\",b\n\"1,5\",2\n"); unwind_protect, ariw_read_csv (f); unwind_protect_cleanup, unlink (f); end_unwind_protect

@@ -13,7 +13,7 @@ function progress_line (c, k, total, acc, ess, secs, chains, workers, folder)
   last = now_;
   if (isempty (folder))
     done = (c - 1) * total + k;
-    line = sprintf ('chain %d/%d  sweep %d/%d%s', c, chains, k, total, '');
+    line = sprintf ('chain %d/%d sweep %d/%d', c, chains, k, total);
   else
     fid = fopen (fullfile (folder, sprintf ('chain%d', c)), 'w');
     fprintf (fid, '%d %d', c, k);
@@ -29,10 +29,14 @@ function progress_line (c, k, total, acc, ess, secs, chains, workers, folder)
         end
       end
     end
-    line = sprintf ('%d chains on %d processes  sweeps %d/%d', chains, workers, done, chains * total);
+    line = sprintf ('%d chains: sweeps %d/%d', chains, done, chains * total);
   end
   left = secs / k * (chains * total - done) / workers;
-  fprintf ('\r%s  acceptance A %.2f C %.2f nu %.2f  mean ESS %.1f  %s left   ', line, acc, ess, duration (left));
+  % Short enough for an 80-column terminal, where a longer line would wrap
+  % and every update would land on a new line; padded to erase the last one.
+  line = sprintf ('%s  acc A %.0f%% C %.0f%% nu %.0f%%  filter ESS %.0f  %s left', ...
+                  line, 100 * acc, ess, duration (left));
+  fprintf ('\r%-79s', line);
   if (exist ('OCTAVE_VERSION', 'builtin'))
     fflush (stdout);
   end
@@ -43,7 +47,31 @@ function s = duration (t)
     s = '?';
   elseif (t < 60)
     s = sprintf ('%.0fs', t);
+  elseif (t < 3600)
+    t = round (t);
+    s = sprintf ('%dm%02ds', floor (t / 60), mod (t, 60));
   else
-    s = sprintf ('%dm%02ds', floor (t / 60), round (mod (t, 60)));
+    t = round (t / 60);
+    s = sprintf ('%dh%02dm', floor (t / 60), mod (t, 60));
   end
 end
+
+%!test
+%! ## The line of a long serial run and of parallel workers fits an
+%! ## 80-column terminal and says where the run is; a last sweep always prints.
+%! clear progress_line;
+%! out = evalc ("progress_line (4, 1500, 1500, [0.3 0.25 0.5], 49.6, 100, 4, 1, '')");
+%! assert (out(1), "\r");
+%! assert (numel (out), 80);
+%! assert (strtrim (out(2:end)), "chain 4/4 sweep 1500/1500  acc A 30% C 25% nu 50%  filter ESS 50  0s left");
+%! d = tempname (); mkdir (d);
+%! unwind_protect
+%!   evalc ("progress_line (1, 6000, 6000, [0.3 0.25 0.5], 49.6, 7000, 4, 4, d)");
+%!   clear progress_line;   # its rate limit would skip this update
+%!   out = evalc ("progress_line (2, 10, 6000, [0.31 0.2 0.44], 80.25, 4, 4, 4, d)");
+%!   assert (numel (out), 80);
+%!   assert (strtrim (out(2:end)), "4 chains: sweeps 6010/24000  acc A 31% C 20% nu 44%  filter ESS 80  29m59s left");
+%! unwind_protect_cleanup
+%!   confirm_recursive_rmdir (false, "local");
+%!   rmdir (d, "s");
+%! end_unwind_protect

@@ -15,19 +15,25 @@ function progress_line (c, k, total, acc, ess, secs, chains, workers, folder)
     done = (c - 1) * total + k;
     line = sprintf ('chain %d/%d sweep %d/%d', c, chains, k, total);
   else
+    % Each worker writes its chain's status; the line shows the sweeps of
+    % all chains and their mean acceptance and filter ESS.
     fid = fopen (fullfile (folder, sprintf ('chain%d', c)), 'w');
-    fprintf (fid, '%d %d', c, k);
+    fprintf (fid, '%d %d %.17g %.17g %.17g %.17g', c, k, acc, ess);
     fclose (fid);
-    done = 0;
+    done = 0; sum_acc = 0; sum_ess = 0; seen = 0;
     for j = 1:chains
       fid = fopen (fullfile (folder, sprintf ('chain%d', j)), 'r');
       if (fid >= 0)
-        v = fscanf (fid, '%d');
+        v = fscanf (fid, '%f');
         fclose (fid);
-        if (numel (v) == 2)
+        if (numel (v) == 6)
           done = done + v(2);
+          sum_acc = sum_acc + v(3:5).'; sum_ess = sum_ess + v(6); seen = seen + 1;
         end
       end
+    end
+    if (seen > 0)
+      acc = sum_acc / seen; ess = sum_ess / seen;
     end
     line = sprintf ('%d chains: sweeps %d/%d', chains, done, chains * total);
   end
@@ -58,7 +64,8 @@ end
 
 %!test
 %! ## The line of a long serial run and of parallel workers fits an
-%! ## 80-column terminal and says where the run is; a last sweep always prints.
+%! ## 80-column terminal and says where the run is (with workers, the sweeps of
+%! ## all chains and their mean rates); a last sweep always prints.
 %! clear progress_line;
 %! out = evalc ("progress_line (4, 1500, 1500, [0.3 0.25 0.5], 49.6, 100, 4, 1, '')");
 %! assert (out(1), "\r");
@@ -68,9 +75,9 @@ end
 %! unwind_protect
 %!   evalc ("progress_line (1, 6000, 6000, [0.3 0.25 0.5], 49.6, 7000, 4, 4, d)");
 %!   clear progress_line;   # its rate limit would skip this update
-%!   out = evalc ("progress_line (2, 10, 6000, [0.31 0.2 0.44], 80.25, 4, 4, 4, d)");
+%!   out = evalc ("progress_line (2, 10, 6000, [0.32 0.35 0.42], 80.4, 4, 4, 4, d)");
 %!   assert (numel (out), 80);
-%!   assert (strtrim (out(2:end)), "4 chains: sweeps 6010/24000  acc A 31% C 20% nu 44%  filter ESS 80  29m59s left");
+%!   assert (strtrim (out(2:end)), "4 chains: sweeps 6010/24000  acc A 31% C 30% nu 46%  filter ESS 65  29m59s left");
 %! unwind_protect_cleanup
 %!   confirm_recursive_rmdir (false, "local");
 %!   rmdir (d, "s");

@@ -105,7 +105,8 @@
 %   (ariw:checkpointMismatch), a chain file that cannot be written
 %   (ariw:chainFile), a constant series (ariw:constantSeries), series
 %   of which one is exactly a linear combination of the others
-%   (ariw:collinearSeries: their residual covariance is singular). Series
+%   or predicted exactly by the lags and exogenous columns
+%   (ariw:collinearSeries: the residual covariance is singular). Series
 %   of which one is nearly a linear
 %   combination of the others (such as an interest rate, inflation and the
 %   real rate) are estimated, with the warning ariw:nearlyCollinear
@@ -236,24 +237,33 @@ function fit = ariw_estimate (Y, varargin)
   y = Y(L+1:end, :);
   flat = find (all (y == y(1,:), 1));
   if (~isempty (flat))
-    error ('ariw:constantSeries', ...
-           'ariw_estimate: series %s is constant after the first %d rows: it has no variance to model; leave it out', ...
-           strjoin (names(flat), ', '), L);
+    where = '';
+    if (L > 0)
+      where = sprintf (' after the first %d rows (the lags)', L);
+    end
+    error ('ariw:constantSeries', 'ariw_estimate: series %s is constant%s: it has no variance to model; leave it out', ...
+           strjoin (names(flat), ', '), where);
   end
 
   model = build_model (y, X, n, p, T, o);
   dates = dates(L+1:end);
   model.lags = L; model.names = names(:)'; model.dates = dates(:);
   model.exogenous = q;
-  w = abs (model.ols.collinear.weights);
-  if (model.ols.singular)
+  if (any (model.ols.singular))
     % No positive definite Sigma_t gives residuals confined to a subspace:
     % the model does not apply, and any estimate would be noise.
-    error ('ariw:collinearSeries', ...
-           ['ariw_estimate: series %s are collinear: one is a linear combination of the others, so their ', ...
-            'residual covariance is singular; leave one of them out'], strjoin (names(w > 0.1 * max (w)), ', '));
+    which = names(model.ols.singular);
+    if (numel (which) > 1)
+      what = sprintf (['series %s are collinear: given the lags and exogenous columns, one is a linear ', ...
+                       'combination of the others; leave one of them out'], strjoin (which, ', '));
+    else
+      what = sprintf (['series %s is predicted exactly by the lags and exogenous columns (its residuals ', ...
+                       'are 0); leave it out'], which{1});
+    end
+    error ('ariw:collinearSeries', 'ariw_estimate: %s', what);
   end
   if (n > 1 && model.ols.collinear.eig < 1e-3)
+    w = abs (model.ols.collinear.weights);
     warning ('ariw:nearlyCollinear', ...
              ['ariw_estimate: series %s are nearly collinear (smallest eigenvalue of the correlation of their ', ...
               'residuals %.2g): one is nearly a linear combination of the others, so the covariances are ', ...
@@ -448,10 +458,14 @@ end
 %! cases = {[Y, 2.5 * ones(rows (Y), 1)], "ariw:constantSeries", "series y3 is constant";
 %!          [Y, Y(:,1) + Y(:,2)], "ariw:collinearSeries", "series y1, y2, y3 are collinear";
 %!          [Y, Y(:,1) / 3], "ariw:collinearSeries", "series y1, y3 are collinear";
-%!          [Y(:,1), Y(:,1) * 2], "ariw:collinearSeries", "series y1, y2 are collinear"};
+%!          [Y(:,1), Y(:,1) * 2], "ariw:collinearSeries", "series y1, y2 are collinear";
+%!          [Y, 0.5 * (1:rows (Y))'], "ariw:collinearSeries", "series y3 is predicted exactly by the lags";
+%!          {Y(:,1), "lags", 0, "exogenous", Y(:,1)}, "ariw:collinearSeries", "series y1 is predicted exactly";
+%!          {[Y(:,1), ones(rows (Y), 1)], "lags", 0}, "ariw:constantSeries", "series y2 is constant: it has"};
+%! cases(1:end-2,1) = cellfun (@(y) {y}, cases(1:end-2,1), "UniformOutput", false);
 %! for c = 1:rows (cases)
 %!   try
-%!     ariw_estimate (cases{c,1}, small{:}, "chains", 1);
+%!     ariw_estimate (cases{c,1}{:}, small{:}, "chains", 1);
 %!     error ("test:noError", "no error");
 %!   catch err
 %!     assert (err.identifier, cases{c,2});

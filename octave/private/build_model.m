@@ -2,8 +2,8 @@
 % What every chain of ariw_estimate needs: the data (y T-by-n, x T-by-p),
 % the least-squares fit used for defaults and starts (model.ols: G, S,
 % collinear, the smallest eigenvalue of the residual correlation with its
-% eigenvector, and singular, true when the residual covariance is not
-% positive definite; S is then its diagonal), the prior (defaults
+% eigenvector, and singular, n-by-1 logical marking the series whose
+% residuals make their covariance singular; S is then its diagonal), the prior (defaults
 % overridden by the fields of o.prior, each checked), the first proposal
 % scales and the fingerprint of everything that determines the draws (data,
 % prior, particles, draws, burn-in, thinning, seed), which checkpoints carry.
@@ -27,11 +27,17 @@ function model = build_model (y, x, n, p, T, o)
   [V, ev] = eig (S ./ (sd * sd.'));
   [lmin, i] = min (diag (ev));
   collinear = struct ('eig', max (lmin, 0), 'weights', V(:,i));
-  % Singular: S fails its factorisation or its correlation has an
+  % Singular: a series the regressors predict exactly (residual at rounding
+  % level), S failing its factorisation, or its correlation with an
   % eigenvalue at rounding level (exact collinearity seen through rounding).
+  % singular marks the series involved.
   [~, bad] = chol (S);
-  singular = bad > 0 || lmin < 1000 * n * eps;
-  if (singular)
+  singular = sqrt (diag (S)) <= 1e-10 * std (y).';
+  if (~any (singular) && (bad > 0 || lmin < 1000 * n * eps))
+    w = abs (V(:,i));
+    singular = w > 0.1 * max (w);
+  end
+  if (any (singular))
     S = diag (max (diag (S), eps));
   end
   sy = std (y).'; my = abs (mean (y)).';

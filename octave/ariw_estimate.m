@@ -245,23 +245,10 @@ function fit = ariw_estimate (Y, varargin)
            strjoin (names(flat), ', '), where);
   end
 
-  model = build_model (y, X, n, p, T, o);
+  model = build_model (y, X, n, p, T, o, names);
   dates = dates(L+1:end);
   model.lags = L; model.names = names(:)'; model.dates = dates(:);
   model.exogenous = q;
-  if (any (model.ols.singular))
-    % No positive definite Sigma_t gives residuals confined to a subspace:
-    % the model does not apply, and any estimate would be noise.
-    which = names(model.ols.singular);
-    if (numel (which) > 1)
-      what = sprintf (['series %s are collinear: given the lags and exogenous columns, one is a linear ', ...
-                       'combination of the others; leave one of them out'], strjoin (which, ', '));
-    else
-      what = sprintf (['series %s is predicted exactly by the lags and exogenous columns (its residuals ', ...
-                       'are 0); leave it out'], which{1});
-    end
-    error ('ariw:collinearSeries', 'ariw_estimate: %s', what);
-  end
   if (n > 1 && model.ols.collinear.eig < 1e-3)
     w = abs (model.ols.collinear.weights);
     warning ('ariw:nearlyCollinear', ...

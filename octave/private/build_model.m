@@ -1,13 +1,14 @@
-% model = build_model (y, x, n, p, T, o)
+% model = build_model (y, x, n, p, T, o, names)
 % What every chain of ariw_estimate needs: the data (y T-by-n, x T-by-p),
-% the least-squares fit used for defaults and starts (model.ols: G, S,
+% the least-squares fit used for defaults and starts (model.ols: G, S and
 % collinear, the smallest eigenvalue of the residual correlation with its
-% eigenvector, and singular, n-by-1 logical marking the series whose
-% residuals make their covariance singular; S is then its diagonal), the prior (defaults
+% eigenvector), the prior (defaults
 % overridden by the fields of o.prior, each checked), the first proposal
 % scales and the fingerprint of everything that determines the draws (data,
 % prior, particles, draws, burn-in, thinning, seed), which checkpoints carry.
-function model = build_model (y, x, n, p, T, o)
+% Residuals with a singular covariance end the call with
+% ariw:collinearSeries, naming the series (names) involved.
+function model = build_model (y, x, n, p, T, o, names)
   k = 1 + p + n;
   W = [ones(T, 1), x];
   if (rank (W) < size (W, 2))
@@ -30,7 +31,8 @@ function model = build_model (y, x, n, p, T, o)
   % Singular: a series the regressors predict exactly (residual at rounding
   % level), S failing its factorisation, or its correlation with an
   % eigenvalue at rounding level (exact collinearity seen through rounding).
-  % singular marks the series involved.
+  % No positive definite Sigma_t gives residuals confined to a subspace: the
+  % model does not apply, and any estimate would be noise.
   [~, bad] = chol (S);
   singular = sqrt (diag (S)) <= 1e-10 * std (y).';
   if (~any (singular) && (bad > 0 || lmin < 1000 * n * eps))
@@ -38,7 +40,15 @@ function model = build_model (y, x, n, p, T, o)
     singular = w > 0.1 * max (w);
   end
   if (any (singular))
-    S = diag (max (diag (S), eps));
+    which = names(singular);
+    if (numel (which) > 1)
+      what = sprintf (['series %s are collinear: given the lags and exogenous columns, one is a linear ', ...
+                       'combination of the others; leave one of them out'], strjoin (which, ', '));
+    else
+      what = sprintf (['series %s is predicted exactly by the lags and exogenous columns (its residuals ', ...
+                       'are 0); leave it out'], which{1});
+    end
+    error ('ariw:collinearSeries', 'ariw_estimate: %s', what);
   end
   sy = std (y).'; my = abs (mean (y)).';
   % defaults (docs/estimation.md)
@@ -89,7 +99,7 @@ function model = build_model (y, x, n, p, T, o)
   end
   model = struct ('y', y, 'x', x, 'n', n, 'p', p, 'T', T, 'particles', o.particles);
   model.prior = prior;
-  model.ols = struct ('G', Gols, 'S', S, 'collinear', collinear, 'singular', singular);
+  model.ols = struct ('G', Gols, 'S', S, 'collinear', collinear);
   model.scale0 = struct ('A', 0.02, 'C', 0.1, 'nu', 2);
   key = sprintf ('%.17g,', y, x, o.particles, o.draws, o.burnin, o.thin, o.seed, ...
                  prior.coef_mean, prior.coef_sd, prior.A_beta, prior.C_dof, prior.C_mean, ...

@@ -249,14 +249,16 @@ end
 %!test
 %! % A chain run on another platform is combined, with a warning naming the difference.
 %! s = load (files{4});
-%! s.ariw_chains.platform.openblas_coretype = 'Prescott';
+%! here = s.ariw_chains.platform.openblas_coretype;   % whatever this machine sets
+%! s.ariw_chains.platform.openblas_coretype = [here 'Prescott'];
 %! moved = fullfile (dir, 'moved.mat');
 %! save ('-v7', moved, '-struct', 's');
 %! lastwarn ('');
 %! fit = ariw_combine ([files(1:3), {moved}]);
 %! [msg, id] = lastwarn ();
 %! assert (id, 'ariw:mixedPlatforms');
-%! assert (! isempty (strfind (msg, 'openblas_coretype '''' in')) && ! isempty (strfind (msg, '''Prescott'' in')), msg);
+%! assert (! isempty (strfind (msg, sprintf ('openblas_coretype ''%s'' in', here))) ...
+%!         && ! isempty (strfind (msg, sprintf ('''%sPrescott'' in', here))), msg);
 %! assert (same_bits (drop_run_facts (fit), drop_run_facts (one)));
 %! lastwarn ('');
 %! ariw_combine (files);

@@ -4,7 +4,8 @@
 // `state` (empty: the chain's start from `start`) and returns the new state,
 // the kept draws of those iterations ([a; vec C; nu; vec G] by column), their
 // paths (n-by-n-by-T-by-kept, or empty), one column per iteration of
-// [accepted; loglik; min ESS; failures; log scale; accepted path-conditioned],
+// [accepted; loglik; min ESS; failures; log scale; accepted path-conditioned;
+// filter-based moves still on],
 // and the summed effective
 // sample sizes of the filter over the chain's kept and warm-up iterations so
 // far (T-by-2; carried in the state, so that they are summed in iteration
@@ -128,7 +129,7 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
   const int32_t d = coordinate_count(n);
   const size_t path_len = static_cast<size_t>(nn) * T;
   const size_t state_len =
-      4 + d + nk + path_len + 4 + static_cast<size_t>(d) * d + d + static_cast<size_t>(d) * d + 2 * static_cast<size_t>(T);
+      4 + d + nk + path_len + 6 + static_cast<size_t>(d) * d + d + static_cast<size_t>(d) * d + 2 * static_cast<size_t>(T);
   std::vector<double> ess_sum(2 * static_cast<size_t>(T), 0.0);
   if (numel(state_v.get()) == 0) {
     std::vector<double> S0(start_v->data + nk, start_v->data + nk + nn), L(nn);
@@ -151,7 +152,9 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
     st.window_start = static_cast<int64_t>(q[1]);
     st.win_count = q[2];
     st.log_scale_path = q[3];
-    q += 4;
+    st.win_accepted = q[4];
+    st.filter_moves = q[5] != 0;
+    q += 6;
     st.prop_chol.assign(q, q + static_cast<size_t>(d) * d);
     q += static_cast<size_t>(d) * d;
     st.win_mean.assign(q, q + d);
@@ -169,7 +172,7 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
   RealArray draws(sp, 2), paths(sp, 4), info(sp, 2), ess(sp, 2), state_out(sp, 2);
   resize(sp, draws.get(), {L, static_cast<int32_t>(kept)});
   resize(sp, paths.get(), {n, n, keep_paths ? T : 0, keep_paths ? static_cast<int32_t>(kept) : 0});
-  resize(sp, info.get(), {6, static_cast<int32_t>(run)});
+  resize(sp, info.get(), {7, static_cast<int32_t>(run)});
   resize(sp, ess.get(), {T, 2});
 
   ChainWork w;
@@ -179,13 +182,14 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
   for (int64_t r = 0; r < run; ++r) {
     emlrtPollInterrupt(sp);
     IterationInfo it = chain_iteration(data, prior, s, st, w, ess_t.data());
-    double* col = info->data + 6 * r;
+    double* col = info->data + 7 * r;
     col[0] = it.accepted;
     col[1] = it.loglik;
     col[2] = it.min_ess;
     col[3] = it.failures;
     col[4] = it.log_scale;
     col[5] = it.accepted_path;
+    col[6] = st.filter_moves ? 1.0 : 0.0;
     const bool warm = st.iteration <= s.burnin;
     for (int32_t t = 0; t < T; ++t) ess_sum[t + (warm ? T : 0)] += ess_t[t];
     if (!warm && (st.iteration - s.burnin) % s.thin == 0) {
@@ -212,7 +216,9 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
   q[1] = static_cast<double>(st.window_start);
   q[2] = st.win_count;
   q[3] = st.log_scale_path;
-  q += 4;
+  q[4] = st.win_accepted;
+  q[5] = st.filter_moves ? 1.0 : 0.0;
+  q += 6;
   std::memcpy(q, st.prop_chol.data(), static_cast<size_t>(d) * d * sizeof(double));
   q += static_cast<size_t>(d) * d;
   std::memcpy(q, st.win_mean.data(), d * sizeof(double));

@@ -104,11 +104,14 @@ void adapt(const Settings& s, ChainState& st, double accepted, double accepted_p
   if (s.path_steps > 0) st.log_scale_path += gamma * (accepted_path - kPathTarget);
   // Welford update of the window's mean and covariance.
   st.win_count += 1;
+  st.win_accepted += accepted;
   for (int32_t i = 0; i < d; ++i) {
     double delta = st.phi[i] - st.win_mean[i];
     st.win_mean[i] += delta / st.win_count;
     for (int32_t j = 0; j <= i; ++j) st.win_m2[i + static_cast<size_t>(j) * d] += delta * (st.phi[j] - st.win_mean[j]);
   }
+  if (it == s.burnin && s.steps > 0 && st.win_count > 0 && st.win_accepted / st.win_count < 0.01)
+    st.filter_moves = false;
   int64_t end = window_end_after(st.window_start, s.burnin);
   if (end > 0 && it == end) {
     double c = st.win_count;
@@ -131,6 +134,7 @@ void adapt(const Settings& s, ChainState& st, double accepted, double accepted_p
     }
     st.window_start = it;
     st.win_count = 0;
+    st.win_accepted = 0;
     std::fill(st.win_mean.begin(), st.win_mean.end(), 0.0);
     std::fill(st.win_m2.begin(), st.win_m2.end(), 0.0);
   }
@@ -219,10 +223,11 @@ IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settin
 
   // 4. phi by Metropolis-Hastings on the likelihood estimate
   int32_t accepted = 0;
-  if (s.steps > 0) {
+  const int32_t steps = st.filter_moves ? s.steps : 0;
+  if (steps > 0) {
     double lp = log_prior_coordinates(st.phi.data(), prior, n, w.Pnew, w.coord_work.data());
     double target = loglik;
-    for (int32_t m = 0; m < s.steps && std::isfinite(target); ++m) {
+    for (int32_t m = 0; m < steps && std::isfinite(target); ++m) {
       RandomStream rp = random_stream(s.seed_key, s.chain, it, Purpose::proposal, m);
       propose(st, st.log_scale, rp, w, d);
       double u = uniform(rp);
@@ -246,10 +251,10 @@ IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settin
     info.loglik = target;
   }
   info.accepted_path = s.path_steps > 0 ? static_cast<double>(accepted_path) / s.path_steps : 0.0;
-  info.accepted = s.steps > 0 ? static_cast<double>(accepted) / s.steps : info.accepted_path;
+  info.accepted = steps > 0 ? static_cast<double>(accepted) / steps : info.accepted_path;
   st.iteration += 1;
   if (st.iteration <= s.burnin) adapt(s, st, info.accepted, info.accepted_path, d);
-  info.log_scale = s.steps > 0 ? st.log_scale : st.log_scale_path;
+  info.log_scale = steps > 0 ? st.log_scale : st.log_scale_path;
   return info;
 }
 

@@ -20,6 +20,11 @@
 //
 // sampler "gibbs": steps 1-3 only (particle Gibbs).
 //
+// When the filter-based moves are accepted less than once in a hundred over
+// the warm-up's last window, the likelihood estimate is too noisy for them
+// to help: they are dropped for the rest of the run (the kernel after the
+// warm-up stays fixed) and the sampler proceeds as "gibbs".
+//
 // Proposals are phi' = phi + exp(log_scale) L z (z standard normal), with
 // its own scale for the path-conditioned moves; in warm-up the covariance
 // L L' is learnt in windows and each scale by Robbins-Monro towards a
@@ -54,6 +59,8 @@ struct ChainState {
   int64_t window_start = 0;
   std::vector<double> prop_chol;  // d-by-d lower
   double win_count = 0;
+  double win_accepted = 0;    // filter-based acceptances summed over the window
+  bool filter_moves = true;   // false once the warm-up found them useless
   std::vector<double> win_mean, win_m2;
 };
 

@@ -10,7 +10,7 @@
 % done) and the sampler's own diagnostics (info: one column per iteration of
 % accepted fraction, log likelihood estimate or path density, smallest
 % filter ESS, numerical failures, log proposal scale, accepted fraction of
-% the path-conditioned moves).
+% the path-conditioned moves, whether the filter-based moves are still on).
 function chain = run_chain_block (model, opts, c, report)
   n = model.n; T = model.T; p = model.p; k = 1 + p + n;
   total = opts.burnin + opts.draws * opts.thin;
@@ -36,7 +36,7 @@ function chain = run_chain_block (model, opts, c, report)
     ck = checkpoint_load (file, fingerprint, c);
   else
     ck = struct ('fingerprint', fingerprint, 'chain', c, 'state', [], 'draws', zeros (n + n*n + 1 + n*k, 0), ...
-                 'paths', zeros (n, n, T, 0), 'info', zeros (6, 0), 'ess', zeros (T, 2), 'seconds', 0);
+                 'paths', zeros (n, n, T, 0), 'info', zeros (7, 0), 'ess', zeros (T, 2), 'seconds', 0);
   end
   k_done = iterations_done (ck.state);
   block = 10;                            % grows towards about a second per call

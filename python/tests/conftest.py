@@ -1,3 +1,4 @@
+import gc
 import os
 import sys
 
@@ -31,6 +32,8 @@ def assert_same_bits(got, want, what=""):
 @pytest.fixture
 def no_leak():
     """Fails the test if blocks of the library's allocator outlive it."""
+    gc.collect()  # results of earlier tests still held by cycles
     before = ariw._core.live_blocks()
     yield
+    gc.collect()
     assert ariw._core.live_blocks() == before

@@ -13,6 +13,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CLASS_CODES = {np.dtype(np.float64): 0, np.dtype(np.float32): 1, np.dtype(np.int8): 2,
                np.dtype(np.int64): 3, np.dtype(np.bool_): 4, np.dtype(np.complex128): 5}
 PLUGINS = ("iw_innovations", "pg_sampler", "logvol_response")
+TOOLBOX = os.path.normpath(os.path.join(HERE, "..", "..", "octave"))
 
 
 def octave_program():
@@ -51,7 +52,8 @@ def run(cases, plugin_root, nouts):
             lines.append(f"c{c} {entry} {len(args)} {nouts[entry]}")
         with open(os.path.join(folder, "cases.txt"), "w") as f:
             f.write("\n".join(lines) + "\n")
-        paths = ", ".join(f"'{os.path.join(plugin_root, p)}'" for p in PLUGINS)
+        folders = [os.path.join(plugin_root, p) for p in PLUGINS] + [TOOLBOX]
+        paths = ", ".join(f"'{p}'" for p in folders)
         script = (f"addpath({paths}, '{os.path.join(HERE, 'octave')}'); "
                   f"ariw_fixture_calls('{folder}')")
         subprocess.run([octave_program(), "--no-gui", "--norc", "--no-history", "--quiet",

@@ -64,7 +64,7 @@ PYTHON ?= /usr/bin/python3
 PYTHON_SITE ?= $(shell $(PYTHON) -c 'import os, site, sysconfig; print(sysconfig.get_path("platlib") if os.geteuid() == 0 else site.getusersitepackages())')
 python: all
 	cmake --install $(BUILD_DIR) --component python --prefix "$(PYTHON_SITE)"
-	cd / && $(PYTHON) -c 'import ariw; print("ariw", ariw.__version__, "in", ariw.__path__[0])'
+	cd / && PYTHONPATH="$(PYTHON_SITE)" $(PYTHON) -c 'import ariw; print("ariw", ariw.__version__, "in", ariw.__path__[0])'
 
 # The Octave package, build/ariw-<version>.tar.gz (pkg install compiles it).
 package:

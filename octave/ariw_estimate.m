@@ -122,11 +122,11 @@ function fit = ariw_estimate (Y, varargin)
     usage_error ('ariw_estimate');
   end
   % ---- options, read in one place
-  o = struct ('lags', 1, 'exogenous', [], 'particles', 100, 'draws', 1000, 'burnin', 500, ...
+  o = struct ('lags', 1, 'exogenous', [], 'particles', [], 'draws', 1000, 'burnin', 500, ...
               'thin', 1, 'chains', 4, 'seed', 1, 'checkpoint', '', 'checkpoint_every', 100, ...
               'max_sweeps', Inf, 'quiet', false, 'parallel', true, 'workers', [], ...
               'prior', struct (), 'names', {{}}, 'dates', [], 'keep_paths', false, ...
-              'chain_ids', [], 'chain_file', '');
+              'chain_ids', [], 'chain_file', '', 'sampler', 'pmmh', 'steps', 3);
   if (mod (numel (varargin), 2))
     error ('ariw:badOption', 'ariw_estimate: options come in name, value pairs');
   end
@@ -139,6 +139,12 @@ function fit = ariw_estimate (Y, varargin)
     o.(lower (name)) = varargin{k+1};
   end
   whole = @(v, lo) isnumeric (v) && isscalar (v) && isreal (v) && v == fix (v) && v >= lo;
+  if (isempty (o.particles))
+    o.particles = 50;
+    if (ischar (o.sampler) && strcmp (o.sampler, 'pg'))
+      o.particles = 100;
+    end
+  end
   for f = {'lags', 0; 'particles', 1; 'draws', 1; 'burnin', 0; 'thin', 1; 'chains', 1; 'checkpoint_every', 1}'
     if (~whole (o.(f{1}), f{2}))
       error ('ariw:badValue', 'ariw_estimate: %s must be a whole number >= %d', f{1}, f{2});
@@ -149,6 +155,12 @@ function fit = ariw_estimate (Y, varargin)
   end
   if (isfinite (o.max_sweeps) && isempty (o.checkpoint))
     error ('ariw:badValue', 'ariw_estimate: max_sweeps needs a checkpoint to continue from');
+  end
+  if (~ischar (o.sampler) || ~any (strcmp (o.sampler, {'pmmh', 'gibbs', 'pg'})))
+    error ('ariw:badValue', 'ariw_estimate: sampler must be ''pmmh'', ''gibbs'' or ''pg''');
+  end
+  if (~whole (o.steps, 1))
+    error ('ariw:badValue', 'ariw_estimate: steps must be a whole number >= 1');
   end
   seed_check (o.seed, 'ariw_estimate');
   o.seed = double (o.seed(:)');

@@ -38,10 +38,7 @@ void wrap_array(const emlrtStack* sp, py::handle obj, const char* name, int32_T 
                                      static_cast<int64_t>(a.ndim()), rec);
   const bool borrowable = (a.flags() & py::array::f_style) && (a.flags() & py::detail::npy_api::NPY_ARRAY_ALIGNED_) &&
                           a.dtype().equal(py::dtype::of<double>());
-  if (!borrowable) {
-    a = py::array_t<double, py::array::f_style | py::array::forcecast>::ensure(a);
-    if (!a) throw py::error_already_set();
-  }
+  if (!borrowable) a = py::module_::import("numpy").attr("require")(a, "float64", "FA");  // Fortran, aligned
   rec->data = static_cast<real_T*>(const_cast<void*>(a.data()));
   rec->allocatedSize = count;
   rec->canFreeData = false;
@@ -57,7 +54,7 @@ real_T wrap_scalar(const emlrtStack* sp, py::handle obj, const char* name) {
   }
   py::array a = checked_array(sp, obj, name);
   if (a.size() != 1) refuse_not_scalar(sp, name);
-  return *static_cast<const double*>(py::array_t<double, py::array::forcecast>::ensure(a).data());
+  return a.attr("item")().cast<double>();  // any byte order or alignment
 }
 
 py::array hand_over(emxArray_real_T* rec) {

@@ -40,6 +40,15 @@ def test_fortran_inputs_are_not_copied_and_others_are_converted_once():
     assert_same_bits(W2, W, "C-ordered snr")
 
 
+def _misaligned(x):
+    """A Fortran-ordered copy of x whose data starts one byte off alignment."""
+    raw = np.frombuffer(bytearray(x.nbytes + 1), dtype=np.uint8)[1:]
+    y = np.ndarray(x.shape, dtype=np.float64, buffer=raw, order="F")
+    y[...] = x
+    assert not y.flags.aligned
+    return y
+
+
 def test_every_layout_gives_the_same_bits():
     a = cases.pg_case(3, 7, 5, 8)
     ref = ariw.pgibbs_update(*a)
@@ -49,6 +58,7 @@ def test_every_layout_gives_the_same_bits():
         "big-endian": [x.astype(">f8") if isinstance(x, np.ndarray) else x for x in a],
         "strided": [np.repeat(x, 2, axis=0)[::2] if isinstance(x, np.ndarray) else x for x in a],
         "read-only": [x.copy(order="F") for x in map(np.asarray, a)],
+        "misaligned": [_misaligned(x) if isinstance(x, np.ndarray) else x for x in a],
     }
     for x in variants["read-only"]:
         x.flags.writeable = False

@@ -43,8 +43,12 @@ function fit = assemble_fit (chains, model, opts)
   fit.particles = opts.particles;
   if (D >= 4)
     [fit.rhat, fit.ess_bulk] = ariw_rhat_ess (reshape (theta, D, C, []));
+    % the log-variances of the path at every time, as scalars of their own
+    [r, e] = ariw_rhat_ess (permute (reshape (lv, n * T, D, C), [2 3 1]));
+    fit.logvar_rhat = reshape (r, n, T); fit.logvar_ess = reshape (e, n, T);
   else
     fit.rhat = NaN (numel (names), 1); fit.ess_bulk = fit.rhat;
+    fit.logvar_rhat = NaN (n, T); fit.logvar_ess = fit.logvar_rhat;
   end
   secs = cellfun (@(c) c.seconds, chains(:));
   fit.timing = struct ('chain_seconds', secs, 'sweep_seconds', secs / (opts.burnin + kept));

@@ -19,7 +19,7 @@ function chain = run_chain_block (model, opts, c, report)
   G0 = [model.ols.G(:, 1:1+p), zeros(n)];  % least squares, B = 0
   start = [G0(:); model.ols.S(:)];
   kind = find (strcmp (opts.sampler, {'pmmh', 'gibbs'}));
-  steps = [opts.steps, 1]; target = [0.15, 0.234];
+  target = [0.15, 0.234];   % acceptance rates the warm-up aims at
   file = '';
   if (~isempty (opts.checkpoint))
     file = checkpoint_file (opts.checkpoint, c);
@@ -38,7 +38,7 @@ function chain = run_chain_block (model, opts, c, report)
   while (k_done < total && ran < opts.max_sweeps)
     m = min ([block, total - k_done, opts.max_sweeps - ran]);
     settings = [kind; opts.particles; opts.burnin; total; opts.thin; numel(opts.seed); c; ...
-                steps(kind); target(kind); m; 1; opts.seed(:)];
+                opts.steps; target(kind); m; 1; opts.seed(:)];
     tb = tic ();
     [ck.state, d, P, info, ck.ess] = estimate_block (model.y, model.x, prior, start, settings, ck.state);
     el = toc (tb);
@@ -106,3 +106,64 @@ function chain = block_result (ck, model, opts, k_done, total)
   chain.neff_sum = ck.ess(:,1) * kept / max (size (ck.info, 2) - opts.burnin, 1);
   chain.info = ck.info(:, 1:opts.burnin + kept);
 end
+
+%!function check_calibration (prior, n, T, R, sampler, seed, every, extra)
+%! ## Simulation-based calibration (Talts et al. 2018): parameters and path
+%! ## drawn from the prior and the model, then a short chain on the simulated
+%! ## data; the rank of each true value among 19 thinned draws is uniform on
+%! ## 0..19 when the sampler targets the posterior (every EVERY-th of 19 EVERY
+%! ## kept draws, after a burn-in of 150). Ranks in 5 bins, chi-square
+%! ## with 4 degrees of freedom below its 0.9999 quantile (23.5) for each of
+%! ## a_i, C_ij, nu, mu_i and log Sigma_T(1,1).
+%! p = n;
+%! rand ("state", seed); randn ("state", seed + 1); randg ("state", seed + 2);
+%! low = find (tril (true (n)));
+%! Q = 2 * n + numel (low) + 2;
+%! ranks = zeros (R, Q);
+%! w = warning ("off", "all");
+%! for r = 1:R
+%!   P = prior_draw (prior, n, p);
+%!   P.PHI = 0.3 * P.PHI;   # keep the simulated levels stationary
+%!   [Y, S] = ariw_simulate (P, T, [seed, r]);
+%!   pr = prior; pr.coef_mean(:, 2:1+p) = 0.3 * pr.coef_mean(:, 2:1+p); pr.coef_sd(:, 2:1+p) = 0.3 * pr.coef_sd(:, 2:1+p);
+%!   f = ariw_estimate (Y, "prior", pr, "draws", 19 * every, "burnin", 150, "chains", 1, "particles", 20, ...
+%!                      "quiet", true, "parallel", false, "seed", r, "sampler", sampler, "keep_paths", true, extra{:});
+%!   keep = every:every:19 * every;
+%!   D = f.draws(keep);
+%!   truth = [diag(P.A); P.C(low); P.nu; P.mu; log(S(1,1,end))];
+%!   got = [cell2mat(arrayfun (@(d) diag (d.A), D', "UniformOutput", false));
+%!          cell2mat(arrayfun (@(d) d.C(low), D', "UniformOutput", false));
+%!          [D.nu]; [D.mu]; log(squeeze (f.paths(1,1,end,keep)))'];
+%!   ranks(r,:) = sum (got < truth, 2)';
+%! endfor
+%! warning (w);
+%! counts = zeros (5, Q);
+%! for q = 1:Q
+%!   counts(:,q) = accumarray (floor (ranks(:,q) / 4) + 1, 1, [5 1]);
+%! endfor
+%! chi2 = sum ((counts - R / 5) .^ 2 / (R / 5));
+%! assert (all (chi2 < 23.5), sprintf ("chi-square per quantity %s, counts %s", mat2str (chi2, 3), mat2str (counts)));
+
+%!test
+%! ## Calibration at n = 1, T = 12, particle marginal Metropolis-Hastings.
+%! prior = struct ("coef_mean", [0.2 0.3 -0.1], "coef_sd", [0.5 0.3 0.3], "A_beta", [3 2],
+%!                 "C_dof", 6, "C_mean", 0.5, "nu_gamma", [4 1.5], "nu0", 6, "V0inv", 2);
+%! check_calibration (prior, 1, 12, 150, "pmmh", 31, 10, {});
+
+%!test
+%! ## Calibration at n = 2, T = 12: the matrix steps (the filter's transition
+%! ## and its conjugate update, the coordinates of C and their Jacobian, the
+%! ## coefficients' Kronecker system).
+%! prior = struct ("coef_mean", [0.2 0.3 0.1 -0.1 0; -0.1 0 0.2 0 0.05],
+%!                 "coef_sd", [0.5 0.3 0.3 0.2 0.2; 0.5 0.3 0.3 0.2 0.2], "A_beta", [3 2],
+%!                 "C_dof", 7, "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "nu0", 7, "V0inv", [2 0.3; 0.3 1.5]);
+%! check_calibration (prior, 2, 12, 150, "pmmh", 41, 10, {});
+
+%!test
+%! ## The C++ particle Gibbs sampler, n = 2: it mixes more slowly (its
+%! ## proposals condition on the path), so with 20 proposals per iteration
+%! ## and every 40th draw.
+%! prior = struct ("coef_mean", [0.2 0.3 0.1 -0.1 0; -0.1 0 0.2 0 0.05],
+%!                 "coef_sd", [0.5 0.3 0.3 0.2 0.2; 0.5 0.3 0.3 0.2 0.2], "A_beta", [3 2],
+%!                 "C_dof", 7, "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "nu0", 7, "V0inv", [2 0.3; 0.3 1.5]);
+%! check_calibration (prior, 2, 12, 150, "gibbs", 51, 40, {"steps", 20});

@@ -55,6 +55,11 @@ class Error(Exception):
     def __str__(self) -> str:
         return self.message
 
+    def __reduce__(self):
+        # Pickled whole, so that an error raised in a worker process
+        # (multiprocessing, concurrent.futures) arrives with its identifier.
+        return (type(self), (self.identifier, self.message, self.arguments, self.location))
+
     def __repr__(self) -> str:
         return f"{type(self).__name__}({self.identifier!r}, {self.message!r})"
 

@@ -110,3 +110,21 @@ def test_keywords_and_argument_counts():
         ariw.iw_innovations(a[0])
     with pytest.raises(TypeError):
         ariw.iw_innovations(a[0], a[1], a[1])
+
+
+def _failing_call(_):
+    ariw.iw_innovations(np.zeros((2, 1)), np.zeros((1, 1)))
+
+
+def test_errors_cross_process_boundaries_whole():
+    import pickle
+    from concurrent.futures import ProcessPoolExecutor
+    with pytest.raises(ariw.CatalogueError) as local:
+        _failing_call(0)
+    copy = pickle.loads(pickle.dumps(local.value))
+    assert (type(copy), copy.identifier, copy.message, copy.arguments, copy.location) == \
+        (type(local.value), local.value.identifier, local.value.message, local.value.arguments, local.value.location)
+    with ProcessPoolExecutor(max_workers=1) as pool:
+        with pytest.raises(ariw.CatalogueError) as remote:
+            pool.submit(_failing_call, 0).result()
+    assert (remote.value.identifier, remote.value.message) == (local.value.identifier, local.value.message)

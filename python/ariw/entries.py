@@ -16,7 +16,11 @@ failure raises an :class:`ariw.Error` subclass with the plug-in's identifier
 and message; Ctrl-C ends a call with KeyboardInterrupt.
 """
 
-from . import _core
+try:
+    from . import _core
+except ImportError as e:  # the sources' copy, without the built extension module
+    raise ImportError(f"ariw's extension module is not built here ({e}): run `make python` in the "
+                      "repository, or use the build's copy (PYTHONPATH=build/python)") from e
 
 
 def iw_innovations(c2r, snr):

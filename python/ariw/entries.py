@@ -19,7 +19,7 @@ and message; Ctrl-C ends a call with KeyboardInterrupt.
 try:
     from . import _core
 except ImportError as e:  # the sources' copy, without the built extension module
-    raise ImportError(f"ariw's extension module is not built here ({e}): run `make python` in the "
+    raise ImportError("ariw's extension module is not built here: run `make python` in the "
                       "repository, or use the build's copy (PYTHONPATH=build/python)") from e
 
 

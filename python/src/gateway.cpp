@@ -7,6 +7,9 @@
 
 namespace ariw::python {
 
+// NumPy's extents are read as 64-bit counts (binding/input_rules.h).
+static_assert(sizeof(py::ssize_t) == sizeof(int64_t), "py::ssize_t must be a 64-bit count");
+
 namespace {
 
 // The class name the plug-ins would report for an array of this dtype:

@@ -11,8 +11,8 @@
 %   Inputs:
 %     irf   the result of ariw_irf
 %   Options (name, value):
-%     'file'   write the figure to this PNG file (the figure stays invisible);
-%              works headless
+%     'file'   write the figure to this file in the format its extension names
+%              (.png, .pdf, .svg; the figure stays invisible); works headless
 %     'show'   cellstr of what to plot, any of 'logvar', 'var', 'level'
 %              (default all three)
 %     'names'  cellstr of series names (default irf.names)
@@ -20,7 +20,8 @@
 %   Output: h, the figure's handle. Without a display (and with 'file') the
 %   figure is invisible.
 %
-%   Errors: ariw:badType, ariw:badShape, ariw:badValue.
+%   Errors: ariw:badType, ariw:badShape, ariw:badOption (unknown option),
+%   ariw:badValue (a file extension other than .png, .pdf, .svg).
 %
 %   Example:
 %     irf = ariw_irf (fit, 'shock', [1 1], 'horizon', 20);
@@ -53,7 +54,7 @@ function h = ariw_plot_irf (irf, varargin)
     opt.title = sprintf ('Responses to an impulse to Sigma(%d,%d)', irf.shock(1), irf.shock(2));
   end
 
-  h = plot_figure (opt.file);
+  h = plot_figure (opt.file, me);
   cols = numel (opt.show);
   ax = plot_panels (h, n, cols, opt.title);
   t = irf.horizon(:).';

@@ -19,8 +19,8 @@
 %     paths   n x n x T x D draws of the path (e.g. the p_sm of D sweeps); the
 %             bands are quantiles across the D draws; D = 1 draws lines only
 %   Options (name, value):
-%     'file'       write the figure to this PNG file (the figure stays invisible);
-%                  works headless
+%     'file'       write the figure to this file in the format its extension names
+%                  (.png, .pdf, .svg; the figure stays invisible); works headless
 %     'names'      cellstr of series names (default fit.names, or y1, y2, ...)
 %     'time'       T values for the horizontal axis (default fit.dates, or 1 ... T)
 %     'truth'      n x n x T path drawn as a thin black line (a simulation's true path)
@@ -31,7 +31,8 @@
 %   Output: h, the figure's handle. Without a display (and with 'file') the
 %   figure is invisible.
 %
-%   Errors: ariw:badType, ariw:badShape, ariw:badValue (unknown option, missing folder).
+%   Errors: ariw:badType, ariw:badShape, ariw:badOption (unknown option), ariw:badValue (missing
+%   folder, a file extension other than .png, .pdf, .svg).
 %
 %   Example:
 %     fit = ariw_estimate (Y);
@@ -117,7 +118,7 @@ function h = ariw_plot_paths (x, varargin)
     end
   end
 
-  h = plot_figure (opt.file);
+  h = plot_figure (opt.file, me);
   npanel = n + n * (n - 1) / 2;
   cols = min (npanel, max (n, 2));
   if (npanel == 3)

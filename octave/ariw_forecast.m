@@ -221,7 +221,7 @@ end
 %!   hit(m) = mean (held(:) >= reshape (fc.y_quantiles(:,:,1), [], 1) & held(:) <= reshape (fc.y_quantiles(:,:,2), [], 1));
 %! endfor
 %! se = std (hit) / sqrt (M);
-%! printf ("coverage %.3f se %.3f\n", mean (hit), se); assert (abs (mean (hit) - 0.9) < 3.5 * se + 0.01, sprintf ("coverage %.3f, se %.3f", mean (hit), se));
+%! assert (abs (mean (hit) - 0.9) < 3.5 * se + 0.01, sprintf ("coverage %.3f, se %.3f", mean (hit), se));
 
 %!test
 %! ## End to end: estimate on simulated data, forecast the held-out 4 rows.
@@ -238,7 +238,7 @@ end
 %!   hit(m) = mean (held(:) >= reshape (fc.y_quantiles(:,:,1), [], 1) & held(:) <= reshape (fc.y_quantiles(:,:,2), [], 1));
 %! endfor
 %! se = max (std (hit), sqrt (0.09 / (2 * h))) / sqrt (M);
-%! printf ("coverage %.3f se %.3f\n", mean (hit), se); assert (abs (mean (hit) - 0.9) < 3.5 * se, sprintf ("coverage %.3f, se %.3f", mean (hit), se));
+%! assert (abs (mean (hit) - 0.9) < 3.5 * se, sprintf ("coverage %.3f, se %.3f", mean (hit), se));
 %! assert (size (fit.sigma_T), [2 2 120]);
 %! assert (fit.sigma_T(:,:,7), fit.sigma_T(:,:,7)');
 %! a = ariw_forecast (fit, 2, 'draws', 10, 'seed', 4); b = ariw_forecast (fit, 2, 'draws', 10, 'seed', 4);

@@ -29,7 +29,9 @@
 %   ariw:badValue (a file extension other than .png, .pdf, .svg).
 %
 %   Example:
-%     irf = ariw_irf (fit, 'shock', [1 1], 'horizon', 20);
+%     p = struct ('A', 0.9 * eye (2), 'C', 0.1 * eye (2), 'nu', 20, 'mu', [1; 0], ...
+%                 'PHI', 0.5 * eye (2), 'B', zeros (2), 'V0inv', 5 * eye (2), 'nu0', 8);
+%     irf = ariw_irf (p, 'shock', 1, 'horizon', 12, 'paths', 200, 'seed', 1);   % or a fit
 %     ariw_plot_irf (irf, 'file', 'irf.png');
 %
 %   See also ariw_irf, ariw_plot_paths.

@@ -35,7 +35,10 @@
 %   folder, a file extension other than .png, .pdf, .svg).
 %
 %   Example:
-%     fit = ariw_estimate (Y);
+%     p = struct ('A', 0.9 * eye (2), 'C', 0.1 * eye (2), 'nu', 20, 'mu', [1; 0], ...
+%                 'PHI', 0.5 * eye (2), 'B', zeros (2), 'V0inv', 5 * eye (2), 'nu0', 8);
+%     Y = ariw_simulate (p, 80, 1);
+%     fit = ariw_estimate (Y, 'draws', 50, 'burnin', 50, 'chains', 2, 'particles', 30, 'quiet', true);
 %     ariw_plot_paths (fit, 'file', 'paths.png');
 %     paths = repmat (eye (2), [1 1 50 20]) .* (1 + rand (1, 1, 50, 20));
 %     ariw_plot_paths (paths, 'names', {'gdp', 'cpi'});

@@ -25,8 +25,11 @@
 %   other than .png, .pdf, .svg).
 %
 %   Example:
-%     fit = ariw_estimate (Y, 'draws', 500);
-%     ariw_plot_trace (fit, 'file', 'trace.png');
+%     p = struct ('A', 0.9 * eye (2), 'C', 0.1 * eye (2), 'nu', 20, 'mu', [1; 0], ...
+%                 'PHI', 0.5 * eye (2), 'B', zeros (2), 'V0inv', 5 * eye (2), 'nu0', 8);
+%     Y = ariw_simulate (p, 80, 1);
+%     fit = ariw_estimate (Y, 'draws', 50, 'burnin', 50, 'chains', 2, 'particles', 30, 'quiet', true);
+%     ariw_plot_trace (fit, 'file', 'trace.pdf');
 %     ariw_plot_trace (fit, 'params', {'nu', 'B(1,1)', 'y1 <- y2 (lag 1)'});
 %
 %   See also ariw_estimate, ariw_summary, ariw_rhat_ess.

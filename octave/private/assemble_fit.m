@@ -66,10 +66,16 @@ function fit = assemble_fit (chains, model, opts)
 end
 
 % The coefficients of [mu, PHI] whose posterior median lies more than 3
-% least-squares standard errors from least squares: the prior, not the data,
-% sets them (a dummy or trend held back by a tight coef_sd leaves its
-% pattern in the residuals and so in the volatility). mu is compared with
-% its least-squares counterpart, the intercept mu + B mean_t log diag Sigma_t.
+% least-squares standard errors from least squares, and which the prior is
+% tight enough to have moved there: on the least-squares likelihood alone
+% the prior would shift the coefficient by more than one standard error
+% (|ls - prior mean| se^2 / (se^2 + prior sd^2) > se). Then the prior, not
+% the data, sets it (a dummy or trend held back by a tight coef_sd leaves
+% its pattern in the residuals and so in the volatility). The second
+% condition keeps quiet where the distance has other causes: the
+% heteroskedastic (GLS) weighting by the path, B, a short run. mu is
+% compared with its least-squares counterpart, the intercept
+% mu + B mean_t log diag Sigma_t.
 function shrunk_warning (theta, model, coef_names, logvar_mean)
   n = model.n; k1 = 1 + model.p;
   if (~isfield (model.ols, 'se') || isempty (theta))
@@ -78,8 +84,11 @@ function shrunk_warning (theta, model, coef_names, logvar_mean)
   G = reshape (median (theta(:, 1:n*k1), 1), n, k1);
   B = reshape (median (theta(:, n*k1 + (1:n*n)), 1), n, n);
   G(:,1) = G(:,1) + B * mean (logvar_mean, 2);
-  z = abs (G - model.ols.G) ./ model.ols.se;
-  bad = find (z > 3);
+  se = model.ols.se; ls = model.ols.G;
+  z = abs (G - ls) ./ se;
+  sd = model.prior.coef_sd(:, 1:k1);
+  shift = abs (ls - model.prior.coef_mean(:, 1:k1)) .* se .^ 2 ./ (se .^ 2 + sd .^ 2);
+  bad = find (z > 3 & shift > se);
   if (isempty (bad))
     return;
   end

@@ -1,4 +1,4 @@
-% doc_examples (root, what)
+% doc_examples (root, what, build)
 % Runs the code a user reads, as written: WHAT = 'readme' runs the ```octave
 % blocks of root/README.md one after the other in one workspace (a
 % tutorial's later blocks use the earlier ones' variables); WHAT = 'help'
@@ -7,14 +7,22 @@
 % scratch folder that links root's octave, examples and build folders, so
 % that relative paths (addpath ('octave'), examples/data/...) resolve as
 % from the root and the files the examples write land in the scratch
-% folder. Every failure is reported, with its code and error, before the
+% folder; its build links BUILD (default root/build), the tree whose
+% plug-ins the code finds. The README is run with Octave's parallel package
+% installed (its chains then run in worker processes, as a user's would). Every failure is reported, with its code and error, before the
 % call fails at the end.
-function doc_examples (root, what)
+function doc_examples (root, what, build)
   root = canonicalize_file_name (root);
+  if (nargin < 3)
+    build = fullfile (root, 'build');
+  end
   switch (what)
     case 'readme'
       snippets = readme_blocks (fullfile (root, 'README.md'));
       shared = true;
+      if (isempty (pkg ('list', 'parallel')))
+        error ('doc_examples: the README is run with the parallel package (Debian octave-parallel) installed');
+      end
     case 'help'
       files = [dir(fullfile (root, 'octave', '*.m')); dir(fullfile (root, 'octave', 'entries', '*.m'))];
       snippets = {};
@@ -33,8 +41,13 @@ function doc_examples (root, what)
   end
   scratch = tempname ();
   mkdir (scratch);
-  for d = {'octave', 'examples', 'build'}
-    system (sprintf ('ln -s "%s" "%s"', fullfile (root, d{1}), fullfile (scratch, d{1})));
+  links = {fullfile(root, 'octave'), fullfile(root, 'examples'), build};
+  for d = 1:3
+    [~, name] = fileparts (links{d});
+    if (d == 3)
+      name = 'build';
+    end
+    system (sprintf ('ln -s "%s" "%s"', links{d}, fullfile (scratch, name)));
   end
   here = pwd ();
   saved = path ();

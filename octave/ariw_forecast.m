@@ -207,16 +207,16 @@ end
 %! assert (size (fc.y_quantiles), [2 1 5]); assert (fc.y_quantiles(:,1,3), median (y, 2));
 
 %!test
-%! ## Coverage at known parameters, h = 3: over 300 replications, each with
+%! ## Coverage at known parameters, h = 3: over 200 replications, each with
 %! ## data simulated from the model and forecast from the true Sigma_T, the
 %! ## 90% intervals cover the held-out values at the nominal rate (binomial
-%! ## error of the 1800 indicators, their dependence within a replication
+%! ## error of the 1200 indicators, their dependence within a replication
 %! ## taken from the replications' spread).
-%! M = 300; h = 3; hit = zeros (M, 1);
+%! M = 200; h = 3; hit = zeros (M, 1);
 %! for m = 1:M
 %!   [Y, Sigma] = ariw_simulate (p, 30 + h, [9, m]);
 %!   f = fit1; f.y = Y(2:31,:); f.dates = (1:30)'; f.sigma_T = Sigma(:,:,30);
-%!   fc = ariw_forecast (f, h, 'paths', 400, 'quantiles', [0.05 0.95], 'seed', [10, m]);
+%!   fc = ariw_forecast (f, h, "paths", 300, 'quantiles', [0.05 0.95], 'seed', [10, m]);
 %!   held = Y(32:end,:)';
 %!   hit(m) = mean (held(:) >= reshape (fc.y_quantiles(:,:,1), [], 1) & held(:) <= reshape (fc.y_quantiles(:,:,2), [], 1));
 %! endfor

@@ -48,6 +48,9 @@
 %     path_steps, 10
 %       'pmmh' only: cheap proposals of (A, C, nu) given the path, before
 %       the filter-based ones (0: none).
+%     innovation_steps, 10
+%       'pmmh' and 'gibbs': cheap proposals of (A, C, nu) that move the path
+%       with them, its innovations held fixed (0: none).
 %     particles, 50 (100 with 'pg')
 %       Particles of the filters. ariw_summary warns when the acceptance
 %       is low, which with 'pmmh' usually means too few particles.
@@ -159,8 +162,10 @@ function fit = ariw_estimate (Y, varargin)
   o = struct ('lags', 1, 'exogenous', [], 'particles', [], 'draws', 1000, 'burnin', 500, ...
               'thin', 1, 'chains', 4, 'seed', 1, 'checkpoint', '', 'checkpoint_every', 100, ...
               'max_sweeps', Inf, 'quiet', false, 'parallel', true, 'workers', [], ...
-              'prior', struct (), 'names', {{}}, 'dates', [], 'keep_paths', false, 'exogenous_names', {{}}, ...
-              'chain_ids', [], 'chain_file', '', 'sampler', 'pmmh', 'steps', 3, 'path_steps', 10);
+              'prior', struct (), 'names', {{}}, 'dates', [], 'keep_paths', false, ...
+              'chain_ids', [], 'chain_file', '', 'sampler', 'pmmh', 'steps', 3, 'path_steps', 10, ...
+              'innovation_steps', 10);
+  o.exogenous_names = {};
   if (mod (numel (varargin), 2))
     error ('ariw:badOption', 'ariw_estimate: options come in name, value pairs');
   end
@@ -198,6 +203,9 @@ function fit = ariw_estimate (Y, varargin)
   end
   if (~whole (o.path_steps, 0))
     error ('ariw:badValue', 'ariw_estimate: path_steps must be a whole number >= 0');
+  end
+  if (~whole (o.innovation_steps, 0))
+    error ('ariw:badValue', 'ariw_estimate: innovation_steps must be a whole number >= 0');
   end
   seed_check (o.seed, 'ariw_estimate');
   o.seed = double (o.seed(:)');

@@ -111,6 +111,11 @@ function sampler_lines (fit)
   if (strcmp (fit.sampler, 'pmmh'))
     fprintf ('log-likelihood estimate: sd over kept draws %.2f (mean over chains)\n', mean (std (d.loglik)));
   end
+  if (strcmp (fit.sampler, 'pmmh') && ~all (d.filter_moves))
+    fprintf ('  note: in %d of %d chains the warm-up accepted under 1%% of the filter-based moves (a likelihood estimate too noisy\n', ...
+             sum (~d.filter_moves), numel (d.filter_moves));
+    fprintf ('%s\n', '  for them): those chains ran with the path-conditioned moves only; more particles would bring them back.');
+  end
   if (mean (d.acceptance) < 0.05)
     fprintf ('%s\n', ['  warning: the proposals are rarely accepted, so the chains move slowly; ', ...
                       'raise particles (a noisy likelihood estimate) or burnin (a proposal not yet learnt).']);

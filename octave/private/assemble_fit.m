@@ -83,6 +83,9 @@ function d = block_diagnostics (chains, opts)
   d.proposal_scale = cellfun (@(i) exp (i(5,end)), info);
   d.loglik = cell2mat (cellfun (@(i) i(2,:), info, 'UniformOutput', false))';
   d.warmup_acceptance = cellfun (@(c) mean (c.info(1, 1:opts.burnin)), chains(:));
+  d.path_acceptance = cellfun (@(i) mean (i(6,:)), info);
+  d.filter_moves = cellfun (@(i) all (i(7,:)), info);
+  d.innovation_acceptance = cellfun (@(i) mean (i(8,:)), info);
 end
 
 % The coefficients of [mu, PHI] whose posterior median lies more than 3

@@ -268,21 +268,23 @@ function fit = ariw_estimate (Y, varargin)
   opts.workers = workers;
   opts.parallel = use_parallel;
   t0 = tic ();
+  if (~isempty (o.checkpoint))
+    % one lock per chain file, held until this call ends, however it ends
+    locks = arrayfun (@(c) checkpoint_lock (checkpoint_file (o.checkpoint, c)), chain_ids, 'UniformOutput', false);
+  end
   if (use_parallel && workers > 1)
-    report = progress_reporter (o.quiet, o.chains, workers, tempname ());
-    % The worker processes find functions by name on the path and in the
-    % current folder only, so the chains are started from the folder of
-    % the private helpers.
-    here = pwd ();
-    warn = warning ('query', 'Octave:shadowed-function');
-    back = onCleanup (@() leave_folder (here, warn));   % however parcellfun ends
-    warning ('off', 'Octave:shadowed-function');
-    cd (fullfile (fileparts (mfilename ('fullpath')), 'private'));
+    % The workers run in the caller's folder with the caller's path (so
+    % relative names mean the same there); the handle reaches the private
+    % chain function. They exit when this process dies (run_chain_caught).
+    folder = tempname ();
+    tidy = onCleanup (@() remove_folder (folder));
+    report = progress_reporter (o.quiet, o.chains, workers, folder);
+    parent = struct ('pid', getpid (), 'folder', folder);
     k = numel (chain_ids);
-    out = parcellfun (workers, 'run_chain_caught', repmat ({model}, 1, k), repmat ({opts}, 1, k), ...
-                      num2cell (chain_ids), repmat ({report}, 1, k), 'UniformOutput', false, ...
-                      'VerboseLevel', 0);
-    clear back;
+    out = parcellfun (workers, @run_chain_caught, repmat ({model}, 1, k), repmat ({opts}, 1, k), ...
+                      num2cell (chain_ids), repmat ({report}, 1, k), repmat ({parent}, 1, k), ...
+                      'UniformOutput', false, 'VerboseLevel', 0);
+    clear tidy;
     for c = 1:k
       if (~isempty (out{c}.error))
         if (~o.quiet)
@@ -334,9 +336,11 @@ function ok = have_parallel ()
   end
 end
 
-function leave_folder (here, warn)
-  cd (here);
-  warning (warn.state, 'Octave:shadowed-function');
+function remove_folder (folder)
+  if (isfolder (folder))
+    confirm_recursive_rmdir (false, 'local');
+    rmdir (folder, 's');
+  end
 end
 
 function n = cores ()

@@ -21,7 +21,9 @@ function ck = chain_body (model, opts, c, report)
   total = opts.burnin + opts.draws * opts.thin;
   file = '';
   if (~isempty (opts.checkpoint))
-    file = checkpoint_file (opts.checkpoint, c);
+    % absolute: a relative name means the current folder, never a file
+    % found on the load path
+    file = make_absolute_filename (checkpoint_file (opts.checkpoint, c));
   end
   if (~isempty (file) && exist (file, 'file'))
     ck = load_checkpoint (file, model.fingerprint, c);
@@ -93,35 +95,32 @@ function v = ifelse_ (c, a, b)
   end
 end
 
+% The checkpoint through save_verified: complete or not replaced, with the
+% checksum of its content (Octave's own binary format where Octave runs).
 function save_checkpoint (file, ck)
-  tmp = [file '.part'];
-  % Octave's own binary format where Octave runs, a MAT-file elsewhere.
   if (exist ('OCTAVE_VERSION', 'builtin'))
-    save ('-binary', tmp, 'ck');
-    [status, msg] = rename (tmp, file);
-    ok = (status == 0);
+    save_verified (file, struct ('ck', ck), '-binary');
   else
-    save (tmp, 'ck', '-mat');
-    [ok, msg] = movefile (tmp, file, 'f');
-  end
-  if (~ok)
-    error ('ariw:checkpoint', 'cannot write the checkpoint %s: %s', file, msg);
+    save_verified (file, struct ('ck', ck));
   end
 end
 
+% A checkpoint is used only when its checksum holds, it is one of
+% ariw_estimate and it belongs to this run and this chain.
 function ck = load_checkpoint (file, fingerprint, c)
-  try
-    s = load (file);
-  catch err
-    error ('ariw:checkpoint', 'cannot read the checkpoint %s: %s', file, err.message);
-  end
-  if (~isfield (s, 'ck') || ~isfield (s.ck, 'fingerprint'))
-    error ('ariw:checkpoint', '%s is not a checkpoint of ariw_estimate', file);
+  s = load_verified (file);
+  if (~isfield (s, 'ck') || ~isfield (s.ck, 'fingerprint') || ~isfield (s.ck, 'chain'))
+    error ('ariw:corruptFile', '%s is not a checkpoint of ariw_estimate', file);
   end
   ck = s.ck;
-  if (~strcmp (ck.fingerprint, fingerprint) || ck.chain ~= c)
+  if (~strcmp (ck.fingerprint, fingerprint))
     error ('ariw:checkpointMismatch', ...
-           'the checkpoint %s belongs to another run (other data, options, prior or chain); delete it or choose another checkpoint name', ...
+           'the checkpoint %s belongs to another run (other data, options or prior); delete it or choose another checkpoint name', ...
            file);
+  end
+  if (~isequal (ck.chain, c))
+    error ('ariw:checkpointMismatch', ...
+           'the checkpoint %s holds chain %s, not chain %d (a file renamed or copied?); delete it or put it back', ...
+           file, mat2str (ck.chain), c);
   end
 end

@@ -1,15 +1,32 @@
-% r = run_chain_caught (model, opts, c, report)
+% r = run_chain_caught (model, opts, c, report, parent)
 % run_chain for a worker process: an error is returned (r.error, with its
 % identifier and message) instead of raised, so that the parent process can
-% raise it unchanged; otherwise r.chain is the chain. A worker ended by a
-% signal (a cancelled job) leaves no workspace file in this folder.
-function r = run_chain_caught (model, opts, c, report)
+% raise it unchanged; otherwise r.chain is the chain. PARENT (pid, folder)
+% names the process that started the worker and its progress folder: after
+% every sweep the worker checks that this process still runs, and when it
+% does not (it was killed) removes the folder and exits, writing nothing
+% more. A worker ended by a signal leaves no workspace file.
+function r = run_chain_caught (model, opts, c, report, parent)
   % Worker processes are Octave's (parallel package): its signal settings.
   sigterm_dumps_octave_core (false);
   sighup_dumps_octave_core (false);
+  watch = @(varargin) worker_report (parent, report, varargin{:});
   try
-    r = struct ('chain', run_chain (model, opts, c, report), 'error', []);
+    r = struct ('chain', run_chain (model, opts, c, watch), 'error', []);
   catch err
     r = struct ('chain', [], 'error', struct ('identifier', err.identifier, 'message', err.message));
+  end
+end
+
+function worker_report (parent, report, varargin)
+  if (getppid () ~= parent.pid)
+    if (~isempty (parent.folder) && isfolder (parent.folder))
+      confirm_recursive_rmdir (false, 'local');
+      rmdir (parent.folder, 's');
+    end
+    exit (1);
+  end
+  if (~isempty (report))
+    report (varargin{:});
   end
 end

@@ -278,12 +278,11 @@ function fit = ariw_estimate (Y, varargin)
     % chain function. They exit when this process dies (run_chain_caught).
     folder = tempname ();
     tidy = onCleanup (@() remove_folder (folder));
-    report = progress_reporter (o.quiet, o.chains, workers, folder);
-    parent = struct ('pid', getpid (), 'folder', folder);
+    parent = struct ('pid', getpid (), 'folder', folder, 'progress', {{o.quiet, o.chains, workers, folder}});
     k = numel (chain_ids);
     out = parcellfun (workers, @run_chain_caught, repmat ({model}, 1, k), repmat ({opts}, 1, k), ...
-                      num2cell (chain_ids), repmat ({report}, 1, k), repmat ({parent}, 1, k), ...
-                      'UniformOutput', false, 'VerboseLevel', 0);
+                      num2cell (chain_ids), repmat ({parent}, 1, k), 'UniformOutput', false, ...
+                      'VerboseLevel', 0);
     clear tidy;
     for c = 1:k
       if (~isempty (out{c}.error))
@@ -408,6 +407,63 @@ end
 %!   catch err
 %!     assert (err.identifier, "ariw:checkpointMismatch");
 %!   end_try_catch
+%! unwind_protect_cleanup
+%!   confirm_recursive_rmdir (false, "local"); rmdir (d, "s");
+%! end_unwind_protect
+
+%!test
+%! ## Relative checkpoint and chain-file names mean the caller's folder, in
+%! ## parallel and serially alike: a parallel run stopped early in a sub-folder
+%! ## is resumed serially from the same files; nothing is written in the
+%! ## toolbox folder and no temporary folder is left.
+%! d = tempname (); mkdir (d); mkdir (fullfile (d, "rel ck"));
+%! tb = fileparts (which ("ariw_estimate"));
+%! before = {dir(tb).name, dir(fullfile (tb, "private")).name};
+%! here = pwd (); tmp = getenv ("TMPDIR"); td = tempname (); mkdir (td);
+%! unwind_protect
+%!   cd (d); setenv ("TMPDIR", td);
+%!   f0 = ariw_estimate (Y, small{:}, "parallel", false);
+%!   evalc (["fa = ariw_estimate (Y, small{:}, 'quiet', false, 'parallel', true, 'workers', 2, ", ...
+%!           "'checkpoint', 'rel ck/run', 'checkpoint_every', 2, 'max_sweeps', 5);"]);
+%!   assert ({dir(td).name}, {".", ".."});   # the progress folder is gone
+%!   assert (! fa.complete);
+%!   assert (sort ({dir("rel ck").name}), {".", "..", "run.chain1.mat", "run.chain2.mat", "run.chain3.mat"});
+%!   fb = ariw_estimate (Y, small{:}, "parallel", false, "checkpoint", "rel ck/run");
+%!   assert (isequal (f0.draws, fb.draws) && isequal (f0.sigma_quantiles, fb.sigma_quantiles));
+%!   ariw_estimate (Y, small{:}, "parallel", true, "workers", 2, "chain_ids", [1 3], "chain_file", "c13.mat");
+%!   assert (exist (fullfile (d, "c13.mat"), "file") == 2);
+%! unwind_protect_cleanup
+%!   cd (here); setenv ("TMPDIR", tmp);
+%!   confirm_recursive_rmdir (false, "local"); rmdir (d, "s"); rmdir (td, "s");
+%! end_unwind_protect
+%! assert ({dir(tb).name, dir(fullfile (tb, "private")).name}, before);
+
+%!test
+%! ## A checkpoint with one flipped bit, one holding another chain, and one
+%! ## another live run holds are refused, each naming the file.
+%! d = tempname (); mkdir (d); ck = fullfile (d, "run");
+%! unwind_protect
+%!   ariw_estimate (Y, small{:}, "parallel", false, "checkpoint", ck, "max_sweeps", 3);
+%!   f1 = [ck ".chain1.mat"];
+%!   fid = fopen (f1, "r"); b = fread (fid, Inf, "uint8"); fclose (fid);
+%!   b(end - 40) = bitxor (b(end - 40), 16);
+%!   fid = fopen (f1, "w"); fwrite (fid, b); fclose (fid);
+%!   copyfile ([ck ".chain2.mat"], [ck ".chain3.mat"]);
+%!   fid = fopen ([ck ".chain2.mat.lock"], "w"); fprintf (fid, "%s %d\n", gethostname (), getppid ()); fclose (fid);
+%!   cases = {1, "ariw:corruptFile", "chain1.mat is refused: its content does not match its checksum";
+%!            3, "ariw:checkpointMismatch", "chain3.mat holds chain 2, not chain 3";
+%!            [1 2 3], "ariw:checkpointBusy", sprintf("another run (process %d on", getppid ())};
+%!   for k = 1:rows (cases)
+%!     try
+%!       ariw_estimate (Y, small{:}, "parallel", false, "checkpoint", ck, "chain_ids", cases{k,1}, ...
+%!                      "chain_file", fullfile (d, "c.mat"));
+%!       error ("no error");
+%!     catch err
+%!       assert (err.identifier, cases{k,2});
+%!       assert (! isempty (strfind (err.message, cases{k,3})), err.message);
+%!     end_try_catch
+%!   endfor
+%!   assert (! exist (fullfile (d, "c.mat"), "file"));
 %! unwind_protect_cleanup
 %!   confirm_recursive_rmdir (false, "local"); rmdir (d, "s");
 %! end_unwind_protect

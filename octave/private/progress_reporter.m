@@ -9,7 +9,7 @@ function report = progress_reporter (quiet, chains, workers, folder)
     report = [];
     return;
   end
-  if (~isempty (folder))
+  if (~isempty (folder) && ~isfolder (folder))
     mkdir (folder);
   end
   report = @(c, k, total, acc, ess, secs) progress_line (c, k, total, acc, ess, secs, chains, workers, folder);

@@ -19,25 +19,26 @@ function release = checkpoint_lock (ckfile)
   end
   tmp = sprintf ('%s.%s.%d.part', file, gethostname (), getpid ());
   fid = fopen (tmp, 'w');
-  if (fid < 0 || fprintf (fid, '%s\n', me) < 0 || fflush (fid) ~= 0)
-    if (fid >= 0)
-      fclose (fid); unlink (tmp);
-    end
-    error ('ariw:writeFailed', 'cannot write the checkpoint lock %s: the folder cannot be written or is full', file);
+  if (fid >= 0)
+    fprintf (fid, '%s\n', me);
+    fclose (fid);
+    remove_tmp = onCleanup (@() unlink (tmp));
   end
-  fclose (fid);
-  remove_tmp = onCleanup (@() unlink (tmp));
+  % read back: a full disk gives an empty file without an error
+  h = holder_of (tmp);
+  if (isempty (h) || h.pid ~= getpid ())
+    error ('ariw:writeFailed', 'cannot write the checkpoint lock %s: no space left on its file system, or the folder cannot be written', file);
+  end
   for attempt = 1:3
     if (link (tmp, file) == 0)
       release = onCleanup (@() unlock (file, me));
       return;
     end
     holder = holder_of (file);
-    if (isempty (holder))
-      continue;              % removed meanwhile, or unreadable: try again
-    end
-    if (~alive (holder))
-      unlink (file);         % left by a run that was killed
+    if ((isempty (holder) && exist (file, 'file')) || (~isempty (holder) && ~alive (holder)))
+      % left by a run that was killed (or an empty file from a full disk;
+      % a lock file is made whole, by the link)
+      unlink (file);
       continue;
     end
     error ('ariw:checkpointBusy', ['another run (process %d on %s) holds the checkpoint %s; wait for it to end, ', ...
@@ -54,6 +55,9 @@ function h = holder_of (file)
   end
   text = fgetl (fid);
   fclose (fid);
+  if (~ischar (text))
+    return;
+  end
   t = regexp (text, '^(\S+) (\d+)$', 'tokens', 'once');
   if (~isempty (t))
     h = struct ('host', t{1}, 'pid', str2double (t{2}));

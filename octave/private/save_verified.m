@@ -37,7 +37,11 @@ function save_verified (file, vars, format)
   try
     save (format, tmp, '-struct', 'vars');
   catch err
-    fail (file, regexprep (err.message, '^save: ', ''));
+    cause = write_probe (folder);
+    if (isempty (strfind (cause, 'no space')))
+      cause = regexprep (err.message, '^save: ', '');
+    end
+    fail (file, cause);
   end
   [~, problem] = load_verified (tmp);
   if (~isempty (problem))
@@ -49,6 +53,24 @@ function save_verified (file, vars, format)
     fail (file, msg);
   end
   flush (file, folder);
+  remove_stale (file);
+end
+
+% Temporary files of FILE left by processes of this host that were killed
+% while writing it (their names carry host and process id).
+function remove_stale (file)
+  [folder, base, ext] = fileparts (file);
+  start = sprintf ('.%s%s.%s.', base, ext, gethostname ());
+  names = {dir(folder).name};
+  for k = find (strncmp (names, start, numel (start)))
+    t = regexp (names{k}(numel (start)+1:end), '^(\d+)\.\d+\.part$', 'tokens', 'once');
+    if (~isempty (t))
+      pid = str2double (t{1});
+      if (pid ~= getpid () && kill (pid, 0) ~= 0)
+        unlink (fullfile (folder, names{k}));
+      end
+    end
+  end
 end
 
 function fail (file, cause)
@@ -179,6 +201,21 @@ end
 %!   assert (err.identifier, "ariw:corruptFile");
 %!   assert (! isempty (strfind (err.message, f)), err.message);
 %! end_try_catch
+
+%!test
+%! ## A temporary file left by a process killed while writing is removed by
+%! ## the next write of the same file; one of a live process is not.
+%! f = fullfile (d, "stale.mat");
+%! [~, out] = system ("sh -c 'echo $$'"); dead = str2double (out);
+%! left = {sprintf(".stale.mat.%s.%d.7.part", gethostname (), dead), ...
+%!         sprintf(".stale.mat.%s.%d.7.part", gethostname (), getppid ())};
+%! for k = 1:2
+%!   fclose (fopen (fullfile (d, left{k}), "w"));
+%! end
+%! save_verified (f, struct ("x", 1));
+%! assert (! exist (fullfile (d, left{1}), "file"));
+%! assert (exist (fullfile (d, left{2}), "file") == 2);
+%! unlink (fullfile (d, left{2}));
 
 %!test
 %! confirm_recursive_rmdir (false, "local"); rmdir (d, "s");

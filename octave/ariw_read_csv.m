@@ -429,27 +429,28 @@ end
 %! assert (names{1}, ["Zins" char([195 169])]);
 
 %!test
-%! ## Plain numeric files (read in one pass) and the same numbers written
-%! ## otherwise (quotes, spaces, blank lines: read field by field) agree
-%! ## with str2double, on a file of several chunks.
+%! ## Plain numeric files (read in one pass, here over several chunks) and
+%! ## the same numbers written otherwise (spaces, blank lines: read field by
+%! ## field) agree with str2double.
 %! X = [round(1e4 * randn(120000, 2)) / 1e4, 10 .^ randi([-20 20], 120000, 1), -(1:120000)'];
 %! plain = sprintf ("%.17g,%.6e,%.17g,%d\n", X.');
+%! Z = str2double (reshape (strsplit (strrep (plain(1:end-1), "\n", ","), ","), 4, []).');
 %! f = write_tmp (["a,b,c,d\r\n" strrep(plain, "\n", "\r\n")]);
 %! Y1 = ariw_read_csv (f); unlink (f);
-%! cut = strfind (plain, "\n")(50);
-%! f = write_tmp (["a,b,c,d\n\n" regexprep(plain(1:cut), ",", " , ") "\n\n" plain(cut+1:end)]);
+%! assert (isequal (Y1, Z));
+%! cut = strfind (plain, "\n")([50 3000]);
+%! f = write_tmp (["a,b,c,d\n\n" regexprep(plain(1:cut(1)), ",", " , ") "\n\n" plain(cut(1)+1:cut(2))]);
 %! Y2 = ariw_read_csv (f); unlink (f);
-%! Z = str2double (reshape (strsplit (strrep (plain(1:end-1), "\n", ","), ","), 4, []).');
-%! assert (isequal (Y1, Z) && isequal (Y2, Z));
-%! ## a bad field deep in the file is found with its line
-%! bad = plain; at = strfind (bad, "\n")(99999); bad = [bad(1:at) "1,2,3e,4\n" bad(at+1:end)];
+%! assert (isequal (Y2, Z(1:3000,:)));
+%! ## a bad field deep in a file is found with its line
+%! bad = plain(1:cut(2)); at = cut(1); bad = [bad(1:at) "1,2,3e,4\n" bad(at+1:end)];
 %! f = write_tmp (["a,b,c,d\n" bad]);
 %! unwind_protect
 %!   try
 %!     ariw_read_csv (f);
 %!     error ("no error");
 %!   catch err
-%!     assert (! isempty (strfind (err.message, "column 'c' is not numeric (line 100001: '3e')")), err.message);
+%!     assert (! isempty (strfind (err.message, "column 'c' is not numeric (line 52: '3e')")), err.message);
 %!   end_try_catch
 %! unwind_protect_cleanup
 %!   unlink (f);

@@ -37,6 +37,7 @@
 %     ariw_read_csv                 - series, names and dates from a CSV file with a header row
 %     ariw_recovery                 - estimate on data simulated from known parameters: coverage of bands and intervals
 %     ariw_combine                  - merge the chain files of one seeded run into its fit (docs/scale-out.md)
+%     ariw_save                     - save variables to a file that is never left incomplete (checked, flushed, renamed)
 %
 %   Plots (on screen, or headless to PNG with 'file'):
 %     ariw_plot_paths               - volatilities and correlations over time, with bands

@@ -49,7 +49,12 @@
 %       checkpoint_every sweeps and at its end. Rerunning the same call
 %       resumes every chain from its file (after an interruption at most the
 %       sweeps since the last save are lost); a finished chain is read back
-%       without running. A file from other data, options or prior is refused.
+%       without running. A file from other data, options or prior is refused,
+%       and so is a damaged one (each carries a checksum). Each file is
+%       written whole or not at all (temporary name, read back, flushed,
+%       renamed); PREFIX.chainC.mat.lock keeps a second run off it. A
+%       relative PREFIX means the current folder. Once the fit is saved,
+%       delete the files: delete ([PREFIX '.chain*.mat']).
 %     checkpoint_every, 100
 %       Sweeps between saves.
 %     max_sweeps, Inf
@@ -79,8 +84,9 @@
 %       (docs/scale-out.md). The result is the fit of these chains alone
 %       (fit.chain names them).
 %     chain_file, 'chains_<ids>.mat'
-%       The file of chain_ids; written under a temporary name and renamed,
-%       so it exists only complete.
+%       The file of chain_ids (relative: the current folder); written under
+%       a temporary name, read back, flushed and renamed, so it exists only
+%       complete, with the checksum ariw_combine checks.
 %
 %   The result fit holds: draws (struct array of parameter
 %   draws, all chains in chain order; fields A, C, nu, mu, PHI, B, V0inv,
@@ -101,9 +107,11 @@
 %   lags (ariw:tooFewObservations), an unreadable or non-numeric CSV
 %   (ariw:badCsv), bad options (ariw:badOption,
 %   ariw:badValue), a failed path update (ariw:samplerFailed,
-%   never continued from), a checkpoint of another run
-%   (ariw:checkpointMismatch), a chain file that cannot be written
-%   (ariw:chainFile), a constant series (ariw:constantSeries), series
+%   never continued from), a checkpoint of another run or chain
+%   (ariw:checkpointMismatch), a damaged checkpoint (ariw:corruptFile), a
+%   checkpoint another live run holds (ariw:checkpointBusy), a checkpoint
+%   or chain file that cannot be written, e.g. on a full disk
+%   (ariw:writeFailed; the previous file stays), a constant series (ariw:constantSeries), series
 %   of which one is exactly a linear combination of the others
 %   or predicted exactly by the lags and exogenous columns
 %   (ariw:collinearSeries: the residual covariance is singular). Series

@@ -12,6 +12,10 @@
 % after each sweep with (c, k, total, acceptance so far, mean ESS, seconds).
 % The generators' states are restored when the chain returns or fails.
 function chain = run_chain (model, opts, c, report)
+  if (~strcmp (opts.sampler, 'pg'))
+    chain = run_chain_block (model, opts, c, report);
+    return;
+  end
   old = generator_state ();
   restore = onCleanup (@() generator_state (old));
   chain = chain_body (model, opts, c, report);
@@ -21,12 +25,10 @@ function ck = chain_body (model, opts, c, report)
   total = opts.burnin + opts.draws * opts.thin;
   file = '';
   if (~isempty (opts.checkpoint))
-    % absolute: a relative name means the current folder, never a file
-    % found on the load path
-    file = make_absolute_filename (checkpoint_file (opts.checkpoint, c));
+    file = checkpoint_file (opts.checkpoint, c);
   end
   if (~isempty (file) && exist (file, 'file'))
-    ck = load_checkpoint (file, model.fingerprint, c);
+    ck = checkpoint_load (file, model.fingerprint, c);
     generator_state (ck.generators);
   else
     generator_state ([opts.seed, c]);
@@ -81,7 +83,7 @@ function ck = chain_body (model, opts, c, report)
     end
     if (~isempty (file) && (mod (k, opts.checkpoint_every) == 0 || ck.done || ran == opts.max_sweeps))
       ck.generators = generator_state ();
-      save_checkpoint (file, ck);
+      checkpoint_save (file, ck);
     end
   end
   ck.generators = generator_state ();
@@ -92,35 +94,5 @@ function v = ifelse_ (c, a, b)
     v = a;
   else
     v = b;
-  end
-end
-
-% The checkpoint through save_verified: complete or not replaced, with the
-% checksum of its content (Octave's own binary format where Octave runs).
-function save_checkpoint (file, ck)
-  if (exist ('OCTAVE_VERSION', 'builtin'))
-    save_verified (file, struct ('ck', ck), '-binary');
-  else
-    save_verified (file, struct ('ck', ck));
-  end
-end
-
-% A checkpoint is used only when its checksum holds, it is one of
-% ariw_estimate and it belongs to this run and this chain.
-function ck = load_checkpoint (file, fingerprint, c)
-  s = load_verified (file);
-  if (~isfield (s, 'ck') || ~isfield (s.ck, 'fingerprint') || ~isfield (s.ck, 'chain'))
-    error ('ariw:corruptFile', '%s is not a checkpoint of ariw_estimate', file);
-  end
-  ck = s.ck;
-  if (~strcmp (ck.fingerprint, fingerprint))
-    error ('ariw:checkpointMismatch', ...
-           'the checkpoint %s belongs to another run (other data, options or prior); delete it or choose another checkpoint name', ...
-           file);
-  end
-  if (~isequal (ck.chain, c))
-    error ('ariw:checkpointMismatch', ...
-           'the checkpoint %s holds chain %s, not chain %d (a file renamed or copied?); delete it or put it back', ...
-           file, mat2str (ck.chain), c);
   end
 end

@@ -5,8 +5,9 @@
 #                  exit 0 with a complete OUT, or exit 1 with ariw:writeFailed;
 #                  after freeing space the same command gives the fit of an
 #                  undisturbed run, bit for bit
-#   kill -9        at the rename of the 1st, 3rd and 6th checkpoint: the resume
-#                  equals the undisturbed run, no temporary file is left
+#   kill -9        at the rename of a checkpoint (the 1st, 2nd; with 'pg' the
+#                  1st, 3rd, 6th): the resume equals the undisturbed run, no
+#                  temporary file is left
 #   relative paths addpath ('tb') and a relative checkpoint, parallel workers:
 #                  files in the caller's folder, nothing in the toolbox folder
 #   max_sweeps     ariw-chain exits 3 until complete; ariw-batch reruns such
@@ -127,18 +128,26 @@ function [status, msg] = rename (a, b)
   [status, msg] = builtin ('rename', a, b);
 end
 EOF
-est="addpath ('$toolbox'); warning ('off', 'all');
-  fit = ariw_estimate ('d1.csv', 'particles', 10, 'draws', 6, 'burnin', 4, 'chains', 2, 'seed', 5, ...
-                       'quiet', true, 'parallel', false, 'checkpoint', 'k9/run', 'checkpoint_every', 1);
-  save ('-v7', 'k9.mat', 'fit');"
-for n in 1 3 6; do
+# (the default sampler saves after each block of iterations, 'pg' after
+# every sweep here)
+for case in pmmh:1 pmmh:2 pg:1 pg:3 pg:6; do
+  sampler=${case%:*} n=${case#*:}
+  est="addpath ('$toolbox'); warning ('off', 'all');
+    fit = ariw_estimate ('d1.csv', 'particles', 10, 'draws', 6, 'burnin', 4, 'chains', 2, 'seed', 5, ...
+                         'quiet', true, 'parallel', false, 'sampler', '$sampler', 'checkpoint_every', 1, CK);
+    save ('-v7', 'k9.mat', 'fit');"
+  if [ ! -f "k9-$sampler.mat" ]; then
+    octave_eval "$(echo "$est" | sed "s/, CK//")" > /dev/null
+    mv k9.mat "k9-$sampler.mat"
+  fi
+  est=$(echo "$est" | sed "s|CK|'checkpoint', 'k9/run'|")
   rm -rf k9 k9.mat; mkdir k9
   KILL_AT=$n octave_eval "addpath ('$work/shadow'); $est" > /dev/null 2>&1 || true
-  [ ! -e k9.mat ] || fail "kill -9 at rename $n: the run was not killed"
+  [ ! -e k9.mat ] || fail "kill -9 at rename $n ($sampler): the run was not killed"
   octave_eval "$est" > /dev/null
-  same_fit ref.mat k9.mat || fail "kill -9 at rename $n: the resumed fit differs"
+  same_fit "k9-$sampler.mat" k9.mat || fail "kill -9 at rename $n ($sampler): the resumed fit differs"
   left=$(ls -A k9 | grep -c part || true)
-  [ "$left" -eq 0 ] || fail "kill -9 at rename $n: $left temporary files left"
+  [ "$left" -eq 0 ] || fail "kill -9 at rename $n ($sampler): $left temporary files left"
 done
 
 # --- relative paths: the toolbox added as 'tb', a relative checkpoint folder,

@@ -17,7 +17,8 @@
 #   two runs       on one checkpoint: the second fails at once (ariw:checkpointBusy)
 #   parent death   kill -9 of an Octave running parallel chains: its workers end
 #                  within seconds, its progress folder goes, a resume completes
-#   SIGTERM        to ariw-batch -j 2: the running items stop, no other starts
+#   SIGTERM        to an Octave running parallel chains: its workers end; to
+#                  ariw-batch -j 2: the running items stop, no other starts
 # Usage: durability_test.sh PLUGIN_ROOT OCTAVE
 set -eu
 export ARIW_PLUGIN_ROOT=$1
@@ -223,6 +224,27 @@ octave_eval "addpath ('$toolbox'); addpath ('$src/tests/support');
   b = ariw_estimate ('d1.csv', $LONG, 'quiet', true);
   printf ('%d\n', isequal (a.draws, b.draws) && isequal (a.sigma_quantiles, b.sigma_quantiles));" \
   | tail -n 1 | grep -qx 1 || fail "parent death: the resumed run differs from an undisturbed one"
+
+# --- SIGTERM to an Octave running parallel chains: its workers end too
+mkdir term1
+(cd term1 && exec "$ARIW_OCTAVE" --no-gui --norc --no-history --no-window-system --quiet --eval \
+  "addpath ('$toolbox'); ariw_estimate ('../d1.csv', $LONG, 'quiet', true, 'checkpoint', 'ck');") \
+  > /dev/null 2>&1 &
+parent=$!
+i=0
+while [ ! -e term1/ck.chain1.mat ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+workers=$(pgrep -P $parent | tr '\n' ' ')
+[ -n "$workers" ] || fail "SIGTERM with workers: no worker processes"
+kill -TERM $parent
+wait $parent 2> /dev/null || true
+i=0
+while [ $i -lt 50 ]; do
+  alive=0
+  for w in $workers; do kill -0 "$w" 2> /dev/null && alive=1; done
+  [ $alive -eq 0 ] && break
+  sleep 0.1; i=$((i + 1))
+done
+[ $alive -eq 0 ] || { fail "SIGTERM with workers: workers $workers still run"; kill -KILL $workers 2> /dev/null || true; }
 
 # --- SIGTERM to ariw-batch -j 2 with four long items
 for k in 1 2 3 4; do cp d1.csv "long$k.csv"; done

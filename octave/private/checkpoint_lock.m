@@ -34,6 +34,16 @@ function release = checkpoint_lock (ckfile)
       release = onCleanup (@() unlock (file, me));
       return;
     end
+    if (~exist (file, 'file'))
+      % no hard links on this file system (some network ones): a rename,
+      % with a narrow window in which two runs could both take the lock
+      rename (tmp, file);
+      h = holder_of (file);
+      if (~isempty (h) && h.pid == getpid () && strcmp (h.host, gethostname ()))
+        release = onCleanup (@() unlock (file, me));
+        return;
+      end
+    end
     holder = holder_of (file);
     if ((isempty (holder) && exist (file, 'file')) || (~isempty (holder) && ~alive (holder)))
       % left by a run that was killed (or an empty file from a full disk;

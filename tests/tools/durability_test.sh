@@ -246,30 +246,34 @@ while [ $i -lt 50 ]; do
 done
 [ $alive -eq 0 ] || { fail "SIGTERM with workers: workers $workers still run"; kill -KILL $workers 2> /dev/null || true; }
 
-# --- SIGTERM to ariw-batch -j 2 with four long items
+# --- SIGTERM to ariw-batch with four long items, -j 2 and -j 1
 for k in 1 2 3 4; do cp d1.csv "long$k.csv"; done
-"$tools/ariw-batch" -j 2 term long1.csv long2.csv long3.csv long4.csv -- \
-  particles=10 draws=100000 burnin=4 chains=1 quiet=true > /dev/null 2>&1 &
-batch=$!
-i=0
-while [ "$(ls term/*.log 2> /dev/null | wc -l)" -lt 2 ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-sleep 2
-kill -TERM $batch
-i=0
-while kill -0 $batch 2> /dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-if kill -0 $batch 2> /dev/null; then
-  fail "SIGTERM: ariw-batch still runs after 10 s"
-  kill -KILL $batch
-fi
-wait $batch 2> /dev/null && st=0 || st=$?
-[ $st -ne 0 ] || fail "SIGTERM: ariw-batch exited 0"
-[ "$(ls term/*.log | wc -l)" -eq 2 ] || fail "SIGTERM: $(ls term/*.log | wc -l) items started, not 2"
-sleep 1
-left=$(octaves_here)
-if [ -n "$left" ]; then
-  fail "SIGTERM: Octave processes of the batch still run ($left)"
-  kill -KILL $left 2> /dev/null || true
-fi
+for j in 2 1; do
+  "$tools/ariw-batch" -j $j term$j long1.csv long2.csv long3.csv long4.csv -- \
+    particles=10 draws=100000 burnin=4 chains=1 quiet=true > /dev/null 2> term$j.err &
+  batch=$!
+  i=0
+  while [ "$(ls term$j/*.log 2> /dev/null | wc -l)" -lt $j ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+  sleep 2
+  kill -TERM $batch
+  i=0
+  while kill -0 $batch 2> /dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+  if kill -0 $batch 2> /dev/null; then
+    fail "SIGTERM, -j $j: ariw-batch still runs after 10 s"
+    kill -KILL $batch
+  fi
+  wait $batch 2> /dev/null && st=0 || st=$?
+  [ $st -ne 0 ] || fail "SIGTERM, -j $j: ariw-batch exited 0"
+  grep -q "stopped by a signal" term$j.err || fail "SIGTERM, -j $j: $(cat term$j.err)"
+  ! grep -q FAILED term$j.err || fail "SIGTERM, -j $j: a stopped item reported as failed"
+  [ "$(ls term$j/*.log | wc -l)" -eq $j ] || fail "SIGTERM, -j $j: $(ls term$j/*.log | wc -l) items started, not $j"
+  sleep 1
+  left=$(octaves_here)
+  if [ -n "$left" ]; then
+    fail "SIGTERM, -j $j: Octave processes of the batch still run ($left)"
+    kill -KILL $left 2> /dev/null || true
+  fi
+done
 
 [ "$(listing)" = "$toolbox_before" ] || fail "files were written in the toolbox folder"
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }

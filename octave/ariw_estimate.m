@@ -45,6 +45,9 @@
 %     path_steps, 10
 %       'pmmh' only: cheap proposals of (A, C, nu) given the path, before
 %       the filter-based ones (0: none).
+%     innovation_steps, 10
+%       'pmmh' and 'gibbs': cheap proposals of (A, C, nu) that move the path
+%       with them, its innovations held fixed (0: none).
 %     particles, 50 (100 with 'pg')
 %       Particles of the filters. ariw_summary warns when the acceptance
 %       is low, which with 'pmmh' usually means too few particles.
@@ -151,7 +154,8 @@ function fit = ariw_estimate (Y, varargin)
               'thin', 1, 'chains', 4, 'seed', 1, 'checkpoint', '', 'checkpoint_every', 100, ...
               'max_sweeps', Inf, 'quiet', false, 'parallel', true, 'workers', [], ...
               'prior', struct (), 'names', {{}}, 'dates', [], 'keep_paths', false, ...
-              'chain_ids', [], 'chain_file', '', 'sampler', 'pmmh', 'steps', 3, 'path_steps', 10);
+              'chain_ids', [], 'chain_file', '', 'sampler', 'pmmh', 'steps', 3, 'path_steps', 10, ...
+              'innovation_steps', 10);
   if (mod (numel (varargin), 2))
     error ('ariw:badOption', 'ariw_estimate: options come in name, value pairs');
   end
@@ -189,6 +193,9 @@ function fit = ariw_estimate (Y, varargin)
   end
   if (~whole (o.path_steps, 0))
     error ('ariw:badValue', 'ariw_estimate: path_steps must be a whole number >= 0');
+  end
+  if (~whole (o.innovation_steps, 0))
+    error ('ariw:badValue', 'ariw_estimate: innovation_steps must be a whole number >= 0');
   end
   seed_check (o.seed, 'ariw_estimate');
   o.seed = double (o.seed(:)');

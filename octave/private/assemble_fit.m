@@ -72,4 +72,5 @@ function d = block_diagnostics (chains, opts)
   d.warmup_acceptance = cellfun (@(c) mean (c.info(1, 1:opts.burnin)), chains(:));
   d.path_acceptance = cellfun (@(i) mean (i(6,:)), info);
   d.filter_moves = cellfun (@(i) all (i(7,:)), info);
+  d.innovation_acceptance = cellfun (@(i) mean (i(8,:)), info);
 end

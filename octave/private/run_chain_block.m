@@ -10,7 +10,8 @@
 % done) and the sampler's own diagnostics (info: one column per iteration of
 % accepted fraction, log likelihood estimate or path density, smallest
 % filter ESS, numerical failures, log proposal scale, accepted fraction of
-% the path-conditioned moves, whether the filter-based moves are still on).
+% the path-conditioned moves, whether the filter-based moves are still on,
+% accepted fraction of the innovation-held moves).
 function chain = run_chain_block (model, opts, c, report)
   n = model.n; T = model.T; p = model.p; k = 1 + p + n;
   total = opts.burnin + opts.draws * opts.thin;
@@ -36,7 +37,7 @@ function chain = run_chain_block (model, opts, c, report)
     ck = checkpoint_load (file, fingerprint, c);
   else
     ck = struct ('fingerprint', fingerprint, 'chain', c, 'state', [], 'draws', zeros (n + n*n + 1 + n*k, 0), ...
-                 'paths', zeros (n, n, T, 0), 'info', zeros (7, 0), 'ess', zeros (T, 2), 'seconds', 0);
+                 'paths', zeros (n, n, T, 0), 'info', zeros (8, 0), 'ess', zeros (T, 2), 'seconds', 0);
   end
   k_done = iterations_done (ck.state);
   block = 10;                            % grows towards about a second per call
@@ -45,7 +46,7 @@ function chain = run_chain_block (model, opts, c, report)
   while (k_done < total && ran < opts.max_sweeps)
     m = min ([block, total - k_done, opts.max_sweeps - ran]);
     settings = [kind; opts.particles; opts.burnin; total; opts.thin; numel(opts.seed); c; ...
-                steps(1); target(kind); m; 1; steps(2); opts.seed(:)];
+                steps(1); target(kind); m; 1; steps(2); opts.innovation_steps; opts.seed(:)];
     tb = tic ();
     [ck.state, d, P, info, ck.ess] = estimate_block (model.y, model.x, prior, start, settings, ck.state);
     el = toc (tb);

@@ -14,8 +14,10 @@
 %   back differs); the previous FILE, if any, is then unchanged.
 %
 %   Example:
-%     fit = ariw_estimate (Y);
-%     ariw_save ('fit.mat', struct ('fit', fit));
+%     f = [tempname() '.mat'];
+%     ariw_save (f, struct ('x', magic (3)));
+%     s = load (f);      % s.x, and the checksum s.ariw_checksum
+%     delete (f);
 %
 %   See also ariw_estimate, ariw_combine.
 function ariw_save (file, vars)

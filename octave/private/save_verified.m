@@ -1,5 +1,6 @@
 % save_verified (file, vars)
 % save_verified (file, vars, format)
+% save_verified (file, writer)
 % Writes the fields of the struct VARS as the variables of FILE so that
 % FILE is either its previous version or the new one, complete: the
 % variables, with their checksum (content_checksum, as the variable
@@ -11,41 +12,49 @@
 % Octave and MATLAB read; '-binary', Octave's own, is faster for large
 % files). A relative FILE means the current folder.
 %
+% For a file that is not a MAT-file (a figure), WRITER is a function
+% handle that writes the file whose name it is given (a temporary name
+% with FILE's extension); the file must then exist, be non-empty and
+% leave space on its file system (a disk that filled up while it was
+% written has cut it short), and is flushed and renamed as above.
+%
 % Any failure raises ariw:writeFailed naming FILE and the cause (the
 % folder does not exist or cannot be written, the disk is full, the copy
 % read back differs, the flush failed) and leaves the previous FILE, if
 % any, unchanged and no temporary file behind. (Octave's save ignores
 % write errors, such as a full disk: the read-back is what catches them.)
 function save_verified (file, vars, format)
-  if (nargin < 2 || ~ischar (file) || isempty (file) || size (file, 1) ~= 1 || ~isstruct (vars) || ~isscalar (vars))
-    error ('ariw:badValue', 'save_verified: FILE must be a file name and VARS a scalar struct of variables');
+  writer = nargin == 2 && isa (vars, 'function_handle');
+  if (nargin < 2 || ~ischar (file) || isempty (file) || size (file, 1) ~= 1 ...
+      || (~writer && ~(isstruct (vars) && isscalar (vars))))
+    error ('ariw:badValue', 'save_verified: FILE must be a file name and VARS a scalar struct of variables or a writer');
   end
   if (nargin < 3)
     format = '-v7';
   end
   file = make_absolute_filename (file);
-  folder = fileparts (file);
+  [folder, ~, ext] = fileparts (file);
   if (~isfolder (folder))
     fail (file, sprintf ('the folder %s does not exist', folder));
   end
-  if (isfield (vars, 'ariw_checksum'))
-    vars = rmfield (vars, 'ariw_checksum');      % a file read back and saved again
-  end
-  vars.ariw_checksum = content_checksum (vars);
-  tmp = temporary_name (file);
+  tmp = [temporary_name(file), ext];
   cleanup = onCleanup (@() remove_file (tmp));   % whatever happens below
-  try
-    save (format, tmp, '-struct', 'vars');
-  catch err
-    cause = write_probe (folder);
-    if (isempty (strfind (cause, 'no space')))
-      cause = regexprep (err.message, '^save: ', '');
+  if (writer)
+    write_with (file, tmp, folder, vars);
+  else
+    if (isfield (vars, 'ariw_checksum'))
+      vars = rmfield (vars, 'ariw_checksum');    % a file read back and saved again
     end
-    fail (file, cause);
-  end
-  [~, problem] = load_verified (tmp);
-  if (~isempty (problem))
-    fail (file, [write_probe(folder), ' (the copy read back: ', problem, ')']);
+    vars.ariw_checksum = content_checksum (vars);
+    try
+      save (format, tmp, '-struct', 'vars');
+    catch err
+      fail (file, cause_of (folder, regexprep (err.message, '^save: ', '')));
+    end
+    [~, problem] = load_verified (tmp);
+    if (~isempty (problem))
+      fail (file, [write_probe(folder), ' (the copy read back: ', problem, ')']);
+    end
   end
   flush (file, tmp);
   [status, msg] = rename (tmp, file);
@@ -56,6 +65,29 @@ function save_verified (file, vars, format)
   remove_stale (file);
 end
 
+function write_with (file, tmp, folder, writer)
+  try
+    writer (tmp);
+  catch err
+    fail (file, cause_of (folder, err.message));
+  end
+  if (~exist (tmp, 'file') || dir (tmp).bytes == 0)
+    fail (file, cause_of (folder, 'nothing was written'));
+  end
+  cause = write_probe (folder);
+  if (~isempty (strfind (cause, 'no space')))
+    fail (file, cause);
+  end
+end
+
+% A full file system, when the probe finds one; otherwise WHAT.
+function cause = cause_of (folder, what)
+  cause = write_probe (folder);
+  if (isempty (strfind (cause, 'no space')))
+    cause = what;
+  end
+end
+
 % Temporary files of FILE left by processes of this host that were killed
 % while writing it (their names carry host and process id).
 function remove_stale (file)
@@ -63,7 +95,7 @@ function remove_stale (file)
   start = sprintf ('.%s%s.%s.', base, ext, gethostname ());
   names = {dir(folder).name};
   for k = find (strncmp (names, start, numel (start)))
-    t = regexp (names{k}(numel (start)+1:end), '^(\d+)\.\d+\.part$', 'tokens', 'once');
+    t = regexp (names{k}(numel (start)+1:end), '^(\d+)\.\d+\.part(\.[^.]*)?$', 'tokens', 'once');
     if (~isempty (t))
       pid = str2double (t{1});
       if (pid ~= getpid () && kill (pid, 0) ~= 0)
@@ -126,6 +158,10 @@ end
 function q = shell_quote (s)
   q = ['''', strrep(s, '''', '''\'''''), ''''];
 end
+
+%!function write_text (file, text)
+%!  fid = fopen (file, "w"); fputs (fid, text); fclose (fid);
+%!endfunction
 
 %!shared d
 %! d = tempname (); mkdir (d);
@@ -201,6 +237,26 @@ end
 %!   assert (err.identifier, "ariw:corruptFile");
 %!   assert (! isempty (strfind (err.message, f)), err.message);
 %! end_try_catch
+
+%!test
+%! ## A file written by a function: renamed into place when it is there and
+%! ## not empty; a writer that fails or writes nothing leaves the previous file.
+%! f = fullfile (d, "fig.svg");
+%! save_verified (f, @(t) write_text (t, "<svg/>"));
+%! assert (fileread (f), "<svg/>");
+%! writers = {@(t) error ("test:x", "the printer broke"), "the printer broke";
+%!            @(t) fclose (fopen (t, "w")), "nothing was written"};
+%! for k = 1:rows (writers)
+%!   try
+%!     save_verified (f, writers{k,1});
+%!     error ("no error");
+%!   catch err
+%!     assert (err.identifier, "ariw:writeFailed");
+%!     assert (! isempty (strfind (err.message, writers{k,2})), err.message);
+%!   end_try_catch
+%!   assert (fileread (f), "<svg/>");
+%! endfor
+%! unlink (f);
 
 %!test
 %! ## A temporary file left by a process killed while writing is removed by

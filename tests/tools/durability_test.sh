@@ -83,7 +83,7 @@ if $mountcmd true 2> /dev/null; then
   cat > full.sh <<'EOF'
 set -u
 mnt=$1 chain=$2 data=$3; shift 3
-mount -t tmpfs -o size=256k tmpfs "$mnt" || exit 77
+mount -t tmpfs -o size=256k tmpfs "$mnt" 2> /dev/null || exit 77
 for keep in 0 8 24 48 96; do
   rm -rf "$mnt"/* "$mnt"/.[!.]*
   head -c $(( (256 - keep) * 1024 )) /dev/zero > "$mnt/filler" 2> /dev/null
@@ -103,14 +103,16 @@ for keep in 0 8 24 48 96; do
   fi
 done
 EOF
-  $mountcmd sh full.sh "$mnt" "$tools/ariw-chain" d1.csv $RUN > full.txt 2>&1 || true
-  if [ -s full.txt ]; then
-    fail "full disk: $(cat full.txt)"
+  $mountcmd sh full.sh "$mnt" "$tools/ariw-chain" d1.csv $RUN > full.txt 2>&1 && st=0 || st=$?
+  if [ $st -eq 77 ]; then
+    echo "note: no tmpfs mount here; the full-disk case runs only as save_verified's own test"
+  else
+    [ ! -s full.txt ] || fail "full disk: $(cat full.txt)"
+    [ -s full.log ] || fail "full disk: no level of free space made a write fail"
+    for keep in 0 8 24 48 96; do
+      same_fit ref.mat "full$keep.mat" || fail "full disk, $keep kB left: the fit differs from the undisturbed run"
+    done
   fi
-  [ -s full.log ] || fail "full disk: no level of free space made a write fail"
-  for keep in 0 8 24 48 96; do
-    same_fit ref.mat "full$keep.mat" || fail "full disk, $keep kB left: the fit differs from the undisturbed run"
-  done
 else
   echo "note: no mount namespace here; the full-disk case runs only as save_verified's own test"
 fi

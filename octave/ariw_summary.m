@@ -106,9 +106,15 @@ end
 function sampler_lines (fit)
   d = fit.diagnostics;
   names = struct ('pmmh', 'particle marginal Metropolis-Hastings', 'gibbs', 'particle Gibbs (C++)');
-  fprintf ('sampler: %s; acceptance %.2f (chains %s), proposal scale %s\n', names.(fit.sampler), ...
-           mean (d.acceptance), mat2str (d.acceptance', 2), mat2str (d.proposal_scale', 2));
-  if (strcmp (fit.sampler, 'pmmh'))
+  fprintf ('sampler: %s; acceptance of the moves of A, C, nu (mean over chains):', names.(fit.sampler));
+  if (strcmp (fit.sampler, 'pmmh') && any (d.filter_moves))
+    fprintf (' filter-based %.2f,', mean (d.acceptance(d.filter_moves)));
+  end
+  if (isfield (d, 'path_acceptance'))
+    fprintf (' given the path %.2f, with the path %.2f', mean (d.path_acceptance), mean (d.innovation_acceptance));
+  end
+  fprintf ('\n');
+  if (strcmp (fit.sampler, 'pmmh') && all (d.filter_moves))
     fprintf ('log-likelihood estimate: sd over kept draws %.2f (mean over chains)\n', mean (std (d.loglik)));
   end
   if (strcmp (fit.sampler, 'pmmh') && ~all (d.filter_moves))
@@ -116,8 +122,8 @@ function sampler_lines (fit)
              sum (~d.filter_moves), numel (d.filter_moves));
     fprintf ('%s\n', '  for them): those chains ran with the path-conditioned moves only; more particles would bring them back.');
   end
-  if (mean (d.acceptance) < 0.05)
-    fprintf ('%s\n', ['  warning: the proposals are rarely accepted, so the chains move slowly; ', ...
+  if (strcmp (fit.sampler, 'pmmh') && any (d.filter_moves) && mean (d.acceptance(d.filter_moves)) < 0.05)
+    fprintf ('%s\n', ['  warning: the filter-based proposals are rarely accepted, so the chains move slowly; ', ...
                       'raise particles (a noisy likelihood estimate) or burnin (a proposal not yet learnt).']);
   end
   if (any (d.failures > 0))

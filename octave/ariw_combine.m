@@ -27,7 +27,8 @@
 %   checkpoint, checkpoint_every, max_sweeps), taken from the first file.
 %
 %   Errors (identifier: when):
-%     ariw:badValue         files is not a cellstr or file name; no file matches
+%     ariw:badType          files is not a cellstr or file name
+%     ariw:badValue         files is empty; no file matches the pattern
 %     ariw:notChainFile     a file cannot be read or holds no chain results
 %     ariw:corruptFile      a file's content does not match its checksum, or a
 %                           chain in it is not the chain its label says
@@ -69,8 +70,10 @@ function fit = ariw_combine (files)
       files = {files};
     end
   end
-  if (~iscellstr (files) || isempty (files))
-    input_error (fname, 'badValue', 'files must be a cell array of chain file names, or one name or pattern');
+  if (~iscellstr (files))
+    input_error (fname, 'badType', 'files must be a cell array of chain file names, or one name or pattern');
+  elseif (isempty (files))
+    input_error (fname, 'badValue', 'files must be a cell array of chain file names, or one name or pattern; it is empty');
   end
   files = files(:).';
   runs = cellfun (@(f) read_chain_file (fname, f), files, 'UniformOutput', false);

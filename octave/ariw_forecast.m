@@ -106,7 +106,7 @@ function fc = ariw_forecast (fit, h, varargin)
     input_error (me, 'badValue', 'quantiles must be probabilities in [0, 1]');
   end
   if (~isempty (opt.seed))
-    seed_check (opt.seed, me);
+    seed_check (me, opt.seed);
     old = generator_state (opt.seed);
     restore = onCleanup (@() generator_state (old));
   end

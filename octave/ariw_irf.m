@@ -154,7 +154,7 @@ function irf = ariw_irf (model, varargin)
     opt.quiet = numel (draws) == 1;
   end
   if (~isempty (opt.seed))
-    seed_check (opt.seed, me);
+    seed_check (me, opt.seed);
   end
 
   R = numel (draws);

@@ -32,13 +32,13 @@ function [c2r, snr] = ariw_iw_variates (n, nu, T, S)
   vals = {n, T, S};
   for k = 1:3
     if (~is_count (vals{k}))
-      error ('ariw:badValue', ...
-             'ariw_iw_variates: %s must be a whole number >= 0', names{k});
+      input_error ('ariw_iw_variates', 'badValue', ...
+             '%s must be a whole number >= 0', names{k});
     end
   end
   if (~(isnumeric (nu) && isreal (nu) && isscalar (nu) && nu > n - 1 && isfinite (nu)))
-    error ('ariw:badValue', ...
-           'ariw_iw_variates: nu must be a finite scalar above n - 1 = %d', n - 1);
+    input_error ('ariw_iw_variates', 'badValue', ...
+           'nu must be a finite scalar above n - 1 = %d', n - 1);
   end
   n = double (n); T = double (T); S = double (S); nu = double (nu);
   c2r = zeros (n, T, S);

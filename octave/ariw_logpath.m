@@ -30,14 +30,14 @@ function [lp, lpt] = ariw_logpath (path, params)
   if (nargin ~= 2)
     usage_error ('ariw_logpath');
   end
-  n = params_check (params, 'ariw_logpath');
+  n = params_check ('ariw_logpath', params);
   if (~isnumeric (path) || ~isreal (path) || ndims (path) > 3 || size (path, 1) ~= n || size (path, 2) ~= n)
-    error ('ariw:badShape', 'ariw_logpath: path must be %d-by-%d-by-T (n = %d); it is %s', ...
+    input_error ('ariw_logpath', 'badShape', 'path must be %d-by-%d-by-T (n = %d); it is %s', ...
            n, n, n, strjoin (arrayfun (@num2str, size (path), 'UniformOutput', false), '-by-'));
   end
   [Xinv, ldX, bad] = path_factors (path);
   if (bad)
-    error ('ariw:notPosDef', 'ariw_logpath: path(:,:,%d) is not symmetric positive definite', bad);
+    input_error ('ariw_logpath', 'notPosDef', 'path(:,:,%d) is not symmetric positive definite', bad);
   end
   lpt = logpath_terms (path, Xinv, ldX, params);
   lp = sum (lpt);

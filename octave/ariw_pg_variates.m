@@ -42,8 +42,8 @@ function [pg_c2r, pg_snr, pg_uu, pg_uu0] = ariw_pg_variates (n, N, T, nu, nu0)
   vals = {n, N, T};
   for k = 1:3
     if (~is_count (vals{k}))
-      error ('ariw:badValue', ...
-             'ariw_pg_variates: %s must be a whole number >= 1', names{k});
+      input_error ('ariw_pg_variates', 'badValue', ...
+             '%s must be a whole number >= 1', names{k});
     end
   end
   dofs = {nu, nu0};
@@ -51,8 +51,8 @@ function [pg_c2r, pg_snr, pg_uu, pg_uu0] = ariw_pg_variates (n, N, T, nu, nu0)
   for k = 1:2
     v = dofs{k};
     if (~(isnumeric (v) && isreal (v) && isscalar (v) && isfinite (v) && v > n - 1))
-      error ('ariw:badValue', ...
-             'ariw_pg_variates: %s must be a finite scalar above n - 1 = %d', dof_names{k}, n - 1);
+      input_error ('ariw_pg_variates', 'badValue', ...
+             '%s must be a finite scalar above n - 1 = %d', dof_names{k}, n - 1);
     end
   end
   n = double (n); N = double (N); T = double (T);

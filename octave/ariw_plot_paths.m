@@ -31,7 +31,8 @@
 %   Output: h, the figure's handle. Without a display (and with 'file') the
 %   figure is invisible.
 %
-%   Errors: ariw:badType, ariw:badShape, ariw:badOption (unknown option), ariw:badValue (missing
+%   Errors: ariw:badType, ariw:badShape, ariw:missingField (a fit without
+%   sigma_quantiles), ariw:badOption (unknown option), ariw:badValue (missing
 %   folder, a file extension other than .png, .pdf, .svg).
 %
 %   Example:
@@ -55,7 +56,7 @@ function h = ariw_plot_paths (x, varargin)
 
   if (isstruct (x))
     if (~isfield (x, 'sigma_quantiles'))
-      input_error (me, 'badType', 'a fit must have the field sigma_quantiles (n x n x T x 3)');
+      input_error (me, 'missingField', 'a fit must have the field sigma_quantiles (n x n x T x 3)');
     end
     Q = x.sigma_quantiles;
     [n, ~, T, nq] = size (Q);

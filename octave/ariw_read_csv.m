@@ -40,7 +40,7 @@ function [Y, names, dates] = ariw_read_csv (file)
   end
   [fid, msg] = fopen (file, 'r');
   if (fid < 0)
-    error ('ariw:badCsv', 'ariw_read_csv: cannot open %s: %s', file, msg);
+    input_error ('ariw_read_csv', 'badCsv', 'cannot open %s: %s', file, msg);
   end
   bytes = fread (fid, Inf, '*uint8').';
   fclose (fid);
@@ -67,17 +67,17 @@ function [Y, names, dates] = ariw_read_csv (file)
   end
   lineno = find (~blank);
   if (isempty (lineno))
-    error ('ariw:badCsv', 'ariw_read_csv: %s is empty; a header row naming the columns is needed', file);
+    input_error ('ariw_read_csv', 'badCsv', '%s is empty; a header row naming the columns is needed', file);
   end
   [header, bad] = split_fields (text(starts(lineno(1)):ends(lineno(1))));
   quote_check (bad, file, lineno(1));
   m = numel (header);
   if (any (cellfun (@isempty, header)) || all (~isnan (str2double (header))))
-    error ('ariw:badCsv', 'ariw_read_csv: %s: line %d is not a header row of column names', file, lineno(1));
+    input_error ('ariw_read_csv', 'badCsv', '%s: line %d is not a header row of column names', file, lineno(1));
   end
   T = numel (lineno) - 1;
   if (T == 0)
-    error ('ariw:badCsv', 'ariw_read_csv: %s: line %d is a header row, but no data rows follow', file, lineno(1));
+    input_error ('ariw_read_csv', 'badCsv', '%s: line %d is a header row, but no data rows follow', file, lineno(1));
   end
   lname = lower (header);
   time_cols = ismember (lname, {'year', 'quarter', 'month', 'date', 'time'});
@@ -89,7 +89,7 @@ function [Y, names, dates] = ariw_read_csv (file)
     time_cols = time_cols | dated;
   end
   if (~any (~time_cols))
-    error ('ariw:badCsv', 'ariw_read_csv: %s has no series, only time columns', file);
+    input_error ('ariw_read_csv', 'badCsv', '%s has no series, only time columns', file);
   end
   Y = V(:, ~time_cols);
   names = header(~time_cols);
@@ -116,19 +116,19 @@ end
 % naming the line.
 function text = decode_text (b, file)
   if (numel (b) >= 2 && (isequal (b(1:2), uint8 ([255 254])) || isequal (b(1:2), uint8 ([254 255]))))
-    error ('ariw:badCsv', 'ariw_read_csv: %s: line 1: the file is UTF-16 text; save it as UTF-8 (or ASCII) text', file);
+    input_error ('ariw_read_csv', 'badCsv', '%s: line 1: the file is UTF-16 text; save it as UTF-8 (or ASCII) text', file);
   end
   if (numel (b) >= 3 && isequal (b(1:3), uint8 ([239 187 191])))
     b = b(4:end);
   end
   at = find (b == 0, 1);
   if (~isempty (at))
-    error ('ariw:badCsv', 'ariw_read_csv: %s: line %d holds a NUL byte: it is not a text file', ...
+    input_error ('ariw_read_csv', 'badCsv', '%s: line %d holds a NUL byte: it is not a text file', ...
            file, 1 + sum (b(1:at) == 10));
   end
   at = utf8_error (b);
   if (at > 0)
-    error ('ariw:badCsv', ['ariw_read_csv: %s: line %d is not UTF-8 text (byte 0x%02X); ', ...
+    input_error ('ariw_read_csv', 'badCsv', ['%s: line %d is not UTF-8 text (byte 0x%02X); ', ...
            'save the file as UTF-8 (or ASCII) text'], file, 1 + sum (b(1:at) == 10), b(at));
   end
   text = char (b);
@@ -196,10 +196,10 @@ function [V, dated] = field_numbers (line, T, header, time_cols, file, lineno)
     [f, bad] = split_fields (line (r + 1));
     quote_check (bad, file, lineno(r+1));
     if (numel (f) ~= m && m == 1 && any (line (1) == ';'))
-      error ('ariw:badCsv', ['ariw_read_csv: %s: line %d separates its fields with '';''; ', ...
+      input_error ('ariw_read_csv', 'badCsv', ['%s: line %d separates its fields with '';''; ', ...
              'ariw_read_csv reads comma-separated files with a point as the decimal mark'], file, lineno(1));
     elseif (numel (f) ~= m)
-      error ('ariw:badCsv', 'ariw_read_csv: %s: line %d has %d fields; the header has %d', ...
+      input_error ('ariw_read_csv', 'badCsv', '%s: line %d has %d fields; the header has %d', ...
              file, lineno(r+1), numel (f), m);
     end
     fields(r,:) = f;
@@ -217,7 +217,7 @@ function [V, dated] = field_numbers (line, T, header, time_cols, file, lineno)
     cplx = (imag (v) ~= 0) | (~isnan (v) & ~cellfun (@isempty, regexpi (col, '[ij]$', 'once')));
     if (any (cplx))
       r = find (cplx, 1);
-      error ('ariw:badCsv', 'ariw_read_csv: %s: column ''%s'' holds a complex number (line %d: ''%s''); only real numbers are read', ...
+      input_error ('ariw_read_csv', 'badCsv', '%s: column ''%s'' holds a complex number (line %d: ''%s''); only real numbers are read', ...
              file, header{j}, lineno(r+1), col{r});
     end
     v = real (v);
@@ -232,7 +232,7 @@ function [V, dated] = field_numbers (line, T, header, time_cols, file, lineno)
     end
     if (any (bad))
       r = find (bad, 1);
-      error ('ariw:badCsv', 'ariw_read_csv: %s: column ''%s'' is not numeric (line %d: ''%s'')', ...
+      input_error ('ariw_read_csv', 'badCsv', '%s: column ''%s'' is not numeric (line %d: ''%s'')', ...
              file, header{j}, lineno(r+1), col{r});
     end
     V(:,j) = v;
@@ -281,7 +281,7 @@ end
 
 function quote_check (bad, file, lineno)
   if (bad)
-    error ('ariw:badCsv', 'ariw_read_csv: %s: line %d has a quote that is not closed or text after a closing quote', ...
+    input_error ('ariw_read_csv', 'badCsv', '%s: line %d has a quote that is not closed or text after a closing quote', ...
            file, lineno);
   end
 end

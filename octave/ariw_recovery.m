@@ -30,7 +30,7 @@ function r = ariw_recovery (params, T, seed, varargin)
   if (nargin < 3)
     usage_error ('ariw_recovery');
   end
-  [n, p] = params_check (params, 'ariw_recovery');
+  [n, p] = params_check ('ariw_recovery', params);
   [Y, Sigma] = ariw_simulate (params, T, seed);
   lags = p / n;
   fit = ariw_estimate (Y, 'lags', lags, varargin{:});

@@ -28,7 +28,7 @@ function [rhat, ess] = ariw_rhat_ess (x)
     usage_error ('ariw_rhat_ess');
   end
   if (~isnumeric (x) || ~isreal (x) || ndims (x) > 3 || size (x, 1) < 4)
-    error ('ariw:badShape', 'ariw_rhat_ess: x must be D-by-C or D-by-C-by-P with at least 4 draws per chain');
+    input_error ('ariw_rhat_ess', 'badShape', 'x must be D-by-C or D-by-C-by-P with at least 4 draws per chain');
   end
   [D, C, P] = size (x);
   h = floor (D / 2);

@@ -24,8 +24,10 @@ function ariw_save (file, vars)
   if (nargin ~= 2)
     usage_error ('ariw_save');
   end
-  if (~ischar (file) || isempty (file) || size (file, 1) ~= 1 || ~isstruct (vars) || ~isscalar (vars))
-    input_error ('ariw_save', 'badValue', 'file must be a file name and vars a scalar struct of variables');
+  if (~ischar (file) || ~isstruct (vars))
+    input_error ('ariw_save', 'badType', 'file must be a file name and vars a scalar struct of variables');
+  elseif (isempty (file) || size (file, 1) ~= 1 || ~isscalar (vars))
+    input_error ('ariw_save', 'badShape', 'file must be a file name (one row of text) and vars a scalar struct of variables');
   end
   save_verified (file, vars);
 end

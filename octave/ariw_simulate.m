@@ -36,42 +36,31 @@
 %
 %   See also ariw_estimate, ariw_logpath.
 function [Y, Sigma, X] = ariw_simulate (params, T, seed, varargin)
-  if (nargin < 3 || mod (numel (varargin), 2))
+  if (nargin < 3)
     usage_error ('ariw_simulate');
   end
-  [n, p] = params_check (params, 'ariw_simulate');
+  me = 'ariw_simulate';
+  [n, p] = params_check (me, params);
   if (~(isnumeric (T) && isscalar (T) && isreal (T) && T >= 1 && T == fix (T)))
-    error ('ariw:badValue', 'ariw_simulate: T must be a whole number >= 1');
+    input_error (me, 'badValue', 'T must be a whole number >= 1');
   end
-  seed_check (seed, 'ariw_simulate');
-  Z = []; Y0 = [];
-  for k = 1:2:numel (varargin)
-    switch (lower (varargin{k}))
-      case 'exogenous'
-        Z = varargin{k+1};
-      case 'presample'
-        Y0 = varargin{k+1};
-      otherwise
-        error ('ariw:badOption', 'ariw_simulate: unknown option ''%s''', varargin{k});
-    end
-  end
+  seed_check (me, seed);
+  opt = read_options (me, struct ('exogenous', [], 'presample', []), varargin);
+  Z = opt.exogenous; Y0 = opt.presample;
   q = size (Z, 2);
   lags = (p - q) / n;
   if (lags < 0 || lags ~= fix (lags))
-    error ('ariw:badShape', ...
-           'ariw_simulate: params.PHI has %d columns, which is not n*lags + %d (n = %d, %d exogenous columns)', ...
-           p, q, n, q);
+    input_error (me, 'badShape', 'params.PHI has %d columns, which is not n*lags + %d (n = %d, %d exogenous columns)', ...
+                 p, q, n, q);
   end
   if (q > 0 && (size (Z, 1) ~= lags + T || ~isreal (Z) || ~all (isfinite (Z(:)))))
-    error ('ariw:badShape', ...
-           'ariw_simulate: exogenous must be a finite real matrix with lags + T = %d rows; it has %d', ...
-           lags + T, size (Z, 1));
+    input_error (me, 'badShape', 'exogenous must be a finite real matrix with lags + T = %d rows; it has %d', ...
+                 lags + T, size (Z, 1));
   end
   if (isempty (Y0))
     Y0 = zeros (lags, n);
   elseif (~isequal (size (Y0), [lags, n]) || ~all (isfinite (Y0(:))))
-    error ('ariw:badShape', 'ariw_simulate: presample must be a finite %d-by-%d matrix (lags-by-n)', ...
-           lags, n);
+    input_error (me, 'badShape', 'presample must be a finite %d-by-%d matrix (lags-by-n)', lags, n);
   end
 
   % the caller's generators come back once the draws are done, and on an

@@ -31,9 +31,12 @@ function tab = ariw_summary (fit)
     usage_error ('ariw_summary');
   end
   need = {'param_draws', 'param_names', 'rhat', 'ess_bulk', 'acceptance', 'neff_mean', 'names', 'options'};
-  if (~isstruct (fit) || ~all (isfield (fit, need)))
-    error ('ariw:badValue', 'ariw_summary: fit must be a complete result of ariw_estimate; it lacks %s', ...
-           strjoin (need(~isfield (fit, need)), ', '));
+  if (~isstruct (fit))
+    input_error ('ariw_summary', 'badType', 'fit must be a complete result of ariw_estimate; it is of class %s', ...
+                 class (fit));
+  elseif (~all (isfield (fit, need)))
+    input_error ('ariw_summary', 'missingField', 'fit must be a complete result of ariw_estimate; it lacks %s', ...
+                 strjoin (need(~isfield (fit, need)), ', '));
   end
   D = fit.param_draws;
   t.name = fit.param_names(:);

@@ -123,7 +123,7 @@ function run = read_chain_file (fname, file)
   if (~exist (make_absolute_filename (file), 'file'))
     input_error (fname, 'notChainFile', 'no file %s', file);
   end
-  [s, problem] = load_verified (file);
+  [s, problem] = load_verified (fname, file);
   if (strncmp (problem, 'it cannot be read', 17))
     input_error (fname, 'notChainFile', 'cannot read %s: %s', file, problem);
   end
@@ -331,6 +331,6 @@ end
 %!error <ariw_combine: the run has 4 chains; no file holds chains 1, 3> ariw_combine (f24)
 %!error <ariw_combine: the run has 4 chains; no file holds chain 2> ariw_combine (files([1 3 4]))
 %!error <no file matches the pattern> ariw_combine (fullfile (dir, 'nothing*.mat'))
-%!error <files must be a cell array> ariw_combine (3)
-%!error <files must be a cell array> ariw_combine ({})
+%!error id=ariw:badType ariw_combine (3)
+%!error <files must be a cell array of chain file names, or one name or pattern; it is empty> ariw_combine ({})
 %!error <Invalid call> ariw_combine ()

@@ -171,8 +171,8 @@ function fit = ariw_estimate (Y, varargin)
   data = estimate_data (me, Y, o);
   model = build_model (me, data, o);
   t0 = tic ();
-  [chains, opts, locks] = run_chains (model, o, chain_ids);   % locks held until this call ends
-  fit = estimate_fit (chains, model, opts, o, chain_ids, t0);
+  [chains, opts, locks] = run_chains (me, model, o, chain_ids);   % locks held until this call ends
+  fit = estimate_fit (me, chains, model, opts, o, chain_ids, t0);
 end
 
 %!shared p, Y, small
@@ -365,6 +365,33 @@ end
 %!     error ("test:noError", "no error");
 %!   catch err
 %!     assert (err.identifier, cases{c,2});
+%!     assert (! isempty (strfind (err.message, cases{c,3})), err.message);
+%!   end_try_catch
+%! endfor
+
+%!test
+%! ## Each kind of mistake has its identifier; the message starts with the
+%! ## function and names the argument.
+%! cases = {{Y, "lag", 2}, "ariw:badOption", "unknown option 'lag'";
+%!          {Y, "lags"}, "ariw:badOption", "name, value pairs";
+%!          {Y, "prior", struct("nu", 3)}, "ariw:badOption", "unknown prior setting 'nu'";
+%!          {{1, 2}}, "ariw:badType", "Y must be a real T-by-n matrix";
+%!          {Y, "checkpoint", 3}, "ariw:badType", "checkpoint must be a file prefix";
+%!          {Y, "prior", 1}, "ariw:badType", "prior must be a struct";
+%!          {Y, "names", 3}, "ariw:badType", "names must be a cellstr";
+%!          {zeros(0, 2)}, "ariw:badShape", "Y must be a real T-by-n matrix";
+%!          {Y, "names", {"a"}}, "ariw:badShape", "names must be a cellstr of 2 series names; it has 1";
+%!          {Y, "exogenous", (1:rows (Y))', "exogenous_names", {"a", "b"}}, "ariw:badShape", "exogenous_names must be a cellstr of 1 names";
+%!          {Y, "lags", 1.5}, "ariw:badValue", "lags must be a whole number >= 0";
+%!          {Y, "seed", -1}, "ariw:badValue", "seed must be a whole number";
+%!          {Y, "prior", struct("C_mean", -eye (2))}, "ariw:notPosDef", "prior.C_mean is not symmetric positive definite"};
+%! for c = 1:rows (cases)
+%!   try
+%!     ariw_estimate (cases{c,1}{:});
+%!     error ("test:noError", "no error");
+%!   catch err
+%!     assert (err.identifier, cases{c,2});
+%!     assert (strncmp (err.message, "ariw_estimate: ", 15), err.message);
 %!     assert (! isempty (strfind (err.message, cases{c,3})), err.message);
 %!   end_try_catch
 %! endfor

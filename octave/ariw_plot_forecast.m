@@ -66,7 +66,7 @@ function h = ariw_plot_forecast (fc, varargin)
     tlabel = 'time index';
   end
 
-  h = plot_figure (opt.file, me);
+  h = plot_figure (me, opt.file);
   cols = min (n, 2);
   ax = plot_panels (h, ceil (n / cols), cols, opt.title, true);
   past = T - opt.history + 1:T;
@@ -98,7 +98,7 @@ function h = ariw_plot_forecast (fc, varargin)
   for k = n+1:numel (ax)
     set (ax(k), 'visible', 'off');
   end
-  plot_finish (h, opt.file, me);
+  plot_finish (me, h, opt.file);
 end
 
 %!shared fc

@@ -65,7 +65,7 @@ function h = ariw_plot_irf (irf, varargin)
     unit = irf.unit;
   end
 
-  h = plot_figure (opt.file, me);
+  h = plot_figure (me, opt.file);
   cols = numel (opt.show);
   ax = plot_panels (h, n, cols, opt.title, true);
   t = irf.horizon(:).';
@@ -96,7 +96,7 @@ function h = ariw_plot_irf (irf, varargin)
       end
     end
   end
-  plot_finish (h, opt.file, me);
+  plot_finish (me, h, opt.file);
 end
 
 % The figure's title: the shock in words, its size and the bands.

@@ -122,7 +122,7 @@ function h = ariw_plot_paths (x, varargin)
     end
   end
 
-  h = plot_figure (opt.file, me);
+  h = plot_figure (me, opt.file);
   npanel = n + n * (n - 1) / 2;
   cols = min (npanel, max (n, 2));
   if (npanel == 3)
@@ -155,7 +155,7 @@ function h = ariw_plot_paths (x, varargin)
       label_panel (sprintf ('%s and %s', opt.names{i}, opt.names{j}), 'correlation', tlabel, bottom (k));
     end
   end
-  plot_finish (h, opt.file, me);
+  plot_finish (me, h, opt.file);
 end
 
 % A T-by-k panel: with k >= 2 columns, a band from the first to the last
@@ -298,3 +298,4 @@ end
 %!error <names must have n = 2 entries> ariw_plot_paths (fit, 'names', {'a'})
 %!error <unknown option> ariw_plot_paths (fit, 'colour', 'red')
 %!error <folder of file> ariw_plot_paths (fit, 'file', '/nonexistent/dir/x.png')
+%!error id=ariw:missingField ariw_plot_paths (struct ('sigma_mean', 1))

@@ -73,7 +73,7 @@ function h = ariw_plot_trace (fit, varargin)
                        sum (fit.chain == chains(1)), strjoin (arrayfun (@(c) sprintf ('%d %s', chains(c), ...
                        which{c}), 1:numel (chains), 'UniformOutput', false), ', '));
   end
-  h = plot_figure (opt.file, me);
+  h = plot_figure (me, opt.file);
   np = numel (idx);
   cols = min (np, 3);
   ax = plot_panels (h, ceil (np / cols), cols, heading);
@@ -94,7 +94,7 @@ function h = ariw_plot_trace (fit, varargin)
   for k = np+1:numel (ax)
     set (ax(k), 'visible', 'off');
   end
-  plot_finish (h, opt.file, me);
+  plot_finish (me, h, opt.file);
 end
 
 %!test

@@ -29,7 +29,7 @@ function ariw_save (file, vars)
   elseif (isempty (file) || size (file, 1) ~= 1 || ~isscalar (vars))
     input_error ('ariw_save', 'badShape', 'file must be a file name (one row of text) and vars a scalar struct of variables');
   end
-  save_verified (file, vars);
+  save_verified ('ariw_save', file, vars);
 end
 
 %!test
@@ -43,4 +43,6 @@ end
 %! end_unwind_protect
 
 %!error <ariw_save: file must be a file name> ariw_save (3, struct ())
+%!error id=ariw:badType ariw_save ("x.mat", 3)
+%!error id=ariw:badShape ariw_save ("", struct ())
 %!error id=ariw:writeFailed ariw_save (fullfile (tempname (), "x.mat"), struct ("x", 1))

@@ -159,4 +159,5 @@ end
 %!error <presample must be a finite 1-by-2> ariw_simulate (p, 10, 1, "presample", [1 2 3])
 %!error <T must be a whole number> ariw_simulate (p, 0, 1)
 %!error <seed must be> ariw_simulate (p, 10, -1)
-%!error <unknown option 'lags'> ariw_simulate (p, 10, 1, "lags", 2)
+%!error <unknown option 'lags'; the options are exogenous, presample> ariw_simulate (p, 10, 1, "lags", 2)
+%!error id=ariw:badOption ariw_simulate (p, 10, 1, "exogenous")

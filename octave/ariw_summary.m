@@ -150,3 +150,7 @@ end
 %! assert (! isempty (regexp (out, '\ninflation <- q2 +-4\.5 ', 'once')), out);
 %! tab = ariw_summary (fit);
 %! assert (tab.name, names); assert (tab.q50(4), 14.5);
+
+%!error id=ariw:badType ariw_summary (3)
+%!error <ariw_summary: fit must be a complete result of ariw_estimate; it lacks param_draws, param_names> ariw_summary (struct ("rhat", 1))
+%!error id=ariw:missingField ariw_summary (struct ("rhat", 1))

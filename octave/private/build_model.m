@@ -17,7 +17,7 @@ function model = build_model (fname, data, o)
   model.lags = data.lags; model.names = data.names; model.dates = data.dates;
   model.exogenous = data.q;
   model.exogenous_names = data.exogenous_names;
-  [model.fingerprint, model.fingerprint_extendable] = run_fingerprint (model, o);
+  [model.fingerprint, model.fingerprint_extendable] = run_fingerprint (fname, model, o);
 end
 
 %!test

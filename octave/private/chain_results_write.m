@@ -5,13 +5,13 @@
 % wall-clock seconds. The file is written by save_verified (with the
 % checksum of its content; complete or not at all).
 %
-%   chain_results_write (file, chains, ids, model, opts, seconds)
-function chain_results_write (file, chains, ids, model, opts, seconds)
+%   chain_results_write (fname, file, chains, ids, model, opts, seconds)
+function chain_results_write (fname, file, chains, ids, model, opts, seconds)
   ariw_chains = struct ('format', chain_results_format (), 'chain_ids', ids(:).', ...
                         'data_checksum', data_checksum (model), 'seconds', seconds);
   ariw_chains.platform = platform_facts ();
   ariw_chains.options = opts;
   ariw_chains.model = model;
   ariw_chains.chains = chains;
-  save_verified (file, struct ('ariw_chains', ariw_chains));
+  save_verified (fname, file, struct ('ariw_chains', ariw_chains));
 end

@@ -1,4 +1,4 @@
-% release = checkpoint_lock (file)
+% release = checkpoint_lock (fname, file)
 % Takes the lock FILE.lock of a checkpoint file for this process, so that a
 % second run on the same checkpoint fails at once instead of writing the
 % same files: the lock file (host and process id) is made by a hard link,
@@ -10,12 +10,12 @@
 % Errors: ariw:checkpointBusy (another live process holds the lock; the
 % message names it and the lock file), ariw:writeFailed (the folder does
 % not exist or cannot be written).
-function release = checkpoint_lock (ckfile)
+function release = checkpoint_lock (fname, ckfile)
   file = make_absolute_filename ([ckfile '.lock']);
   folder = fileparts (file);
   me = sprintf ('%s %d', gethostname (), getpid ());
   if (~isfolder (folder))
-    error ('ariw:writeFailed', 'cannot write the checkpoint %s: the folder %s does not exist', ckfile, folder);
+    input_error (fname, 'writeFailed', 'cannot write the checkpoint %s: the folder %s does not exist', ckfile, folder);
   end
   tmp = sprintf ('%s.%s.%d.part', file, gethostname (), getpid ());
   fid = fopen (tmp, 'w');
@@ -27,7 +27,7 @@ function release = checkpoint_lock (ckfile)
   % read back: a full disk gives an empty file without an error
   h = holder_of (tmp);
   if (isempty (h) || h.pid ~= getpid ())
-    error ('ariw:writeFailed', 'cannot write the checkpoint lock %s: no space left on its file system, or the folder cannot be written', file);
+    input_error (fname, 'writeFailed', 'cannot write the checkpoint lock %s: no space left on its file system, or the folder cannot be written', file);
   end
   for attempt = 1:3
     if (link (tmp, file) == 0)
@@ -51,10 +51,10 @@ function release = checkpoint_lock (ckfile)
       unlink (file);
       continue;
     end
-    error ('ariw:checkpointBusy', ['another run (process %d on %s) holds the checkpoint %s; wait for it to end, ', ...
+    input_error (fname, 'checkpointBusy', ['another run (process %d on %s) holds the checkpoint %s; wait for it to end, ', ...
            'or delete %s if no run uses it'], holder.pid, holder.host, ckfile, file);
   end
-  error ('ariw:writeFailed', 'cannot take the checkpoint lock %s', file);
+  input_error (fname, 'writeFailed', 'cannot take the checkpoint lock %s', file);
 end
 
 function h = holder_of (file)
@@ -90,14 +90,14 @@ end
 %!test
 %! d = tempname (); mkdir (d); ck = fullfile (d, "run");
 %! unwind_protect
-%!   r = checkpoint_lock (ck);
+%!   r = checkpoint_lock ("test", ck);
 %!   assert (exist ([ck ".lock"], "file") == 2);
 %!   clear r;
 %!   assert (exist ([ck ".lock"], "file") == 0);
 %!   ## a live process holds it (our parent): refused, naming it
 %!   fid = fopen ([ck ".lock"], "w"); fprintf (fid, "%s %d\n", gethostname (), getppid ()); fclose (fid);
 %!   try
-%!     r = checkpoint_lock (ck);
+%!     r = checkpoint_lock ("test", ck);
 %!     error ("no error");
 %!   catch err
 %!     assert (err.identifier, "ariw:checkpointBusy");
@@ -106,11 +106,11 @@ end
 %!   ## a process that has ended: taken over
 %!   [~, out] = system ("sh -c 'echo $$'"); dead = str2double (out);
 %!   fid = fopen ([ck ".lock"], "w"); fprintf (fid, "%s %d\n", gethostname (), dead); fclose (fid);
-%!   r = checkpoint_lock (ck);
+%!   r = checkpoint_lock ("test", ck);
 %!   fid = fopen ([ck ".lock"]); assert (fgetl (fid), sprintf ("%s %d", gethostname (), getpid ())); fclose (fid);
 %!   clear r;
 %!   assert ({dir(d).name}, {".", ".."});
 %! unwind_protect_cleanup
 %!   confirm_recursive_rmdir (false, "local"); rmdir (d, "s");
 %! end_unwind_protect
-%!error id=ariw:writeFailed checkpoint_lock (fullfile (tempname (), "run"))
+%!error id=ariw:writeFailed checkpoint_lock ("test", fullfile (tempname (), "run"))

@@ -3,10 +3,10 @@
 % early, the progress of the run (complete false). With chain_ids the
 % chains are first saved to o.chain_file for ariw_combine.
 %
-%   fit = estimate_fit (chains, model, opts, o, chain_ids, t0)
+%   fit = estimate_fit (fname, chains, model, opts, o, chain_ids, t0)
 %
 %   t0 (from tic) is when the run started, for the timings.
-function fit = estimate_fit (chains, model, opts, o, chain_ids, t0)
+function fit = estimate_fit (fname, chains, model, opts, o, chain_ids, t0)
   done = cellfun (@(c) c.done, chains);
   if (~all (done))
     % max_sweeps stopped the chains early: their state is in the checkpoint.
@@ -16,7 +16,7 @@ function fit = estimate_fit (chains, model, opts, o, chain_ids, t0)
     return;
   end
   if (~isempty (o.chain_ids))
-    chain_results_write (o.chain_file, chains, chain_ids, model, opts, toc (t0));
+    chain_results_write (fname, o.chain_file, chains, chain_ids, model, opts, toc (t0));
   end
   fit = assemble_fit (chains, model, opts);
   if (~isempty (o.chain_ids))

@@ -1,5 +1,5 @@
-% vars = load_verified (file)
-% [vars, problem] = load_verified (file)
+% vars = load_verified (fname, file)
+% [vars, problem] = load_verified (fname, file)
 % Reads a file written by save_verified and checks its content against
 % the checksum saved with it: VARS is the struct of its variables (without
 % the checksum). With one output, a file that cannot be read, carries no
@@ -7,7 +7,7 @@
 % naming the file and the fault; with two, PROBLEM is '' or the fault,
 % in words. A relative FILE means the current folder (the load path is
 % not searched).
-function [vars, problem] = load_verified (file)
+function [vars, problem] = load_verified (fname, file)
   file = make_absolute_filename (file);
   problem = '';
   vars = struct ();
@@ -22,12 +22,12 @@ function [vars, problem] = load_verified (file)
     else
       sum = vars.ariw_checksum;
       vars = rmfield (vars, 'ariw_checksum');
-      if (~strcmp (content_checksum (vars), sum))
+      if (~strcmp (content_checksum (fname, vars), sum))
         problem = 'its content does not match its checksum (the file is damaged)';
       end
     end
   end
   if (nargout < 2 && ~isempty (problem))
-    error ('ariw:corruptFile', '%s is refused: %s', file, problem);
+    input_error (fname, 'corruptFile', '%s is refused: %s', file, problem);
   end
 end

@@ -4,11 +4,11 @@
 % before anything is written. The file is printed under a temporary name
 % and renamed (save_verified), so it is never left half written.
 %
-%   plot_finish (h, file, fname)
-function plot_finish (h, file, fname)
+%   plot_finish (fname, h, file)
+function plot_finish (fname, h, file)
   if (isempty (file))
     return;
   end
-  device = plot_format (file, fname);
-  save_verified (file, @(tmp) print (h, tmp, device{:}));
+  device = plot_format (fname, file);
+  save_verified (fname, file, @(tmp) print (h, tmp, device{:}));
 end

@@ -4,8 +4,8 @@
 % refused (ariw:badType, ariw:badValue), so that the plot functions can
 % check FILE before they draw.
 %
-%   device = plot_format (file, fname)
-function device = plot_format (file, fname)
+%   device = plot_format (fname, file)
+function device = plot_format (fname, file)
   if (~ischar (file))
     input_error (fname, 'badType', 'file must be a file name; it is of class %s', class (file));
   end

@@ -1,4 +1,4 @@
-% chain = run_chain (model, opts, c, report)
+% chain = run_chain (fname, model, opts, c, report)
 % Runs chain C of an estimation: seeds the generators from [opts.seed, c]
 % (nothing else), draws the start (init_state), runs opts.burnin +
 % opts.draws * opts.thin sweeps, adapts the proposal scales during burn-in
@@ -11,24 +11,25 @@
 % whether the chain is complete. REPORT (a function handle or []) is called
 % after each sweep with (c, k, total, acceptance so far, mean ESS, seconds).
 % The generators' states are restored when the chain returns or fails.
-function chain = run_chain (model, opts, c, report)
+% FNAME (the function the user called) starts the messages of its errors.
+function chain = run_chain (fname, model, opts, c, report)
   if (~strcmp (opts.sampler, 'pg'))
-    chain = run_chain_block (model, opts, c, report);
+    chain = run_chain_block (fname, model, opts, c, report);
     return;
   end
   old = generator_state ();
   restore = onCleanup (@() generator_state (old));
-  chain = chain_body (model, opts, c, report);
+  chain = chain_body (fname, model, opts, c, report);
 end
 
-function ck = chain_body (model, opts, c, report)
+function ck = chain_body (fname, model, opts, c, report)
   total = opts.burnin + opts.draws * opts.thin;
   file = '';
   if (~isempty (opts.checkpoint))
     file = checkpoint_file (opts.checkpoint, c);
   end
   if (~isempty (file) && exist (file, 'file'))
-    ck = checkpoint_load (file, model.fingerprint, c);
+    ck = checkpoint_load (fname, file, model.fingerprint, c);
     generator_state (ck.generators);
   else
     generator_state ([opts.seed, c]);
@@ -48,7 +49,7 @@ function ck = chain_body (model, opts, c, report)
       [ck.state, info] = sweep (ck.state, model);
     catch err
       if (strcmp (err.identifier, 'ariw:samplerFailed'))
-        error ('ariw:samplerFailed', 'chain %d, sweep %d: %s%s', c, k, err.message, ...
+        input_error (fname, 'samplerFailed', 'chain %d, sweep %d: %s%s', c, k, err.message, ...
                ifelse_ (isempty (file), '', sprintf (' (the last checkpoint is %s)', file)));
       end
       rethrow (err);
@@ -83,7 +84,7 @@ function ck = chain_body (model, opts, c, report)
     end
     if (~isempty (file) && (mod (k, opts.checkpoint_every) == 0 || ck.done || ran == opts.max_sweeps))
       ck.generators = generator_state ();
-      checkpoint_save (file, ck);
+      checkpoint_save (fname, file, ck);
     end
   end
   ck.generators = generator_state ();

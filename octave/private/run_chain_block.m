@@ -1,4 +1,4 @@
-% chain = run_chain_block (model, opts, c, report)
+% chain = run_chain_block (fname, model, opts, c, report)
 % Runs chain C with one of the estimator plug-in's samplers (opts.sampler
 % 'pmmh' or 'gibbs'): calls estimate_block for blocks of iterations, each
 % about a second long, and between blocks reports progress (REPORT, as in
@@ -12,7 +12,7 @@
 % filter ESS, numerical failures, log proposal scale, accepted fraction of
 % the path-conditioned moves, whether the filter-based moves are still on,
 % accepted fraction of the innovation-held moves).
-function chain = run_chain_block (model, opts, c, report)
+function chain = run_chain_block (fname, model, opts, c, report)
   n = model.n; T = model.T; p = model.p; k = 1 + p + n;
   total = opts.burnin + opts.draws * opts.thin;
   pr = model.prior;
@@ -34,7 +34,7 @@ function chain = run_chain_block (model, opts, c, report)
   end
   fingerprint = [model.fingerprint_extendable, '/', opts.sampler];
   if (~isempty (file) && exist (file, 'file'))
-    ck = checkpoint_load (file, fingerprint, c);
+    ck = checkpoint_load (fname, file, fingerprint, c);
   else
     ck = struct ('fingerprint', fingerprint, 'chain', c, 'state', [], 'draws', zeros (n + n*n + 1 + n*k, 0), ...
                  'paths', zeros (n, n, T, 0), 'info', zeros (8, 0), 'ess', zeros (T, 2), 'seconds', 0);
@@ -68,7 +68,7 @@ function chain = run_chain_block (model, opts, c, report)
       end
     end
     if (~isempty (file) && (since_save >= opts.checkpoint_every || k_done == total || ran == opts.max_sweeps))
-      checkpoint_save (file, ck);
+      checkpoint_save (fname, file, ck);
       since_save = 0;
     end
   end

@@ -6,8 +6,8 @@
 % the workers and parallel used). The caller holds the checkpoint locks
 % until its call ends, however it ends.
 %
-%   [chains, opts, locks] = run_chains (model, o, chain_ids)
-function [chains, opts, locks] = run_chains (model, o, chain_ids)
+%   [chains, opts, locks] = run_chains (fname, model, o, chain_ids)
+function [chains, opts, locks] = run_chains (fname, model, o, chain_ids)
   use_parallel = o.parallel && numel (chain_ids) > 1 && have_parallel ();
   workers = o.workers;
   if (isempty (workers))
@@ -19,7 +19,7 @@ function [chains, opts, locks] = run_chains (model, o, chain_ids)
   locks = {};
   if (~isempty (o.checkpoint))
     % one lock per chain file
-    locks = arrayfun (@(c) checkpoint_lock (checkpoint_file (o.checkpoint, c)), chain_ids, 'UniformOutput', false);
+    locks = arrayfun (@(c) checkpoint_lock (fname, checkpoint_file (o.checkpoint, c)), chain_ids, 'UniformOutput', false);
   end
   if (use_parallel && workers > 1)
     % The workers run in the caller's folder with the caller's path (so
@@ -30,7 +30,7 @@ function [chains, opts, locks] = run_chains (model, o, chain_ids)
     progress_reporter (o.quiet, o.chains, workers, folder);   % makes the folder, before the workers start
     parent = struct ('pid', getpid (), 'folder', folder, 'progress', {{o.quiet, o.chains, workers, folder}});
     k = numel (chain_ids);
-    out = parcellfun (workers, @run_chain_caught, repmat ({model}, 1, k), repmat ({opts}, 1, k), ...
+    out = parcellfun (workers, @run_chain_caught, repmat ({fname}, 1, k), repmat ({model}, 1, k), repmat ({opts}, 1, k), ...
                       num2cell (chain_ids), repmat ({parent}, 1, k), 'UniformOutput', false, ...
                       'VerboseLevel', 0);
     clear tidy;
@@ -48,7 +48,7 @@ function [chains, opts, locks] = run_chains (model, o, chain_ids)
     report = progress_reporter (o.quiet, o.chains, 1, '');
     chains = cell (1, numel (chain_ids));
     for i = 1:numel (chain_ids)
-      chains{i} = run_chain (model, opts, chain_ids(i), report);
+      chains{i} = run_chain (fname, model, opts, chain_ids(i), report);
     end
   end
   if (~o.quiet)

@@ -7,19 +7,19 @@
 % finished block-sampler checkpoint stays valid when only draws grows, and
 % a larger draws continues the run.
 %
-%   [fingerprint, extendable] = run_fingerprint (model, o)
-function [fingerprint, extendable] = run_fingerprint (model, o)
+%   [fingerprint, extendable] = run_fingerprint (fname, model, o)
+function [fingerprint, extendable] = run_fingerprint (fname, model, o)
   base = struct ('data', data_checksum (model), 'prior', model.prior, ...
                  'particles', double (o.particles), 'burnin', double (o.burnin), ...
                  'thin', double (o.thin), 'seed', double (o.seed));
   full = base;
   full.draws = double (o.draws);
-  fingerprint = content_checksum (full);
+  fingerprint = content_checksum (fname, full);
   ext = base;
   ext.steps = double (o.steps);
   ext.path_steps = double (o.path_steps);
   ext.innovation_steps = double (o.innovation_steps);
-  extendable = content_checksum (ext);
+  extendable = content_checksum (fname, ext);
 end
 
 %!test
@@ -30,9 +30,9 @@ end
 %!             'prior', struct ('C_dof', 4, 'nu0', 6));
 %! o = struct ('particles', 10, 'draws', 5, 'burnin', 2, 'thin', 1, 'seed', 1, 'steps', 3, ...
 %!             'path_steps', 10, 'innovation_steps', 10);
-%! [f, e] = run_fingerprint (m, o);
+%! [f, e] = run_fingerprint ("test", m, o);
 %! assert (ischar (f) && numel (f) == 64 && ischar (e) && numel (e) == 64 && ! strcmp (f, e));
-%! [f2, e2] = run_fingerprint (m, setfield (o, "particles", int32 (10)));
+%! [f2, e2] = run_fingerprint ("test", m, setfield (o, "particles", int32 (10)));
 %! assert (strcmp (f2, f) && strcmp (e2, e));     # the value counts, not its class
 %! cases = {"data", setfield(m, "y", m.y + [0 0; eps(3) 0; 0 0]), o, true, true;
 %!          "names", setfield(m, "names", {"a", "c"}), o, true, true;
@@ -43,7 +43,7 @@ end
 %!          "steps", m, setfield(o, "steps", 4), false, true;
 %!          "path_steps", m, setfield(o, "path_steps", 0), false, true};
 %! for c = 1:rows (cases)
-%!   [f2, e2] = run_fingerprint (cases{c,2}, cases{c,3});
+%!   [f2, e2] = run_fingerprint ("test", cases{c,2}, cases{c,3});
 %!   assert (! strcmp (f2, f), cases{c,4}, cases{c,1});
 %!   assert (! strcmp (e2, e), cases{c,5}, cases{c,1});
 %! endfor

@@ -1,6 +1,6 @@
-% save_verified (file, vars)
-% save_verified (file, vars, format)
-% save_verified (file, writer)
+% save_verified (fname, file, vars)
+% save_verified (fname, file, vars, format)
+% save_verified (fname, file, writer)
 % Writes the fields of the struct VARS as the variables of FILE so that
 % FILE is either its previous version or the new one, complete: the
 % variables, with their checksum (content_checksum, as the variable
@@ -23,60 +23,60 @@
 % read back differs, the flush failed) and leaves the previous FILE, if
 % any, unchanged and no temporary file behind. (Octave's save ignores
 % write errors, such as a full disk: the read-back is what catches them.)
-function save_verified (file, vars, format)
-  writer = nargin == 2 && isa (vars, 'function_handle');
-  if (nargin < 2 || ~ischar (file) || isempty (file) || size (file, 1) ~= 1 ...
+function save_verified (fname, file, vars, format)
+  writer = nargin == 3 && isa (vars, 'function_handle');
+  if (nargin < 3 || ~ischar (file) || isempty (file) || size (file, 1) ~= 1 ...
       || (~writer && ~(isstruct (vars) && isscalar (vars))))
-    error ('ariw:badValue', 'save_verified: FILE must be a file name and VARS a scalar struct of variables or a writer');
+    input_error (fname, 'badValue', 'save_verified: FILE must be a file name and VARS a scalar struct of variables or a writer');
   end
-  if (nargin < 3)
+  if (nargin < 4)
     format = '-v7';
   end
   file = make_absolute_filename (file);
   [folder, ~, ext] = fileparts (file);
   if (~isfolder (folder))
-    fail (file, sprintf ('the folder %s does not exist', folder));
+    fail (fname, file, sprintf ('the folder %s does not exist', folder));
   end
   tmp = [temporary_name(file), ext];
   cleanup = onCleanup (@() remove_file (tmp));   % whatever happens below
   if (writer)
-    write_with (file, tmp, folder, vars);
+    write_with (fname, file, tmp, folder, vars);
   else
     if (isfield (vars, 'ariw_checksum'))
       vars = rmfield (vars, 'ariw_checksum');    % a file read back and saved again
     end
-    vars.ariw_checksum = content_checksum (vars);
+    vars.ariw_checksum = content_checksum (fname, vars);
     try
       save (format, tmp, '-struct', 'vars');
     catch err
-      fail (file, cause_of (folder, regexprep (err.message, '^save: ', '')));
+      fail (fname, file, cause_of (folder, regexprep (err.message, '^save: ', '')));
     end
-    [~, problem] = load_verified (tmp);
+    [~, problem] = load_verified (fname, tmp);
     if (~isempty (problem))
-      fail (file, [write_probe(folder), ' (the copy read back: ', problem, ')']);
+      fail (fname, file, [write_probe(folder), ' (the copy read back: ', problem, ')']);
     end
   end
-  flush (file, tmp);
+  flush (fname, file, tmp);
   [status, msg] = rename (tmp, file);
   if (status ~= 0)
-    fail (file, msg);
+    fail (fname, file, msg);
   end
-  flush (file, folder);
+  flush (fname, file, folder);
   remove_stale (file);
 end
 
-function write_with (file, tmp, folder, writer)
+function write_with (fname, file, tmp, folder, writer)
   try
     writer (tmp);
   catch err
-    fail (file, cause_of (folder, err.message));
+    fail (fname, file, cause_of (folder, err.message));
   end
   if (~exist (tmp, 'file') || dir (tmp).bytes == 0)
-    fail (file, cause_of (folder, 'nothing was written'));
+    fail (fname, file, cause_of (folder, 'nothing was written'));
   end
   cause = write_probe (folder);
   if (~isempty (strfind (cause, 'no space')))
-    fail (file, cause);
+    fail (fname, file, cause);
   end
 end
 
@@ -105,8 +105,8 @@ function remove_stale (file)
   end
 end
 
-function fail (file, cause)
-  error ('ariw:writeFailed', 'cannot write %s: %s; the previous file, if any, is unchanged', file, cause);
+function fail (fname, file, cause)
+  input_error (fname, 'writeFailed', 'cannot write %s: %s; the previous file, if any, is unchanged', file, cause);
 end
 
 % FILE's folder, a hidden name with this host, process and a counter: two
@@ -148,10 +148,10 @@ function cause = write_probe (folder)
 end
 
 % fsync of a file or folder (Octave has no fsync of its own); about 2 ms.
-function flush (file, what)
+function flush (fname, file, what)
   [status, out] = system (['sync -- ', shell_quote(what)]);
   if (status ~= 0)
-    fail (file, sprintf ('flushing %s to the disk failed: %s', what, strtrim (out)));
+    fail (fname, file, sprintf ('flushing %s to the disk failed: %s', what, strtrim (out)));
   end
 end
 
@@ -170,27 +170,27 @@ end
 %! ## Written, read back whole, with the checksum; the folder holds nothing else.
 %! f = fullfile (d, "a b'c\n*.mat");
 %! v = struct ("x", {{1, "t", int8([1 2]), NaN}}, "y", struct ("z", 1:3));
-%! save_verified (f, v);
-%! w = load_verified (f);
+%! save_verified ("test", f, v);
+%! w = load_verified ("test", f);
 %! assert (isequaln (w, v));
-%! save_verified (f, struct ("x", 2), "-binary");
-%! assert (load_verified (f), struct ("x", 2));
+%! save_verified ("test", f, struct ("x", 2), "-binary");
+%! assert (load_verified ("test", f), struct ("x", 2));
 %! assert ({dir(d).name}, {".", "..", "a b'c\n*.mat"});
 %! ## a relative name means the current folder
 %! here = pwd ();
 %! unwind_protect
-%!   cd (d); save_verified ("rel.mat", struct ("r", 1));
+%!   cd (d); save_verified ("test", "rel.mat", struct ("r", 1));
 %! unwind_protect_cleanup
 %!   cd (here);
 %! end_unwind_protect
-%! assert (load_verified (fullfile (d, "rel.mat")).r, 1);
+%! assert (load_verified ("test", fullfile (d, "rel.mat")).r, 1);
 
 %!test
 %! ## A save that silently writes only part of the file (as Octave's save
 %! ## does on a full disk) and a folder that is missing: ariw:writeFailed
 %! ## naming the file, the previous file unchanged, no temporary file left.
 %! f = fullfile (d, "keep.mat");
-%! save_verified (f, struct ("x", 1:1000));
+%! save_verified ("test", f, struct ("x", 1:1000));
 %! shadow = tempname (); mkdir (shadow);
 %! fid = fopen (fullfile (shadow, "save.m"), "w");
 %! fprintf (fid, "function save (varargin)\n  builtin ('save', varargin{:});\n");
@@ -202,7 +202,7 @@ end
 %! addpath (shadow);
 %! unwind_protect
 %!   try
-%!     save_verified (f, struct ("x", 2:1001));
+%!     save_verified ("test", f, struct ("x", 2:1001));
 %!     error ("no error");
 %!   catch err
 %!     assert (err.identifier, "ariw:writeFailed");
@@ -211,10 +211,10 @@ end
 %! unwind_protect_cleanup
 %!   rmpath (shadow); confirm_recursive_rmdir (false, "local"); rmdir (shadow, "s");
 %! end_unwind_protect
-%! assert (load_verified (f).x, 1:1000);
+%! assert (load_verified ("test", f).x, 1:1000);
 %! assert ({dir(d).name}(3:end), {"a b'c\n*.mat", "keep.mat", "rel.mat"});
 %! try
-%!   save_verified (fullfile (d, "no", "x.mat"), struct ("x", 1));
+%!   save_verified ("test", fullfile (d, "no", "x.mat"), struct ("x", 1));
 %!   error ("no error");
 %! catch err
 %!   assert (err.identifier, "ariw:writeFailed");
@@ -224,14 +224,14 @@ end
 %!test
 %! ## One flipped bit anywhere in the data is refused by load_verified.
 %! f = fullfile (d, "flip.mat");
-%! save_verified (f, struct ("x", (1:64) / 7), "-binary");
+%! save_verified ("test", f, struct ("x", (1:64) / 7), "-binary");
 %! fid = fopen (f, "r"); b = fread (fid, Inf, "uint8"); fclose (fid);
 %! b(end - 100) = bitxor (b(end - 100), 4);
 %! fid = fopen (f, "w"); fwrite (fid, b); fclose (fid);
-%! [~, problem] = load_verified (f);
+%! [~, problem] = load_verified ("test", f);
 %! assert (! isempty (problem));
 %! try
-%!   load_verified (f);
+%!   load_verified ("test", f);
 %!   error ("no error");
 %! catch err
 %!   assert (err.identifier, "ariw:corruptFile");
@@ -242,13 +242,13 @@ end
 %! ## A file written by a function: renamed into place when it is there and
 %! ## not empty; a writer that fails or writes nothing leaves the previous file.
 %! f = fullfile (d, "fig.svg");
-%! save_verified (f, @(t) write_text (t, "<svg/>"));
+%! save_verified ("test", f, @(t) write_text (t, "<svg/>"));
 %! assert (fileread (f), "<svg/>");
 %! writers = {@(t) error ("test:x", "the printer broke"), "the printer broke";
 %!            @(t) fclose (fopen (t, "w")), "nothing was written"};
 %! for k = 1:rows (writers)
 %!   try
-%!     save_verified (f, writers{k,1});
+%!     save_verified ("test", f, writers{k,1});
 %!     error ("no error");
 %!   catch err
 %!     assert (err.identifier, "ariw:writeFailed");
@@ -268,7 +268,7 @@ end
 %! for k = 1:2
 %!   fclose (fopen (fullfile (d, left{k}), "w"));
 %! end
-%! save_verified (f, struct ("x", 1));
+%! save_verified ("test", f, struct ("x", 1));
 %! assert (! exist (fullfile (d, left{1}), "file"));
 %! assert (exist (fullfile (d, left{2}), "file") == 2);
 %! unlink (fullfile (d, left{2}));

@@ -14,7 +14,7 @@ CLANG_DIR ?= $(BUILD_DIR)/clang
 CLANG_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
                -DARIW_WARNINGS_AS_ERRORS=ON -DARIW_BUILD_BENCH=OFF
 
-.PHONY: all deps configure clang sanitize fuzz test demo bench package clean
+.PHONY: all deps configure clang sanitize fuzz test demo bench bench-stan package clean
 
 all: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -55,6 +55,16 @@ demo: all
 
 bench: all
 	sh bench/run.sh $(BUILD_DIR)
+
+# Side by side with Stan (bench/stan_compare.sh): make bench-stan
+# BENCH_DATA=sim150|demo|tiny BENCH_OPTS="'draws', 500, 'sampler', 'pg'"
+# writes bench/results/$(BENCH_DATA).md. It needs R, rstan and posterior,
+# which it installs when missing; nothing else in the build needs R.
+BENCH_DATA ?= sim150
+BENCH_OPTS ?=
+bench-stan: all
+	@sh bench/stan/install-deps.sh
+	ARIW_BUILD_DIR="$(abspath $(BUILD_DIR))" sh bench/stan_compare.sh $(BENCH_DATA) "$(BENCH_OPTS)"
 
 # The Octave package, build/ariw-<version>.tar.gz (pkg install compiles it).
 package:

@@ -1,0 +1,210 @@
+# Stan's side of the comparison and the table (bench/stan_compare.sh runs it).
+#
+#   Rscript bench/stan/compare.R WORK DATASET RESULT.md
+#
+# WORK holds what bench/stan/run_ours.m wrote (stan_data.R, ours_draws.csv,
+# ours_info.txt). This script compiles bench/stan/ariw.stan (cached in
+# WORK/..), runs it with rstan on the same data and prior, computes for both
+# samplers with the same estimators (posterior::ess_bulk, rhat, mcse_mean)
+# the ESS, ESS per second and R-hat of every quantity, and writes the
+# Markdown table to RESULT.md (and prints it).
+#
+# Environment (all optional):
+#   STAN_CHAINS, STAN_CORES   4 and 4
+#   STAN_WARMUP, STAN_ITER    rstan's warmup and iter (warm-up plus kept
+#                             iterations per chain): 1000 and 2000
+#   STAN_SEED                 1
+#   STAN_CONTROL              an R expression for rstan's control list, e.g.
+#                             "list(adapt_delta = 0.95)"; default NUTS otherwise
+#   STAN_FRESH                1: run Stan even when WORK holds a run of the
+#                             same program, data and settings (it is reused
+#                             otherwise, and the table says so)
+suppressPackageStartupMessages({
+  library(rstan)
+  library(posterior)
+})
+
+args <- commandArgs(trailingOnly = TRUE)
+if (length(args) != 3) stop("usage: Rscript compare.R WORK DATASET RESULT.md")
+work <- normalizePath(args[1])
+dataset <- args[2]
+result <- args[3]
+script_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE))))
+env_num <- function(name, default) {
+  v <- Sys.getenv(name, "")
+  if (v == "") default else as.numeric(v)
+}
+chains <- env_num("STAN_CHAINS", 4)
+cores <- env_num("STAN_CORES", 4)
+warmup <- env_num("STAN_WARMUP", 1000)
+iter <- env_num("STAN_ITER", 2000)
+seed <- env_num("STAN_SEED", 1)
+control_text <- Sys.getenv("STAN_CONTROL", "")
+control <- if (control_text == "") NULL else eval(parse(text = control_text))
+fresh <- Sys.getenv("STAN_FRESH", "") == "1"
+
+info_lines <- readLines(file.path(work, "ours_info.txt"))
+info <- setNames(sub("^[^:]*: ?", "", info_lines), sub(":.*", "", info_lines))
+data_file <- file.path(work, "stan_data.R")
+sdata <- read_rdump(data_file)
+n <- sdata$n; p <- sdata$p; times <- sdata$times
+
+# ---- Stan: compile (cached beside a copy of the program), then sample
+cache <- file.path(dirname(work), "stan_model")
+dir.create(cache, showWarnings = FALSE, recursive = TRUE)
+stan_src <- file.path(script_dir, "ariw.stan")
+stan_copy <- file.path(cache, "ariw.stan")
+code <- readLines(stan_src)
+if (!file.exists(stan_copy) || !identical(readLines(stan_copy), code)) writeLines(code, stan_copy)
+rstan_options(auto_write = TRUE)
+# Debian's r-cran-bh is a stub over libboost-dev: the headers are in
+# /usr/include, not in the package folder where rstan looks for them.
+if (!file.exists(rstan_options("boost_lib")) && file.exists("/usr/include/boost/version.hpp"))
+  rstan_options(boost_lib = "/usr/include")
+t0 <- proc.time()[["elapsed"]]
+model <- stan_model(file = stan_copy, model_name = "ariw")
+compile_seconds <- proc.time()[["elapsed"]] - t0
+
+key <- paste(c(code, readLines(data_file), chains, cores, warmup, iter, seed, control_text), collapse = "\n")
+saved_file <- file.path(work, "stan_run.rds")
+saved <- if (!fresh && file.exists(saved_file)) readRDS(saved_file) else NULL
+reused <- !is.null(saved) && identical(saved$key, key)
+if (!reused) {
+  t0 <- proc.time()[["elapsed"]]
+  fit <- sampling(model, data = sdata, chains = chains, cores = cores, iter = iter, warmup = warmup,
+                  seed = seed, control = control, refresh = 0)
+  stan_seconds <- proc.time()[["elapsed"]] - t0
+  draws <- as.array(fit, pars = c("G", "a", "C", "nu", "logvar"))
+  sp <- get_sampler_params(fit, inc_warmup = FALSE)
+  max_depth <- if (!is.null(control$max_treedepth)) control$max_treedepth else 10
+  saved <- list(key = key, draws = draws, seconds = stan_seconds, elapsed = get_elapsed_time(fit),
+                sampler = sp, bfmi = get_bfmi(fit), max_depth = max_depth,
+                date = format(Sys.time(), "%Y-%m-%d %H:%M UTC", tz = "UTC"))
+  saveRDS(saved, saved_file)
+}
+
+# Stan's names in ours: G = [mu, PHI, B], a = diag(A), C's lower triangle,
+# logvar[i, j] at t = times[j].
+stan_name <- function(q) {
+  m <- regmatches(q, regexec("^([A-Za-z]+)\\(([0-9]+)(,([0-9]+))?\\)$", q))[[1]]
+  if (length(m) == 0) return(q)
+  i <- as.integer(m[3]); j <- if (m[5] == "") NA else as.integer(m[5])
+  switch(m[2],
+         mu = sprintf("G[%d,1]", i),
+         PHI = sprintf("G[%d,%d]", i, 1 + j),
+         B = sprintf("G[%d,%d]", i, 1 + p + j),
+         A = sprintf("a[%d]", i),
+         C = sprintf("C[%d,%d]", i, j),
+         logvar = sprintf("logvar[%d,%d]", i, match(j, times)))
+}
+
+# ---- ours: the CSV into iterations x chains x quantities
+ours_csv <- read.csv(file.path(work, "ours_draws.csv"), check.names = FALSE)
+quantities <- setdiff(names(ours_csv), "chain")
+ids <- sort(unique(ours_csv$chain))
+per_chain <- nrow(ours_csv) / length(ids)
+ours_arr <- array(NA_real_, c(per_chain, length(ids), length(quantities)),
+                  dimnames = list(NULL, NULL, quantities))
+for (k in seq_along(ids)) ours_arr[, k, ] <- as.matrix(ours_csv[ours_csv$chain == ids[k], quantities])
+stan_arr <- saved$draws[, , vapply(quantities, stan_name, ""), drop = FALSE]
+dimnames(stan_arr)[[3]] <- quantities
+
+stats <- function(arr) {
+  x <- as_draws_array(arr)
+  s <- summarise_draws(x, mean, mcse_mean, ess_bulk, rhat, ~quantile(.x, c(0.05, 0.95)))
+  # plain numbers (summarise_draws gives pillar_num columns)
+  s <- data.frame(lapply(s, function(v) if (is.numeric(v)) as.vector(unclass(v)) else as.character(v)),
+                  check.names = FALSE)
+  rownames(s) <- s$variable
+  s[quantities, ]
+}
+so <- stats(ours_arr)
+ss <- stats(stan_arr)
+ours_seconds <- as.numeric(info[["seconds"]])
+stan_seconds <- saved$seconds
+
+# table order: nu, A, C, the coefficients, the log-variances
+rank_of <- function(q) match(sub("\\(.*", "", q), c("nu", "A", "C", "mu", "PHI", "B", "logvar"))
+order_q <- quantities[order(vapply(quantities, rank_of, 0), seq_along(quantities))]
+f <- function(v, d = 3) formatC(v, digits = d, format = "fg")
+fx <- function(v) ifelse(is.finite(v), sprintf("%.2f", v), "-")
+ratio <- (so$ess_bulk / ours_seconds) / (ss$ess_bulk / stan_seconds)
+names(ratio) <- quantities
+
+lines <- c()
+add <- function(...) lines <<- c(lines, sprintf(...))
+add("# ariw_estimate against Stan: %s", dataset)
+add("")
+add("Written by `bench/stan_compare.sh %s` on %s.", dataset, format(Sys.time(), "%Y-%m-%d %H:%M UTC", tz = "UTC"))
+add("Data: %s.", info[["data"]])
+commit <- tryCatch(system2("git", c("-C", script_dir, "rev-parse", "--short", "HEAD"), stdout = TRUE), error = function(e) "?")
+cpu <- tryCatch(sub(".*: ", "", grep("model name", readLines("/proc/cpuinfo"), value = TRUE)[1]), error = function(e) "?")
+load <- tryCatch(paste(strsplit(readLines("/proc/loadavg"), " ")[[1]][1:3], collapse = " "), error = function(e) "?")
+add("Machine: %s, %d CPUs; load average at the end: %s. Tree: %s.", cpu, parallel::detectCores(), load, commit)
+add("")
+add("- ours: `ariw_estimate` (sampler: %s), options `%s`, %s chains of %s kept draws after %s burn-in sweeps, %s worker processes; wall time of the call %.1f s.",
+    info[["sampler"]], if (info[["options"]] == "") "(defaults)" else info[["options"]], info[["chains"]],
+    info[["draws"]], info[["burnin"]], info[["workers"]], ours_seconds)
+ctl <- if (control_text == "") "default NUTS settings" else sprintf("control = %s", control_text)
+el <- saved$elapsed
+add("- Stan: rstan %s, %d chains on %d cores, %d warm-up + %d kept iterations each, %s, seed %d; wall time of `sampling` %.1f s (slowest chain: warm-up %.1f s, sampling %.1f s)%s; compiling (or loading the cached build) %.0f s, not counted.",
+    as.character(packageVersion("rstan")), chains, cores, warmup, iter - warmup, ctl, seed, stan_seconds,
+    el[which.max(rowSums(el)), 1], el[which.max(rowSums(el)), 2],
+    if (reused) sprintf(", run of %s reused", saved$date) else "", compile_seconds)
+add("- ESS: bulk ESS of posterior::ess_bulk, R-hat of posterior::rhat, both on the kept draws of all chains; ESS/s divides by the whole wall time (warm-up and sampling). ratio = ours ESS/s over Stan's.")
+add("")
+add("| quantity | mean ours | mean Stan | ESS ours | ESS Stan | ESS/s ours | ESS/s Stan | ratio | R-hat ours | R-hat Stan |")
+add("|---|---|---|---|---|---|---|---|---|---|")
+for (q in order_q) {
+  add("| %s | %s | %s | %.0f | %.0f | %s | %s | %s | %.3f | %.3f |", q, f(so[q, "mean"], 4), f(ss[q, "mean"], 4),
+      so[q, "ess_bulk"], ss[q, "ess_bulk"], f(so[q, "ess_bulk"] / ours_seconds), f(ss[q, "ess_bulk"] / stan_seconds),
+      f(ratio[q]), so[q, "rhat"], ss[q, "rhat"])
+}
+add("")
+worst_o <- quantities[which.min(so$ess_bulk)]; worst_s <- quantities[which.min(ss$ess_bulk)]
+add("Slowest quantity: ours %s (ESS %.0f, %s per second), Stan %s (ESS %.0f, %s per second). Ratio of ESS/s, ours/Stan: min %s (%s), median %s, max %s.",
+    worst_o, so[worst_o, "ess_bulk"], f(so[worst_o, "ess_bulk"] / ours_seconds),
+    worst_s, ss[worst_s, "ess_bulk"], f(ss[worst_s, "ess_bulk"] / stan_seconds),
+    f(min(ratio)), names(ratio)[which.min(ratio)], f(median(ratio)), f(max(ratio)))
+add("Largest R-hat: ours %.3f (%s), Stan %.3f (%s).", max(so$rhat), quantities[which.max(so$rhat)],
+    max(ss$rhat), quantities[which.max(ss$rhat)])
+add("")
+
+# ---- where the posterior means disagree
+z <- (so$mean - ss$mean) / sqrt(so$mcse_mean^2 + ss$mcse_mean^2)
+names(z) <- quantities
+add("## Posterior means more than 3 combined Monte-Carlo standard errors apart")
+add("")
+bad <- order_q[abs(z[order_q]) > 3]
+if (length(bad) == 0) {
+  add("None: every |mean ours - mean Stan| <= 3 sqrt(mcse ours^2 + mcse Stan^2) (largest %.2f, %s).",
+      max(abs(z)), names(z)[which.max(abs(z))])
+} else {
+  add("| quantity | mean ours (mcse) | mean Stan (mcse) | difference / combined mcse | 5-95 %% ours | 5-95 %% Stan |")
+  add("|---|---|---|---|---|---|")
+  for (q in bad) {
+    add("| %s | %s (%s) | %s (%s) | %.1f | %s to %s | %s to %s |", q, f(so[q, "mean"], 4), f(so[q, "mcse_mean"], 2),
+        f(ss[q, "mean"], 4), f(ss[q, "mcse_mean"], 2), z[q], f(so[q, "5%"]), f(so[q, "95%"]),
+        f(ss[q, "5%"]), f(ss[q, "95%"]))
+  }
+  add("")
+  add("(%d of %d quantities. The Monte-Carlo standard errors assume the chains have mixed: where R-hat is well above 1.01 they are too small and such a difference says more about mixing than about the posterior.)",
+      length(bad), length(quantities))
+}
+add("")
+
+# ---- Stan's own diagnostics
+add("## Stan's sampler diagnostics (kept iterations)")
+add("")
+add("| chain | divergent | at max tree depth (%d) | tree depth min/median/max | leapfrog steps mean | step size | E-BFMI |", saved$max_depth)
+add("|---|---|---|---|---|---|---|")
+for (k in seq_along(saved$sampler)) {
+  s <- saved$sampler[[k]]
+  td <- s[, "treedepth__"]
+  add("| %d | %d | %d | %d / %g / %d | %.0f | %.3g | %.2f |", k, sum(s[, "divergent__"]), sum(td >= saved$max_depth),
+      min(td), median(td), max(td), mean(s[, "n_leapfrog__"]), s[1, "stepsize__"], saved$bfmi[k])
+}
+add("")
+
+writeLines(lines, result)
+cat(lines, sep = "\n")

@@ -1,0 +1,43 @@
+#!/bin/sh
+# bench/stan_compare.sh [DATASET [OPTIONS]]
+#
+# Side by side with Stan on one data set: sim150 (simulated, n = 2,
+# T = 150; the default), demo (the demo's data as the demo uses it) or tiny
+# (simulated, n = 2, T = 25: a check of the Stan program against a long run
+# of ours). OPTIONS are ariw_estimate's name-value pairs as one Octave text,
+# e.g. "'draws', 500, 'burnin', 250, 'sampler', 'pg'"; by default its own
+# defaults, with 4 chains in 4 worker processes.
+#
+#  1. bench/stan/run_ours.m runs ariw_estimate and writes our draws (the
+#     scalar parameters and three log-variances, from fit.paths) and the
+#     data with fit.prior for Stan;
+#  2. bench/stan/compare.R runs bench/stan/ariw.stan with rstan on them (4
+#     chains, 4 cores, default NUTS unless STAN_* say otherwise; see the
+#     script) and writes bench/results/DATASET.md, which it also prints.
+#
+# Work files go to BUILD_DIR/bench-stan/DATASET (BUILD_DIR: ARIW_BUILD_DIR
+# or build). STAN_REUSE_OURS=1 skips step 1 and reuses its last output.
+# Needs R with rstan and posterior: bench/stan/install-deps.sh (which
+# `make bench-stan` runs) installs them.
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+dataset=${1:-sim150}
+opts=${2:-}
+build=${ARIW_BUILD_DIR:-$here/build}
+work=$build/bench-stan/$dataset
+mkdir -p "$work" "$here/bench/results"
+case $dataset in
+  sim150|demo|tiny) ;;
+  *) echo "bench/stan_compare.sh: unknown data set '$dataset' (sim150, demo, tiny)" >&2; exit 2 ;;
+esac
+for tool in octave-cli Rscript; do
+  command -v $tool > /dev/null || { echo "bench/stan_compare.sh: $tool missing; run sh bench/stan/install-deps.sh" >&2; exit 1; }
+done
+
+if [ "${STAN_REUSE_OURS:-}" != 1 ] || [ ! -f "$work/ours_draws.csv" ]; then
+  echo "ours: ariw_estimate on $dataset ($opts)"
+  ARIW_BENCH_DATA=$dataset ARIW_BENCH_OUT=$work ARIW_BENCH_OPTS=$opts \
+    octave-cli --no-gui --norc --quiet --no-history "$here/bench/stan/run_ours.m"
+fi
+echo "Stan: rstan on $dataset"
+Rscript "$here/bench/stan/compare.R" "$work" "$dataset" "$here/bench/results/$dataset.md"

@@ -13,7 +13,10 @@
 #     data with fit.prior for Stan;
 #  2. bench/stan/compare.R runs bench/stan/ariw.stan with rstan on them (4
 #     chains, 4 cores, default NUTS unless STAN_* say otherwise; see the
-#     script) and writes bench/results/DATASET.md, which it also prints.
+#     script) and writes bench/results/DATASET.md, which it also prints;
+#  3. on tiny, bench/stan/check_density.R and .m compare the Stan program's
+#     log density with an independent statement of the model (the
+#     toolbox's generator and prior) at six points; it fails on a mismatch.
 #
 # Work files go to BUILD_DIR/bench-stan/DATASET (BUILD_DIR: ARIW_BUILD_DIR
 # or build). STAN_REUSE_OURS=1 skips step 1 and reuses its last output.
@@ -41,3 +44,10 @@ if [ "${STAN_REUSE_OURS:-}" != 1 ] || [ ! -f "$work/ours_draws.csv" ]; then
 fi
 echo "Stan: rstan on $dataset"
 Rscript "$here/bench/stan/compare.R" "$work" "$dataset" "$here/bench/results/$dataset.md"
+# On tiny (or with STAN_CHECK_DENSITY=1): the Stan program's log density
+# against an independent statement of the model at points of a short run.
+if [ "$dataset" = tiny ] || [ "${STAN_CHECK_DENSITY:-}" = 1 ]; then
+  echo "check: the Stan program's log density"
+  Rscript "$here/bench/stan/check_density.R" "$work"
+  ARIW_BENCH_OUT=$work octave-cli --no-gui --norc --quiet --no-history "$here/bench/stan/check_density.m"
+fi

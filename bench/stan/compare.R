@@ -111,7 +111,8 @@ dimnames(stan_arr)[[3]] <- quantities
 
 stats <- function(arr) {
   x <- as_draws_array(arr)
-  s <- summarise_draws(x, mean, mcse_mean, ess_bulk, rhat, ~quantile(.x, c(0.05, 0.95)))
+  s <- summarise_draws(x, mean, mcse_mean, ess_bulk, rhat, ~quantile(.x, c(0.05, 0.95)),
+                       ~mcse_quantile(.x, probs = c(0.05, 0.95)))
   # plain numbers (summarise_draws gives pillar_num columns)
   s <- data.frame(lapply(s, function(v) if (is.numeric(v)) as.vector(unclass(v)) else as.character(v)),
                   check.names = FALSE)
@@ -170,26 +171,30 @@ add("Largest R-hat: ours %.3f (%s), Stan %.3f (%s).", max(so$rhat), quantities[w
     max(ss$rhat), quantities[which.max(ss$rhat)])
 add("")
 
-# ---- where the posterior means disagree
-z <- (so$mean - ss$mean) / sqrt(so$mcse_mean^2 + ss$mcse_mean^2)
-names(z) <- quantities
-add("## Posterior means more than 3 combined Monte-Carlo standard errors apart")
+# ---- where the posteriors disagree: means, 5 % and 95 % quantiles
+stat_cols <- list(mean = c("mean", "mcse_mean"), "5 %" = c("5%", "mcse_q5"), "95 %" = c("95%", "mcse_q95"))
+zs <- sapply(stat_cols, function(cc) (so[[cc[1]]] - ss[[cc[1]]]) / sqrt(so[[cc[2]]]^2 + ss[[cc[2]]]^2))
+rownames(zs) <- quantities
+add("## Where the two differ by more than 3 combined Monte-Carlo standard errors")
 add("")
-bad <- order_q[abs(z[order_q]) > 3]
-if (length(bad) == 0) {
-  add("None: every |mean ours - mean Stan| <= 3 sqrt(mcse ours^2 + mcse Stan^2) (largest %.2f, %s).",
-      max(abs(z)), names(z)[which.max(abs(z))])
+add("Posterior means, 5 %% and 95 %% quantiles; difference over sqrt(mcse ours^2 + mcse Stan^2), the standard errors of posterior::mcse_mean and mcse_quantile.")
+add("")
+worst <- which(abs(zs) == max(abs(zs)), arr.ind = TRUE)[1, ]
+bad <- which(abs(zs[order_q, , drop = FALSE]) > 3, arr.ind = TRUE)
+if (nrow(bad) == 0) {
+  add("None (largest |difference| %.2f combined standard errors: %s of %s). Of %d such differences %d exceed 2.",
+      max(abs(zs)), colnames(zs)[worst[2]], rownames(zs)[worst[1]], length(zs), sum(abs(zs) > 2))
 } else {
-  add("| quantity | mean ours (mcse) | mean Stan (mcse) | difference / combined mcse | 5-95 %% ours | 5-95 %% Stan |")
-  add("|---|---|---|---|---|---|")
-  for (q in bad) {
-    add("| %s | %s (%s) | %s (%s) | %.1f | %s to %s | %s to %s |", q, f(so[q, "mean"], 4), f(so[q, "mcse_mean"], 2),
-        f(ss[q, "mean"], 4), f(ss[q, "mcse_mean"], 2), z[q], f(so[q, "5%"]), f(so[q, "95%"]),
-        f(ss[q, "5%"]), f(ss[q, "95%"]))
+  add("| quantity | statistic | ours (mcse) | Stan (mcse) | difference / combined mcse | R-hat ours | R-hat Stan |")
+  add("|---|---|---|---|---|---|---|")
+  for (r in seq_len(nrow(bad))) {
+    q <- order_q[bad[r, 1]]; st <- colnames(zs)[bad[r, 2]]; cc <- stat_cols[[st]]
+    add("| %s | %s | %s (%s) | %s (%s) | %.1f | %.3f | %.3f |", q, st, f(so[q, cc[1]], 4), f(so[q, cc[2]], 2),
+        f(ss[q, cc[1]], 4), f(ss[q, cc[2]], 2), zs[q, st], so[q, "rhat"], ss[q, "rhat"])
   }
   add("")
-  add("(%d of %d quantities. The Monte-Carlo standard errors assume the chains have mixed: where R-hat is well above 1.01 they are too small and such a difference says more about mixing than about the posterior.)",
-      length(bad), length(quantities))
+  add("(%d of %d differences; %d exceed 2. The Monte-Carlo standard errors assume the chains have mixed: where R-hat is well above 1.01 they are too small, and such a difference says more about mixing than about the posterior.)",
+      nrow(bad), length(zs), sum(abs(zs) > 2))
 }
 add("")
 

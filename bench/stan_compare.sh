@@ -49,5 +49,15 @@ Rscript "$here/bench/stan/compare.R" "$work" "$dataset" "$here/bench/results/$da
 if [ "$dataset" = tiny ] || [ "${STAN_CHECK_DENSITY:-}" = 1 ]; then
   echo "check: the Stan program's log density"
   Rscript "$here/bench/stan/check_density.R" "$work"
-  ARIW_BENCH_OUT=$work octave-cli --no-gui --norc --quiet --no-history "$here/bench/stan/check_density.m"
+  ARIW_BENCH_OUT=$work octave-cli --no-gui --norc --quiet --no-history "$here/bench/stan/check_density.m" \
+    > "$work/check_density.txt"
+  cat "$work/check_density.txt"
+  {
+    echo "## The Stan program's log density against the model stated with the toolbox"
+    echo
+    echo "bench/stan/check_density.m at points of a short Stan run and two points away from the posterior:"
+    echo
+    sed 's/^/    /' "$work/check_density.txt"
+    echo
+  } >> "$here/bench/results/$dataset.md"
 fi

@@ -45,6 +45,7 @@ fresh <- Sys.getenv("STAN_FRESH", "") == "1"
 
 info_lines <- readLines(file.path(work, "ours_info.txt"))
 info <- setNames(sub("^[^:]*: ?", "", info_lines), sub(":.*", "", info_lines))
+info_get <- function(key) if (key %in% names(info)) info[[key]] else NA
 data_file <- file.path(work, "stan_data.R")
 sdata <- read_rdump(data_file)
 n <- sdata$n; p <- sdata$p; times <- sdata$times
@@ -148,11 +149,15 @@ add("Data: %s.", info[["data"]])
 commit <- tryCatch(system2("git", c("-C", script_dir, "rev-parse", "--short", "HEAD"), stdout = TRUE), error = function(e) "?")
 cpu <- tryCatch(sub(".*: ", "", grep("model name", readLines("/proc/cpuinfo"), value = TRUE)[1]), error = function(e) "?")
 load <- tryCatch(paste(strsplit(readLines("/proc/loadavg"), " ")[[1]][1:3], collapse = " "), error = function(e) "?")
-add("Machine: %s, %d CPUs; load average at the end: %s. Tree: %s.", cpu, parallel::detectCores(), load, commit)
+tree <- info_get("tree")
+add("Machine: %s, %d CPUs; load average at the end: %s. Tree: %s.", cpu, parallel::detectCores(), load,
+    if (is.na(tree)) commit else tree)
 add("")
-add("- ours: `ariw_estimate` (sampler: %s), options `%s`, %s chains of %s kept draws after %s burn-in sweeps, %s worker processes; wall time of the call %.1f s.",
+chain_secs <- as.numeric(info_get("chain_seconds")); burnin_secs <- as.numeric(info_get("burnin_seconds"))
+add("- ours: `ariw_estimate` (sampler: %s), options `%s`, %s chains of %s kept draws after %s burn-in sweeps, %s worker processes; wall time of the call %.1f s%s.",
     info[["sampler"]], if (info[["options"]] == "") "(defaults)" else info[["options"]], info[["chains"]],
-    info[["draws"]], info[["burnin"]], info[["workers"]], ours_seconds)
+    info[["draws"]], info[["burnin"]], info[["workers"]], ours_seconds,
+    if (is.finite(chain_secs)) sprintf(" (slowest chain %.1f s, of which burn-in about %.1f s)", chain_secs, burnin_secs) else "")
 ctl <- if (control_text == "") "default NUTS settings" else sprintf("control = %s", control_text)
 el <- saved$elapsed
 add("- Stan: rstan %s, %d chains on %d cores, %d warm-up + %d kept iterations each, %s, seed %d; wall time of `sampling` %.1f s (slowest chain: warm-up %.1f s, sampling %.1f s)%s; compiling (or loading the cached build) %.0f s, not counted.",

@@ -128,6 +128,17 @@ fprintf (fid, 'burnin: %d\n', fit.options.burnin);
 fprintf (fid, 'workers: %d\n', fit.options.workers);
 fprintf (fid, 'parallel: %d\n', fit.options.parallel);
 fprintf (fid, 'seconds: %.3f\n', secs);
+% the slowest chain's own time and its burn-in share, where the fit says
+chain_secs = NaN; burnin_secs = NaN;
+if (isfield (fit, 'timing') && isfield (fit.timing, 'chain_seconds'))
+  [chain_secs, c] = max (fit.timing.chain_seconds);
+  if (isfield (fit.timing, 'sweep_seconds'))
+    burnin_secs = fit.timing.sweep_seconds(c) * fit.options.burnin;
+  end
+end
+fprintf (fid, 'chain_seconds: %.3f\nburnin_seconds: %.3f\n', chain_secs, burnin_secs);
+[~, tree] = system (sprintf ('git -C "%s" rev-parse --short HEAD', root));
+fprintf (fid, 'tree: %s\n', strtrim (tree));
 fprintf (fid, 'n: %d\nT: %d\np: %d\n', n, T, p);
 fclose (fid);
 printf ('ours: %s, %d draws of %d chains in %.1f s\n', dataset, K, numel (unique (fit.chain)), secs);

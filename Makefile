@@ -58,13 +58,15 @@ bench: all
 
 # Side by side with Stan (bench/stan_compare.sh): make bench-stan
 # BENCH_DATA=sim150|demo|tiny BENCH_OPTS="'draws', 500, 'sampler', 'pg'"
-# writes bench/results/$(BENCH_DATA).md. It needs R, rstan and posterior,
-# which it installs when missing; nothing else in the build needs R.
+# writes bench/results/$(BENCH_DATA).md (with BENCH_TAG=name:
+# $(BENCH_DATA)-name.md). It needs R, rstan and posterior, which it installs
+# when missing; nothing else in the build needs R.
 BENCH_DATA ?= sim150
 BENCH_OPTS ?=
+BENCH_TAG ?=
 bench-stan: all
 	@sh bench/stan/install-deps.sh
-	ARIW_BUILD_DIR="$(abspath $(BUILD_DIR))" sh bench/stan_compare.sh $(BENCH_DATA) "$(BENCH_OPTS)"
+	ARIW_BUILD_DIR="$(abspath $(BUILD_DIR))" ARIW_BENCH_TAG="$(BENCH_TAG)" sh bench/stan_compare.sh $(BENCH_DATA) "$(BENCH_OPTS)"
 
 # The Octave package, build/ariw-<version>.tar.gz (pkg install compiles it).
 package:

@@ -20,6 +20,8 @@
 #
 # Work files go to BUILD_DIR/bench-stan/DATASET (BUILD_DIR: ARIW_BUILD_DIR
 # or build). STAN_REUSE_OURS=1 skips step 1 and reuses its last output.
+# ARIW_BENCH_TAG=name writes bench/results/DATASET-name.md instead (to keep
+# the tables of several samplers side by side).
 # Needs R with rstan and posterior: bench/stan/install-deps.sh (which
 # `make bench-stan` runs) installs them.
 set -eu
@@ -28,6 +30,7 @@ dataset=${1:-sim150}
 opts=${2:-}
 build=${ARIW_BUILD_DIR:-$here/build}
 work=$build/bench-stan/$dataset
+result=$here/bench/results/$dataset${ARIW_BENCH_TAG:+-$ARIW_BENCH_TAG}.md
 mkdir -p "$work" "$here/bench/results"
 case $dataset in
   sim150|demo|tiny) ;;
@@ -43,7 +46,7 @@ if [ "${STAN_REUSE_OURS:-}" != 1 ] || [ ! -f "$work/ours_draws.csv" ]; then
     octave-cli --no-gui --norc --quiet --no-history "$here/bench/stan/run_ours.m"
 fi
 echo "Stan: rstan on $dataset"
-Rscript "$here/bench/stan/compare.R" "$work" "$dataset" "$here/bench/results/$dataset.md"
+Rscript "$here/bench/stan/compare.R" "$work" "$dataset" "$result"
 # On tiny (or with STAN_CHECK_DENSITY=1): the Stan program's log density
 # against an independent statement of the model at points of a short run.
 if [ "$dataset" = tiny ] || [ "${STAN_CHECK_DENSITY:-}" = 1 ]; then
@@ -59,5 +62,5 @@ if [ "$dataset" = tiny ] || [ "${STAN_CHECK_DENSITY:-}" = 1 ]; then
     echo
     sed 's/^/    /' "$work/check_density.txt"
     echo
-  } >> "$here/bench/results/$dataset.md"
+  } >> "$result"
 fi

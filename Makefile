@@ -2,7 +2,8 @@
 # runs every test (C++ and Octave, the C++ tests again built with clang, and
 # once more with sanitizers, and each fuzz target briefly) through CTest,
 # `make fuzz` runs the fuzz targets for longer, `make demo` runs the example,
-# `make package` writes the Octave package. A changed CMAKE_FLAGS (or
+# `make package` writes the Octave package, `make python` installs the
+# Python package. A changed CMAKE_FLAGS (or
 # compiler) reconfigures the build directory.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -14,7 +15,7 @@ CLANG_DIR ?= $(BUILD_DIR)/clang
 CLANG_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
                -DARIW_WARNINGS_AS_ERRORS=ON -DARIW_BUILD_BENCH=OFF
 
-.PHONY: all deps configure clang sanitize fuzz test demo bench bench-stan package clean
+.PHONY: all deps configure clang sanitize fuzz test demo bench bench-stan package python clean
 
 all: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -67,6 +68,16 @@ BENCH_TAG ?=
 bench-stan: all
 	@sh bench/stan/install-deps.sh
 	ARIW_BUILD_DIR="$(abspath $(BUILD_DIR))" ARIW_BENCH_TAG="$(BENCH_TAG)" sh bench/stan_compare.sh $(BENCH_DATA) "$(BENCH_OPTS)"
+
+# The Python package ariw, built in $(BUILD_DIR)/python for Debian's
+# /usr/bin/python3 and installed into PYTHON_SITE: as root Debian's
+# /usr/local/lib/python3.X/dist-packages, otherwise the user's site folder.
+PYTHON ?= /usr/bin/python3
+PYTHON_SITE ?= $(shell $(PYTHON) -c 'import os, site, sysconfig; print(sysconfig.get_path("platlib") if os.geteuid() == 0 else site.getusersitepackages())')
+python: all
+	cmake --install $(BUILD_DIR) --component python --prefix "$(PYTHON_SITE)"
+	cd / && PYTHONPATH="$(PYTHON_SITE)" $(PYTHON) -c 'import ariw; print("ariw", ariw.__version__, "in", ariw.__path__[0])'
+>>>>>>> main
 
 # The Octave package, build/ariw-<version>.tar.gz (pkg install compiles it).
 package:

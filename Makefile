@@ -77,7 +77,6 @@ PYTHON_SITE ?= $(shell $(PYTHON) -c 'import os, site, sysconfig; print(sysconfig
 python: all
 	cmake --install $(BUILD_DIR) --component python --prefix "$(PYTHON_SITE)"
 	cd / && PYTHONPATH="$(PYTHON_SITE)" $(PYTHON) -c 'import ariw; print("ariw", ariw.__version__, "in", ariw.__path__[0])'
->>>>>>> main
 
 # The Octave package, build/ariw-<version>.tar.gz (pkg install compiles it).
 package:

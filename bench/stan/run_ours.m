@@ -114,9 +114,9 @@ for k = 1:rows (items)
 end
 fclose (fid);
 
-sampler = 'default';
-if (isfield (fit.options, 'sampler'))
-  sampler = fit.options.sampler;
+sampler = 'pg';                       % before the samplers had names
+if (isfield (fit, 'sampler'))
+  sampler = fit.sampler;
 end
 fid = fopen (fullfile (out, 'ours_info.txt'), 'w');
 fprintf (fid, 'data: %s\n', what);

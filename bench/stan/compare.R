@@ -18,7 +18,8 @@
 #                             "list(adapt_delta = 0.95)"; default NUTS otherwise
 #   STAN_FRESH                1: run Stan even when WORK holds a run of the
 #                             same program, data and settings (it is reused
-#                             otherwise, and the table says so)
+#                             otherwise, and the table says so; each is kept
+#                             in WORK/stan_run_<md5 of all that>.rds)
 suppressPackageStartupMessages({
   library(rstan)
   library(posterior)
@@ -67,7 +68,12 @@ model <- stan_model(file = stan_copy, model_name = "ariw")
 compile_seconds <- proc.time()[["elapsed"]] - t0
 
 key <- paste(c(code, readLines(data_file), chains, cores, warmup, iter, seed, control_text), collapse = "\n")
-saved_file <- file.path(work, "stan_run.rds")
+# one saved run per program, data and settings: the tables of several of
+# our samplers share it
+key_file <- tempfile()
+writeLines(key, key_file)
+saved_file <- file.path(work, sprintf("stan_run_%s.rds", substr(unname(tools::md5sum(key_file)), 1, 12)))
+unlink(key_file)
 saved <- if (!fresh && file.exists(saved_file)) readRDS(saved_file) else NULL
 reused <- !is.null(saved) && identical(saved$key, key)
 if (!reused) {

@@ -46,9 +46,10 @@ FUZZ_SECONDS ?= 600
 fuzz: sanitize
 	cd $(SANITIZE_DIR) && ARIW_FUZZ_SECONDS=$(FUZZ_SECONDS) ARIW_FUZZ_SEED=0 ctest --output-on-failure -j 3 -R '^fuzz[.]'
 
+# Both trees' tests run even when the first has failures; the failures of
+# both are listed at the end (tools/run-tests.sh).
 test: all clang sanitize
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
-	cd $(CLANG_DIR) && ctest --output-on-failure -j $(JOBS) -R '^cpp[.]'
+	@sh tools/run-tests.sh $(JOBS) $(BUILD_DIR) '' $(CLANG_DIR) '^cpp[.]'
 
 # make demo DATA=my.csv runs the same analysis on the user's file.
 demo: all

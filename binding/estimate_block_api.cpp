@@ -64,7 +64,7 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
   wrap_array(sp, prhs[4], "settings", 2, settings_v);
   wrap_array(sp, prhs[5], "state", 2, state_v);
   const int32_t T = y->size[0], n = y->size[1];
-  if (T < 2 || n < 1 || n > 64) bad_input(sp, "y must be T-by-n with T >= 2 and 1 <= n <= 64");
+  if (T < 1 || n < 1 || n > 64) bad_input(sp, "y must be T-by-n with T >= 1 and 1 <= n <= 64");
   if (x->size[0] != T && numel(x.get()) != 0) bad_input(sp, "x must have as many rows as y");
   const int32_t p = numel(x.get()) == 0 ? 0 : x->size[1];
   const int32_t k = 1 + p + n, nk = n * k, nn = n * n;

@@ -11,7 +11,7 @@
 %
 % Writes to ARIW_BENCH_OUT:
 %   stan_data.R     the data and fit.prior in R's dump format (rstan::read_rdump)
-%   ours_draws.csv  one row per kept draw: chain, fit.param_names, then the
+%   ours_draws.csv  one row per kept draw: chain, fit.param_symbols, then the
 %                   log-variances log Sigma_ii,t at t = round(T/4), round(T/2),
 %                   round(3T/4) from fit.paths
 %   ours_info.txt   "key: value" lines (wall time, options, sizes)
@@ -95,7 +95,13 @@ end
 
 fid = fopen (fullfile (out, 'ours_draws.csv'), 'w');
 % names such as PHI(1,2) hold commas: quoted
-header = cellfun (@(s) ['"' s '"'], [{'chain'}, fit.param_names(:)', lv_names], 'UniformOutput', false);
+% The symbols (mu(1), PHI(1,2), ...) name the columns; fits without
+% readable labels had them as param_names.
+symbols = fit.param_names;
+if (isfield (fit, 'param_symbols'))
+  symbols = fit.param_symbols;
+end
+header = cellfun (@(s) ['"' s '"'], [{'chain'}, symbols(:)', lv_names], 'UniformOutput', false);
 fprintf (fid, '%s\n', strjoin (header, ','));
 fmt = ['%d', repmat(',%.17g', 1, columns (fit.param_draws) + columns (lv)), '\n'];
 fprintf (fid, fmt, [fit.chain, fit.param_draws, lv]');

@@ -18,10 +18,11 @@
 #     log density with an independent statement of the model (the
 #     toolbox's generator and prior) at six points; it fails on a mismatch.
 #
-# Work files go to BUILD_DIR/bench-stan/DATASET (BUILD_DIR: ARIW_BUILD_DIR
-# or build). STAN_REUSE_OURS=1 skips step 1 and reuses its last output.
 # ARIW_BENCH_TAG=name writes bench/results/DATASET-name.md instead (to keep
-# the tables of several samplers side by side).
+# the tables of several samplers side by side). Work files go to
+# BUILD_DIR/bench-stan/DATASET (BUILD_DIR: ARIW_BUILD_DIR or build): Stan's
+# runs there, ours in its subfolder TAG (or default). STAN_REUSE_OURS=1
+# skips step 1 and reuses that subfolder's last output.
 # Needs R with rstan and posterior: bench/stan/install-deps.sh (which
 # `make bench-stan` runs) installs them.
 set -eu
@@ -29,7 +30,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 dataset=${1:-sim150}
 opts=${2:-}
 build=${ARIW_BUILD_DIR:-$here/build}
-work=$build/bench-stan/$dataset
+stan=$build/bench-stan/$dataset
+work=$stan/${ARIW_BENCH_TAG:-default}
 result=$here/bench/results/$dataset${ARIW_BENCH_TAG:+-$ARIW_BENCH_TAG}.md
 mkdir -p "$work" "$here/bench/results"
 case $dataset in
@@ -46,12 +48,12 @@ if [ "${STAN_REUSE_OURS:-}" != 1 ] || [ ! -f "$work/ours_draws.csv" ]; then
     octave-cli --no-gui --norc --quiet --no-history "$here/bench/stan/run_ours.m"
 fi
 echo "Stan: rstan on $dataset"
-Rscript "$here/bench/stan/compare.R" "$work" "$dataset" "$result"
+Rscript "$here/bench/stan/compare.R" "$work" "$stan" "$dataset" "$result"
 # On tiny (or with STAN_CHECK_DENSITY=1): the Stan program's log density
 # against an independent statement of the model at points of a short run.
 if [ "$dataset" = tiny ] || [ "${STAN_CHECK_DENSITY:-}" = 1 ]; then
   echo "check: the Stan program's log density"
-  Rscript "$here/bench/stan/check_density.R" "$work"
+  Rscript "$here/bench/stan/check_density.R" "$work" "$build/bench-stan/stan_model"
   ARIW_BENCH_OUT=$work octave-cli --no-gui --norc --quiet --no-history "$here/bench/stan/check_density.m" \
     > "$work/check_density.txt"
   cat "$work/check_density.txt"

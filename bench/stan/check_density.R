@@ -1,18 +1,19 @@
 # Points of the Stan program with its log density, for check_density.m.
 #
-#   Rscript bench/stan/check_density.R WORK
+#   Rscript bench/stan/check_density.R WORK MODEL
 #
-# WORK holds stan_data.R (bench/stan/run_ours.m wrote it) and the compiled
-# program in WORK/../stan_model (compare.R built it). Writes WORK/points.txt:
+# WORK holds stan_data.R (bench/stan/run_ours.m wrote it), MODEL the
+# compiled program (compare.R built it there). Writes WORK/points.txt:
 # the data, the prior and, for each point, rstan's log_prob (on the
 # constrained parameters: no Jacobian of Stan's own transforms) and every
 # parameter, one "name value value ..." line each, column-major.
 suppressPackageStartupMessages(library(rstan))
-work <- normalizePath(commandArgs(trailingOnly = TRUE)[1])
+args <- commandArgs(trailingOnly = TRUE)
+work <- normalizePath(args[1])
 if (!file.exists(rstan_options("boost_lib")) && file.exists("/usr/include/boost/version.hpp"))
   rstan_options(boost_lib = "/usr/include")
 rstan_options(auto_write = TRUE)
-model <- stan_model(file = file.path(dirname(work), "stan_model", "ariw.stan"), model_name = "ariw")
+model <- stan_model(file = file.path(args[2], "ariw.stan"), model_name = "ariw")
 sdata <- read_rdump(file.path(work, "stan_data.R"))
 fit <- sampling(model, data = sdata, chains = 1, iter = 200, warmup = 100, seed = 5, refresh = 0)
 e <- rstan::extract(fit, pars = c("G", "a", "C", "nu", "w", "z"))

@@ -1,10 +1,12 @@
 # Stan's side of the comparison and the table (bench/stan_compare.sh runs it).
 #
-#   Rscript bench/stan/compare.R WORK DATASET RESULT.md
+#   Rscript bench/stan/compare.R OURS STAN DATASET RESULT.md
 #
-# WORK holds what bench/stan/run_ours.m wrote (stan_data.R, ours_draws.csv,
-# ours_info.txt). This script compiles bench/stan/ariw.stan (cached in
-# WORK/..), runs it with rstan on the same data and prior, computes for both
+# OURS holds what bench/stan/run_ours.m wrote (stan_data.R, ours_draws.csv,
+# ours_info.txt); STAN keeps the data set's Stan runs. This script compiles
+# bench/stan/ariw.stan (cached in STAN/../stan_model), runs it with rstan on
+# the same data and prior (or reuses a run of the same program, data and
+# settings), computes for both
 # samplers with the same estimators (posterior::ess_bulk, rhat, mcse_mean)
 # the ESS, ESS per second and R-hat of every quantity, and writes the
 # Markdown table to RESULT.md (and prints it).
@@ -16,20 +18,21 @@
 #   STAN_SEED                 1
 #   STAN_CONTROL              an R expression for rstan's control list, e.g.
 #                             "list(adapt_delta = 0.95)"; default NUTS otherwise
-#   STAN_FRESH                1: run Stan even when WORK holds a run of the
+#   STAN_FRESH                1: run Stan even when STAN holds a run of the
 #                             same program, data and settings (it is reused
 #                             otherwise, and the table says so; each is kept
-#                             in WORK/stan_run_<md5 of all that>.rds)
+#                             in STAN/stan_run_<md5 of all that>.rds)
 suppressPackageStartupMessages({
   library(rstan)
   library(posterior)
 })
 
 args <- commandArgs(trailingOnly = TRUE)
-if (length(args) != 3) stop("usage: Rscript compare.R WORK DATASET RESULT.md")
+if (length(args) != 4) stop("usage: Rscript compare.R OURS STAN DATASET RESULT.md")
 work <- normalizePath(args[1])
-dataset <- args[2]
-result <- args[3]
+stan_dir <- normalizePath(args[2])
+dataset <- args[3]
+result <- args[4]
 script_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE))))
 env_num <- function(name, default) {
   v <- Sys.getenv(name, "")
@@ -52,7 +55,7 @@ sdata <- read_rdump(data_file)
 n <- sdata$n; p <- sdata$p; times <- sdata$times
 
 # ---- Stan: compile (cached beside a copy of the program), then sample
-cache <- file.path(dirname(work), "stan_model")
+cache <- file.path(dirname(stan_dir), "stan_model")
 dir.create(cache, showWarnings = FALSE, recursive = TRUE)
 stan_src <- file.path(script_dir, "ariw.stan")
 stan_copy <- file.path(cache, "ariw.stan")
@@ -72,7 +75,7 @@ key <- paste(c(code, readLines(data_file), chains, cores, warmup, iter, seed, co
 # our samplers share it
 key_file <- tempfile()
 writeLines(key, key_file)
-saved_file <- file.path(work, sprintf("stan_run_%s.rds", substr(unname(tools::md5sum(key_file)), 1, 12)))
+saved_file <- file.path(stan_dir, sprintf("stan_run_%s.rds", substr(unname(tools::md5sum(key_file)), 1, 12)))
 unlink(key_file)
 saved <- if (!fresh && file.exists(saved_file)) readRDS(saved_file) else NULL
 reused <- !is.null(saved) && identical(saved$key, key)
@@ -128,8 +131,16 @@ stats <- function(arr) {
 }
 so <- stats(ours_arr)
 ss <- stats(stan_arr)
-ours_seconds <- as.numeric(info[["seconds"]])
-stan_seconds <- saved$seconds
+# ESS per second of the slowest chain's own time (warm-up and sampling; the
+# chains run in parallel): the start-up of Octave's worker processes and of
+# rstan's cluster is left out of both. Without the chains' times, the call's.
+ours_call <- as.numeric(info[["seconds"]])
+stan_call <- saved$seconds
+chain_secs <- as.numeric(info_get("chain_seconds")); burnin_secs <- as.numeric(info_get("burnin_seconds"))
+ours_seconds <- if (is.finite(chain_secs)) chain_secs else ours_call
+el <- saved$elapsed
+slow <- which.max(rowSums(el))
+stan_seconds <- sum(el[slow, ])
 
 # table order: nu, A, C, the coefficients, the log-variances
 rank_of <- function(q) match(sub("\\(.*", "", q), c("nu", "A", "C", "mu", "PHI", "B", "logvar"))
@@ -159,18 +170,17 @@ tree <- info_get("tree")
 add("Machine: %s, %d CPUs; load average at the end: %s. Tree: %s.", cpu, parallel::detectCores(), load,
     if (is.na(tree)) commit else tree)
 add("")
-chain_secs <- as.numeric(info_get("chain_seconds")); burnin_secs <- as.numeric(info_get("burnin_seconds"))
-add("- ours: `ariw_estimate` (sampler: %s), options `%s`, %s chains of %s kept draws after %s burn-in sweeps, %s worker processes; wall time of the call %.1f s%s.",
+add("- ours: `ariw_estimate` (sampler: %s), options `%s`, %s chains of %s kept draws after %s burn-in sweeps, %s worker processes; %s; the whole call %.1f s.",
     info[["sampler"]], if (info[["options"]] == "") "(defaults)" else info[["options"]], info[["chains"]],
-    info[["draws"]], info[["burnin"]], info[["workers"]], ours_seconds,
-    if (is.finite(chain_secs)) sprintf(" (slowest chain %.1f s, of which burn-in about %.1f s)", chain_secs, burnin_secs) else "")
+    info[["draws"]], info[["burnin"]], info[["workers"]],
+    if (is.finite(chain_secs)) sprintf("slowest chain %.1f s, of which burn-in about %.1f s", chain_secs, burnin_secs)
+    else "no chain times in the fit", ours_call)
 ctl <- if (control_text == "") "default NUTS settings" else sprintf("control = %s", control_text)
-el <- saved$elapsed
-add("- Stan: rstan %s, %d chains on %d cores, %d warm-up + %d kept iterations each, %s, seed %d; wall time of `sampling` %.1f s (slowest chain: warm-up %.1f s, sampling %.1f s)%s; compiling (or loading the cached build) %.0f s, not counted.",
+add("- Stan: rstan %s, %d chains on %d cores, %d warm-up + %d kept iterations each, %s, seed %d; slowest chain %.1f s (warm-up %.1f s, sampling %.1f s); the whole `sampling` call %.1f s%s; compiling (or loading the cached build) %.0f s, not counted.",
     as.character(packageVersion("rstan")), chains, cores, warmup, iter - warmup, ctl, seed, stan_seconds,
-    el[which.max(rowSums(el)), 1], el[which.max(rowSums(el)), 2],
+    el[slow, 1], el[slow, 2], stan_call,
     if (reused) sprintf(", run of %s reused", saved$date) else "", compile_seconds)
-add("- ESS: bulk ESS of posterior::ess_bulk, R-hat of posterior::rhat, both on the kept draws of all chains; ESS/s divides by the whole wall time (warm-up and sampling). ratio = ours ESS/s over Stan's.")
+add("- ESS: bulk ESS of posterior::ess_bulk, R-hat of posterior::rhat, both on the kept draws of all chains; ESS/s divides by the slowest chain's time (warm-up and sampling, chains in parallel; start-up of the worker processes and of rstan's cluster left out). ratio = ours ESS/s over Stan's.")
 add("")
 add("| quantity | mean ours | mean Stan | ESS ours | ESS Stan | ESS/s ours | ESS/s Stan | ratio | R-hat ours | R-hat Stan |")
 add("|---|---|---|---|---|---|---|---|---|---|")

@@ -42,7 +42,8 @@ void row_of(const emlrtStack* sp, const emxArray_real_T* a, int32_T t, const cha
 }
 
 // w = exp(l)/sum(exp(l)), l = pM1 + pT1dqT1 (shifted by max l where the
-// plain sum fails).
+// plain sum fails). pT1dqT1 is always 0 (every proposal is drawn from the
+// transition itself); it is kept as the design names it.
 void normalise(const emlrtStack* sp, SweepWork& s) {
   const int32_T N = numel(s.pM1.get());
   emlrtSizeEqCheck1DR2012b(N, numel(s.pT1dqT1.get()), sp);

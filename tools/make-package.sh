@@ -18,7 +18,7 @@ cp "$root"/octave/*.m "$pkg/inst/"
 cp -r "$root/octave/private" "$pkg/inst/"
 
 # The plug-in sources and their CMake build (no tests, no benchmarks).
-for d in cmake runtime linalg sampling sampler generator response binding; do
+for d in cmake blas runtime linalg sampling sampler generator response binding; do
   cp -r "$root/$d" "$pkg/src/ariw/"
 done
 mkdir -p "$pkg/src/ariw/octave"

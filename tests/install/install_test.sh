@@ -24,9 +24,15 @@ need "$libdir/libariw_core.a"
 need "$libdir/libariw_standalone.a"
 need "$libdir/cmake/ariw/ariwConfig.cmake"
 need "$libdir/pkgconfig/ariw.pc"
+need "$libdir/libariw_blas.so"
 for d in "$build"/plugins/*/; do
   deliverable=$(basename "$d")
   for f in "$d"*; do need "$libdir/ariw/plugins/$deliverable/$(basename "$f")"; done
+done
+# Every installed plug-in finds the installed shared BLAS library.
+for p in "$prefix/$libdir"/ariw/plugins/*/*.mex; do
+  found=$(ldd "$p" | awk '$1 == "libariw_blas.so" { print $3 }')
+  [ "$found" -ef "$prefix/$libdir/libariw_blas.so" ] || { echo "FAIL: $p finds libariw_blas.so at '$found'"; status=1; }
 done
 if find "$prefix/include" -name '*.h' | xargs grep -l '#include *"binding/\(gateway\|emlrt_mex\)' 2>/dev/null; then
   echo "FAIL: an installed header needs a host header"; status=1

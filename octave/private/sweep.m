@@ -85,6 +85,44 @@ end
 %! assert (all (acc / M > 0.1), sprintf ("acceptance %s", mat2str (acc / M, 3)));
 
 %!test
+%! ## The same joint check at n = 2 (no lags), where the A step's Jacobian has
+%! ## the cross term 1 - a_1 a_2 and the C step moves a 2-by-2 matrix: the
+%! ## means of diag(A), -log(1 - a_1 a_2), the entries of C, nu, two log
+%! ## variances and C_11 C_22 agree within 4.5 standard errors. (A Jacobian
+%! ## without the cross term moves the mean of a_1 by about 5.7.)
+%! n = 2; T = 3; M = 10000; K = 6000;
+%! prior = struct ("coef_mean", 0.1 * ones (n, 1 + n), "coef_sd", 0.3 * ones (n, 1 + n), "A_beta", [6 2],
+%!                 "C_dof", 8, "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "nu0", 7, "V0inv", 2 * eye (n));
+%! g = @(P, S) [diag(P.A).', -log(1 - P.A(1) * P.A(4)), P.C([1 2 4]), P.nu, log(S(1,1,1)), log(S(2,2,end)), P.C(1) * P.C(4)];
+%! rand ("state", 71); randn ("state", 72); randg ("state", 73);
+%! G1 = zeros (K, 10);
+%! for k = 1:K
+%!   P = prior_draw (prior, n, 0);
+%!   [~, S] = ariw_simulate (P, T, [74, k]);
+%!   G1(k,:) = g (P, S);
+%! endfor
+%! model = struct ("n", n, "T", T, "p", 0, "particles", 4, "prior", prior);
+%! P = prior_draw (prior, n, 0);
+%! [~, S] = ariw_simulate (P, T, 75);
+%! [Si, ld] = path_factors (S);
+%! state = struct ("params", P, "path", S, "pathinv", Si, "ldX", ld,
+%!                 "scale", struct ("A", 0.12, "C", 0.3, "nu", 3));
+%! G2 = zeros (M, 10); acc = zeros (1, 3);
+%! for m = 1:M
+%!   [Y, X] = simulate_levels (state.params, state.path, zeros (0, n), [], randn (n, T));
+%!   model.y = Y; model.x = X;
+%!   [state, info] = sweep (state, model);
+%!   acc += info.accepted;
+%!   G2(m,:) = g (state.params, state.path);
+%! endfor
+%! nb = 50; bm = squeeze (mean (reshape (G2, M / nb, nb, 10), 1));
+%! se2 = std (bm) / sqrt (nb);
+%! se1 = std (G1) / sqrt (K);
+%! z = (mean (G1) - mean (G2)) ./ sqrt (se1.^2 + se2.^2);
+%! assert (all (abs (z) < 4.5), sprintf ("z = %s", mat2str (z, 3)));
+%! assert (all (acc / M > 0.1), sprintf ("acceptance %s", mat2str (acc / M, 3)));
+
+%!test
 %! ## A plug-in call that fails ends the sweep with ariw:samplerFailed and the
 %! ## plug-in's own message: an observation no particle can explain leaves
 %! ## every forward weight zero.

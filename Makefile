@@ -62,8 +62,9 @@ test:
 demo: all
 	DATA="$(DATA)" ARIW_DEMO_OUT="$(abspath $(BUILD_DIR))/demo" octave-cli --no-gui --norc --quiet --no-history examples/demo.m
 
+# make bench BASELINE=<commit> also times that commit beside this tree.
 bench: all
-	sh bench/run.sh $(BUILD_DIR)
+	sh bench/run.sh $(BUILD_DIR) $(BASELINE)
 
 # The Octave package, build/ariw-<version>.tar.gz (pkg install compiles it).
 package:

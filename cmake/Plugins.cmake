@@ -62,6 +62,8 @@ ariw_add_plugin(pg_sampler             pgibbs_ruvo_fast7e_mex       0x2016A bind
 ariw_add_plugin(pg_sampler_r2017a      pgibbs_ruvo_fast7e_mex       0x2017A binding/pgibbs_ruvo_fast7e_mex_api.cpp)
 ariw_add_plugin(logvol_response        condi_exp_logdiag2017withUNC 0x2017A binding/condi_exp_logdiag2017withUNC_api.cpp PACKAGE)
 ariw_add_plugin(logvol_response_r2016a condi_exp_logdiag2017withUNC 0x2016A binding/condi_exp_logdiag2017withUNC_api.cpp)
+# The estimator: blocks of iterations of one chain for ariw_estimate.
+ariw_add_plugin(estimator              estimate_block               0x2017A binding/estimate_block_api.cpp PACKAGE)
 
 # What the Octave package builds and carries (tools/package/Makefile):
 # the PACKAGE builds and the shared library.

@@ -19,6 +19,7 @@ cmake               /usr/bin/cmake
 g++                 /usr/bin/g++
 binutils            /usr/bin/ld.gold
 clang               /usr/bin/clang
+librandom123-dev    /usr/include/Random123/philox.h
 libclang-rt-14-dev  /usr/lib/llvm-14/lib/clang/*/include/fuzzer/FuzzedDataProvider.h
 pkg-config          /usr/bin/pkg-config
 make                /usr/bin/make

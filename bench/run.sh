@@ -119,8 +119,8 @@ ARIW_PLUGIN_ROOT=$build/plugins ARIW_BASELINE_PLUGINS=${baseline:+$work/build/pl
       b1 = t["baseline", "BM_pgibbs_update/3/1000/4"]; b2 = t["baseline", "BM_pgibbs_update/3/10000/4"]
       if (c1 > 0) printf "Growth in N at T = 4: time(N = 10000)/time(N = 1000) = %.2f%s.\n", c2 / c1, (b1 > 0 ? sprintf(" (earlier tree %.2f)", b2 / b1) : "")
       n1 = "BM_pgibbs_update/3/1000/4"; n2 = "BM_pgibbs_update/3/10000/4"
-      if ((("current", n2) in f) && (("baseline", n2) in f))
-        printf "Minor page faults per call at T = 4 (pages touched afresh, because the allocator handed the working arrays back to the system after the previous call): N = 1000 %.0f, N = 10000 %.0f (earlier tree %.0f, %.0f).\n", f["current", n1], f["current", n2], f["baseline", n1], f["baseline", n2]
+      if (("current", n2) in f)
+        printf "Minor page faults per call at T = 4 (pages touched afresh, because the allocator handed the working arrays back to the system after the previous call): N = 1000 %.0f, N = 10000 %.0f%s.\n", f["current", n1], f["current", n2], ((("baseline", n2) in f) ? sprintf(" (earlier tree %.0f, %.0f)", f["baseline", n1], f["baseline", n2]) : "")
       r1 = t["current", "BM_condi_exp/1/20000"]; r2 = t["current", "BM_condi_exp/1/40000"]
       s1 = t["baseline", "BM_condi_exp/1/20000"]; s2 = t["baseline", "BM_condi_exp/1/40000"]
       if (r1 > 0) printf "Growth in nlength (response, K = 1): time(40000)/time(20000) = %.2f%s.\n", r2 / r1, (s1 > 0 ? sprintf(" (earlier tree %.2f)", s2 / s1) : "")

@@ -6,8 +6,8 @@
 # again built with clang, and once more with sanitizers, and each fuzz
 # target briefly) through CTest. `make fuzz` runs the fuzz targets for
 # longer, `make demo` runs the example, `make package` writes the Octave
-# package. A changed CMAKE_FLAGS (or compiler) reconfigures the build
-# directory.
+# package, `make python` installs the Python package. A changed CMAKE_FLAGS
+# (or compiler) reconfigures the build directory.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARIW_WARNINGS_AS_ERRORS=ON
@@ -18,7 +18,7 @@ CLANG_DIR ?= $(BUILD_DIR)/clang
 CLANG_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
                -DARIW_WARNINGS_AS_ERRORS=ON -DARIW_BUILD_BENCH=OFF
 
-.PHONY: all deps check-deps configure clang sanitize fuzz test demo bench package clean
+.PHONY: all deps check-deps configure clang sanitize fuzz test demo bench package python clean
 
 all: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -52,11 +52,12 @@ FUZZ_SECONDS ?= 600
 fuzz: sanitize
 	cd $(SANITIZE_DIR) && ARIW_FUZZ_SECONDS=$(FUZZ_SECONDS) ARIW_FUZZ_SEED=0 ctest --output-on-failure -j 3 -R '^fuzz[.]'
 
+# Both trees' tests run even when the first has failures; the failures of
+# both are listed at the end (tools/run-tests.sh).
 test:
 	@sh tools/install-deps.sh --check 2>/dev/null || $(MAKE) --no-print-directory deps
 	@$(MAKE) --no-print-directory all clang sanitize
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
-	cd $(CLANG_DIR) && ctest --output-on-failure -j $(JOBS) -R '^cpp[.]'
+	@sh tools/run-tests.sh $(JOBS) $(BUILD_DIR) '' $(CLANG_DIR) '^cpp[.]'
 
 # make demo DATA=my.csv runs the same analysis on the user's file.
 demo: all
@@ -65,6 +66,15 @@ demo: all
 # make bench BASELINE=<commit> also times that commit beside this tree.
 bench: all
 	sh bench/run.sh $(BUILD_DIR) $(BASELINE)
+
+# The Python package ariw, built in $(BUILD_DIR)/python for Debian's
+# /usr/bin/python3 and installed into PYTHON_SITE: as root Debian's
+# /usr/local/lib/python3.X/dist-packages, otherwise the user's site folder.
+PYTHON ?= /usr/bin/python3
+PYTHON_SITE ?= $(shell $(PYTHON) -c 'import os, site, sysconfig; print(sysconfig.get_path("platlib") if os.geteuid() == 0 else site.getusersitepackages())')
+python: all
+	cmake --install $(BUILD_DIR) --component python --prefix "$(PYTHON_SITE)"
+	cd / && PYTHONPATH="$(PYTHON_SITE)" $(PYTHON) -c 'import ariw; print("ariw", ariw.__version__, "in", ariw.__path__[0])'
 
 # The Octave package, build/ariw-<version>.tar.gz (pkg install compiles it).
 package:

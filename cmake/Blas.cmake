@@ -38,3 +38,16 @@ set_target_properties(ariw_blas PROPERTIES
   EXPORT_NAME blas)
 set(ARIW_BLAS_LIBRARIES ariw_blas)
 message(STATUS "ariw: BLAS/LAPACKE (static, ILP64, inside libariw_blas.so): ${ARIW_LAPACKE64_STATIC} ${ARIW_OPENBLAS64_STATIC}")
+
+# The same five routines with OpenBLAS and LAPACKE, static, for a module that
+# keeps its BLAS inside rather than beside it (the Python extension module,
+# installed into site folders without a library directory of ours; NumPy
+# loads a BLAS of its own under the standard names). The module hides them
+# with --exclude-libs and its version script.
+add_library(ariw_blas_static STATIC ${PROJECT_SOURCE_DIR}/blas/ariw_blas.cpp)
+target_include_directories(ariw_blas_static PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(ariw_blas_static INTERFACE ${ARIW_LAPACKE64_STATIC} ${ARIW_OPENBLAS64_STATIC})
+if(ARIW_GFORTRAN)
+  target_link_libraries(ariw_blas_static INTERFACE ${ARIW_GFORTRAN})
+endif()
+target_link_libraries(ariw_blas_static INTERFACE m pthread)

@@ -6,7 +6,10 @@
 //   1. G | path, from its Gaussian conditional (coef_draw.h);
 //   2. `path_steps` Metropolis proposals of phi (coordinates of (a, C, nu),
 //      model.h) accepted on prior x Jacobian x the path's transition density
-//      (transition_density.h): cheap local moves given the path;
+//      (transition_density.h): cheap local moves given the path; then
+//      `innovation_steps` proposals with the path's innovations held fixed,
+//      the path moving with phi (noncentred.h): cheap moves along the
+//      direction in which path and parameters are coupled;
 //   3. the conditional filter at the current (a, C, nu), G, with the current
 //      path as reference: it refreshes the particle system and its likelihood
 //      estimate, and a backward draw gives a new path;
@@ -49,13 +52,14 @@ struct Settings {
   uint32_t seed_key, chain;
   int32_t steps;       // filter-based proposals of phi per iteration (pmmh)
   int32_t path_steps;  // path-conditioned proposals of phi per iteration
+  int32_t innovation_steps;  // proposals of phi with the innovations held, per iteration
   double target;       // acceptance rate the warm-up aims at (filter-based moves)
 };
 
 struct ChainState {
   int64_t iteration = 0;  // iterations done
   std::vector<double> phi, G, path;
-  double log_scale = 0, log_scale_path = 0;
+  double log_scale = 0, log_scale_path = 0, log_scale_innovation = 0;
   int64_t window_start = 0;
   std::vector<double> prop_chol;  // d-by-d lower
   double win_count = 0;
@@ -68,6 +72,7 @@ struct ChainState {
 struct IterationInfo {
   double accepted;     // fraction of the proposals accepted (filter-based, or path-conditioned for gibbs)
   double accepted_path;  // fraction of the path-conditioned proposals accepted
+  double accepted_innovation;  // fraction of the innovation-held proposals accepted
   double loglik;       // likelihood estimate at the current point (pmmh), or the path's transition density (gibbs)
   double min_ess;      // smallest effective sample size of the conditional filter over t
   double failures;     // numerical failures inside the iteration (rejected or skipped updates)
@@ -81,7 +86,7 @@ void chain_start(const Data& data, const Prior& prior, const Settings& s, const 
 
 struct ChainWork {
   FilterWork filter;
-  std::vector<double> inverse, logvar, logdet, cand_path, work, work2;
+  std::vector<double> inverse, logvar, logdet, cand_path, innovations, work, work2;
   std::vector<double> phi_new, z, coord_work;
   Params P, Pnew;
 };

@@ -19,6 +19,7 @@ enum class Purpose : uint32_t {
   proposal = 4,     // proposal of (A, C, nu) and its acceptance uniform
   filter = 5,       // filter run at a proposed (A, C, nu)
   path_proposal = 6,  // path-conditioned proposals of (A, C, nu)
+  innovation_proposal = 7,  // proposals of (A, C, nu) that move the path with its innovations held
 };
 
 struct RandomStream {

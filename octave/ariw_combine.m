@@ -37,10 +37,15 @@
 %   of the run, but the draws may differ from a run on one machine.
 %
 %   Example:
-%     % in a shell, four processes (or four machines):
+%     p = struct ('A', 0.9 * eye (2), 'C', 0.1 * eye (2), 'nu', 20, 'mu', [1; 0], ...
+%                 'PHI', 0.5 * eye (2), 'B', zeros (2), 'V0inv', 5 * eye (2), 'nu0', 8);
+%     Y = ariw_simulate (p, 60, 1);
+%     run = {'draws', 30, 'burnin', 30, 'chains', 2, 'particles', 30, 'quiet', true};
+%     ariw_estimate (Y, run{:}, 'chain_ids', 1, 'chain_file', 'chain1.mat');  % one process each
+%     ariw_estimate (Y, run{:}, 'chain_ids', 2, 'chain_file', 'chain2.mat');
+%     fit = ariw_combine ('chain*.mat');        % the fit of ariw_estimate (Y, run{:})
+%     % from a shell, four processes (or machines):
 %     %   seq 4 | parallel tools/ariw-chain data.csv chain{}.mat seed=7 chain_ids={}
-%     fit = ariw_combine ('chain*.mat');
-%     ariw_plot_paths (fit);
 %
 %   See also ariw_estimate, ariw_rhat_ess.
 function fit = ariw_combine (files)

@@ -33,7 +33,10 @@
 %     lags, 1
 %       Number of lagged observations in x_t.
 %     exogenous, []
-%       Matrix of exogenous columns, one row per row of Y.
+%       Matrix of exogenous columns (constants, trends, dummies, other
+%       regressors), one row per row of Y.
+%     exogenous_names, {'z1', 'z2', ...}
+%       Names of the exogenous columns, for tables and plots (q2, trend).
 %     sampler, 'pmmh'
 %       'pmmh' (particle marginal Metropolis-Hastings, the default), 'gibbs'
 %       (particle Gibbs in C++: the same filter, A, C and nu given the path)
@@ -45,6 +48,9 @@
 %     path_steps, 10
 %       'pmmh' only: cheap proposals of (A, C, nu) given the path, before
 %       the filter-based ones (0: none).
+%     innovation_steps, 10
+%       'pmmh' and 'gibbs': cheap proposals of (A, C, nu) that move the path
+%       with them, its innovations held fixed (0: none).
 %     particles, 50 (100 with 'pg')
 %       Particles of the filters. ariw_summary warns when the acceptance
 %       is low, which with 'pmmh' usually means too few particles.
@@ -81,7 +87,12 @@
 %     prior, struct ()
 %       Fields overriding the default prior: coef_mean, coef_sd (n-by-k, k = 1
 %       + n*lags + q + n, columns [mu, PHI, B]), A_beta ([a b]), C_dof, C_mean,
-%       nu_gamma ([shape scale]), V0inv, nu0; see docs/estimation.md.
+%       nu_gamma ([shape scale]), V0inv, nu0; and the settings of the default
+%       coefficient prior (Minnesota-style lags, vague constants and
+%       exogenous columns): own_lag (prior mean of each own first lag,
+%       default 0; 1 for series in levels), tightness (sd of an own first
+%       lag, 0.2), cross (factor for other series' lags, 0.5), decay (sd of
+%       lag l falls as l^-decay, 1); see docs/estimation.md.
 %     names, dates
 %       Series names (cellstr) and dates of the rows of Y (numeric), for
 %       tables and plots.
@@ -104,8 +115,11 @@
 %   names; sigma_mean (n-by-n-by-T), sigma_quantiles
 %   and corr_quantiles (n-by-n-by-T-by-3: elementwise 5, 50 and 95%
 %   posterior quantiles of Sigma_t and of its correlations),
-%   logvar_mean (n-by-T), logvar_quantiles (n-by-T-by-3);
-%   param_names, param_draws (draws-by-scalars), rhat,
+%   logvar_mean (n-by-T), logvar_quantiles (n-by-T-by-3); sigma_T
+%   (n-by-n-by-draws, the last matrix of every kept path, where
+%   ariw_forecast starts); param_names (readable: 'inflation <- T-bill
+%   rate (lag 1)'), param_symbols (mu(1), PHI(1,2), ...), param_draws
+%   (draws-by-scalars), exogenous_names, rhat,
 %   ess_bulk (split R-hat and bulk ESS of every scalar parameter,
 %   ariw_rhat_ess); acceptance (per chain, of A, C, nu after
 %   burn-in), neff_chain (T-by-chains) and neff_mean (T-by-1)
@@ -127,10 +141,16 @@
 %   of which one is nearly a linear
 %   combination of the others (such as an interest rate, inflation and the
 %   real rate) are estimated, with the warning ariw:nearlyCollinear
-%   naming them: their covariances are nearly singular and the chains mix badly.
+%   naming them: their covariances are nearly singular and the chains mix
+%   badly. Coefficients whose posterior median lies more than 3
+%   least-squares standard errors from least squares are named in the
+%   warning ariw:priorDominates: the prior, not the data, sets them.
 %
 %   Example:
-%     fit = ariw_estimate ('examples/data/macrodata.csv', 'draws', 500, 'burnin', 300);
+%     [D, cols, dates] = ariw_read_csv ('examples/data/macrodata.csv');
+%     Y = D(:, ismember (cols, {'infl', 'tbilrate'}));
+%     fit = ariw_estimate (Y, 'names', {'inflation', 'T-bill rate'}, 'dates', dates, ...
+%                          'draws', 100, 'burnin', 100, 'chains', 2, 'particles', 40);
 %     ariw_summary (fit);
 %
 %   See also ariw_summary, ariw_simulate, ariw_read_csv, ariw_rhat_ess, ariw_irf, ariw_plot_paths.
@@ -143,7 +163,9 @@ function fit = ariw_estimate (Y, varargin)
               'thin', 1, 'chains', 4, 'seed', 1, 'checkpoint', '', 'checkpoint_every', 100, ...
               'max_sweeps', Inf, 'quiet', false, 'parallel', true, 'workers', [], ...
               'prior', struct (), 'names', {{}}, 'dates', [], 'keep_paths', false, ...
-              'chain_ids', [], 'chain_file', '', 'sampler', 'pmmh', 'steps', 3, 'path_steps', 10);
+              'chain_ids', [], 'chain_file', '', 'sampler', 'pmmh', 'steps', 3, 'path_steps', 10, ...
+              'innovation_steps', 10);
+  o.exogenous_names = {};
   if (mod (numel (varargin), 2))
     error ('ariw:badOption', 'ariw_estimate: options come in name, value pairs');
   end
@@ -181,6 +203,9 @@ function fit = ariw_estimate (Y, varargin)
   end
   if (~whole (o.path_steps, 0))
     error ('ariw:badValue', 'ariw_estimate: path_steps must be a whole number >= 0');
+  end
+  if (~whole (o.innovation_steps, 0))
+    error ('ariw:badValue', 'ariw_estimate: innovation_steps must be a whole number >= 0');
   end
   seed_check (o.seed, 'ariw_estimate');
   o.seed = double (o.seed(:)');
@@ -281,6 +306,7 @@ function fit = ariw_estimate (Y, varargin)
   dates = dates(L+1:end);
   model.lags = L; model.names = names(:)'; model.dates = dates(:);
   model.exogenous = q;
+  model.exogenous_names = exogenous_names (o.exogenous_names, q);
   if (n > 1 && model.ols.collinear.eig < 1e-3)
     w = abs (model.ols.collinear.weights);
     warning ('ariw:nearlyCollinear', ...
@@ -296,7 +322,7 @@ function fit = ariw_estimate (Y, varargin)
   if (isempty (workers))
     workers = min (o.chains, cores ());
   end
-  opts = rmfield (o, {'exogenous', 'prior', 'names', 'dates', 'chain_ids', 'chain_file'});
+  opts = rmfield (o, {'exogenous', 'prior', 'names', 'dates', 'chain_ids', 'chain_file', 'exogenous_names'});
   opts.workers = workers;
   opts.parallel = use_parallel;
   t0 = tic ();
@@ -352,6 +378,16 @@ function fit = ariw_estimate (Y, varargin)
   end
   fit.complete = true;
   fit.timing.total_seconds = toc (t0);
+end
+
+function names = exogenous_names (names, q)
+  if (isempty (names))
+    names = arrayfun (@(r) sprintf ('z%d', r), 1:q, 'UniformOutput', false);
+  end
+  if (~iscellstr (names) || numel (names) ~= q)
+    error ('ariw:badValue', 'ariw_estimate: exogenous_names must be a cellstr of %d names (one per exogenous column)', q);
+  end
+  names = names(:).';
 end
 
 function ok = have_parallel ()

@@ -13,7 +13,9 @@ set -eu
 # figures (gnuplot renders, ghostscript makes the PNG, Octave measures text
 # with FreeSans); parallel runs chains and data sets as separate processes,
 # on other machines too, moving files there with rsync (docs/scale-out.md).
-# binutils brings ld.gold, which links the shared numerical library.
+# binutils brings ld.gold, which links the shared numerical library. The
+# Python package (python/): NumPy and pybind11 to build it, pytest to test
+# it; matplotlib, pandas and xarray for its figures and labelled results.
 PACKAGES="
 cmake               /usr/bin/cmake
 g++                 /usr/bin/g++
@@ -36,6 +38,13 @@ fonts-freefont-otf  /usr/share/fonts/opentype/freefont/FreeSans.otf
 octave-parallel     /usr/share/octave/packages/parallel-*/packinfo/DESCRIPTION
 parallel            /usr/bin/parallel
 rsync               /usr/bin/rsync
+python3-dev         /usr/bin/python3-config
+python3-numpy       /usr/lib/python3/dist-packages/numpy/__init__.py
+python3-pybind11    /usr/lib/python3/dist-packages/pybind11/include/pybind11/pybind11.h
+python3-pytest      /usr/bin/pytest
+python3-matplotlib  /usr/lib/python3/dist-packages/matplotlib/__init__.py
+python3-pandas      /usr/lib/python3/dist-packages/pandas/__init__.py
+python3-xarray      /usr/lib/python3/dist-packages/xarray/__init__.py
 "
 names=$(printf '%s\n' "$PACKAGES" | awk 'NF { print $1 }')
 

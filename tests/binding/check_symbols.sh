@@ -1,11 +1,12 @@
 #!/bin/sh
 # check_symbols.sh OBJECT MAP
-# OBJECT is a plug-in (a folder holding one .mex) or the shared BLAS
-# library (libariw_blas.so). It must (1) leave no BLAS or LAPACK symbol
-# undefined, so that none binds to the host's 32-bit copy, and (2) export
-# exactly the symbols of MAP. A plug-in's references of ours into the shared
-# library (ariw_d*) must (3) be found: its run path resolves
-# libariw_blas.so, and that library defines each of them.
+# OBJECT is a plug-in (a folder holding one .mex), another module loaded
+# into a host (the Python extension module) or the shared BLAS library
+# (libariw_blas.so). It must (1) leave no BLAS or LAPACK symbol undefined,
+# so that none binds to the host's copy, and (2) export exactly the symbols
+# of MAP. Its references of ours into the shared library (ariw_d*) must (3)
+# be found: its run path resolves libariw_blas.so, and that library defines
+# each of them.
 set -eu
 object=$1 map=$2
 if [ -d "$object" ]; then object=$(ls "$object"/*.mex* | head -n 1); fi

@@ -72,6 +72,7 @@ b = a; b{11} = 2 + rand(n, 10, 5); b{12} = randn(n, 10, 5); b{13} = 0.99*rand(10
 f = @pgibbs_ruvo_fast7e_mex; nout = 3; timed = 0;'
 setup_response="
 addpath('$(cd "$(dirname "$0")/.." && pwd)/response');
+randg('state', 3);   % resp_case draws its innovations with randg: a fixed case
 a = resp_case(2, 1, 2000, 2, 3); a{7} = 3200;
 a{15} = repmat(a{15}(:,:,:,2), [1 1 1 3200]); a{16} = repmat(a{16}(:,:,2), [1 1 3200]);
 b = resp_case(2, 1, 5, 6, 4);

@@ -42,8 +42,7 @@ void row_of(const emlrtStack* sp, const emxArray_real_T* a, int32_T t, const cha
 }
 
 // w = exp(l)/sum(exp(l)), l = pM1 + pT1dqT1 (shifted by max l where the
-// plain sum fails). pT1dqT1 is always 0 (every proposal is drawn from the
-// transition itself); it is kept as the design names it.
+// plain sum fails).
 void normalise(const emlrtStack* sp, SweepWork& s) {
   const int32_T N = numel(s.pM1.get());
   emlrtSizeEqCheck1DR2012b(N, numel(s.pT1dqT1.get()), sp);
@@ -118,7 +117,7 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
     emlrtDynamicBoundsCheckR2012b(t, 1, T, "p_st", sp, loc);
     real_T* pst = slot(p_st, i, t);
     store_slice(sp, pst, n, state, loc);
-    s.pT1dqT1->data[i - 1] = 0.0;
+    s.pT1dqT1->data[i - 1] = 0.0;  // always 0 (drawn from the transition); kept as the design names it
     RealView Sigma(pst, {n, n}), Sigmainv(pinv, {n, n});
     observation_mean(sp, in, order, s.x, Sigma, mw);
     s.pM1->data[i - 1] = logmvnpdf(sp, s.y, mw.m, Sigma, Sigmainv, mw.dens);

@@ -259,7 +259,7 @@ TEST(Filter, AnIndefiniteScaleIsARejectionNotACrash) {
   Params P = params_n(n, k);
   P.C = {1.0, 2.0, 2.0, 1.0};  // indefinite
   std::vector<double> y(T * n, 0.5), x(T * n, 0.0);
-  Data data{n, T, k - 1 - n, k, y.data(), x.data()};  // k = 1 + p + n
+  Data data{n, T, n, k, y.data(), x.data()};
   FilterWork w;
   filter_reserve(w, n, T, 5);
   RandomStream rs = random_stream(1, 1, 1, Purpose::filter);

@@ -6,7 +6,7 @@
 # only under the shared library's names (ariw_d*), never the standard ones.
 set -eu
 root=$1 lib=$2
-folders="runtime linalg sampling sampler generator response"
+folders="runtime linalg sampling sampler generator response estimation"
 status=0
 
 includes=$(cd "$root" && for d in $folders; do grep -Hn '#include *[<"]binding/' $d/*.h $d/*.cpp || true; done)

@@ -21,13 +21,16 @@ find_library(ARIW_GFORTRAN NAMES gfortran libgfortran.so.5)
 # Beside the plug-in folders (build/plugins), where their run path looks.
 set(ARIW_PLUGIN_DIR ${PROJECT_BINARY_DIR}/plugins)
 
+# The archives and what they need, in link order.
+set(ARIW_OPENBLAS_ARCHIVES ${ARIW_LAPACKE64_STATIC} ${ARIW_OPENBLAS64_STATIC})
+if(ARIW_GFORTRAN)
+  list(APPEND ARIW_OPENBLAS_ARCHIVES ${ARIW_GFORTRAN})
+endif()
+list(APPEND ARIW_OPENBLAS_ARCHIVES m pthread)
+
 add_library(ariw_blas SHARED ${PROJECT_SOURCE_DIR}/blas/ariw_blas.cpp)
 target_include_directories(ariw_blas PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(ariw_blas PRIVATE ${ARIW_LAPACKE64_STATIC} ${ARIW_OPENBLAS64_STATIC})
-if(ARIW_GFORTRAN)
-  target_link_libraries(ariw_blas PRIVATE ${ARIW_GFORTRAN})
-endif()
-target_link_libraries(ariw_blas PRIVATE m pthread)
+target_link_libraries(ariw_blas PRIVATE ${ARIW_OPENBLAS_ARCHIVES})
 target_link_options(ariw_blas PRIVATE
   -fuse-ld=gold -Wl,--icf=all
   -Wl,--exclude-libs,libopenblas64.a:liblapacke64.a -Wl,-Bsymbolic
@@ -46,8 +49,4 @@ message(STATUS "ariw: BLAS/LAPACKE (static, ILP64, inside libariw_blas.so): ${AR
 # with --exclude-libs and its version script.
 add_library(ariw_blas_static STATIC ${PROJECT_SOURCE_DIR}/blas/ariw_blas.cpp)
 target_include_directories(ariw_blas_static PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(ariw_blas_static INTERFACE ${ARIW_LAPACKE64_STATIC} ${ARIW_OPENBLAS64_STATIC})
-if(ARIW_GFORTRAN)
-  target_link_libraries(ariw_blas_static INTERFACE ${ARIW_GFORTRAN})
-endif()
-target_link_libraries(ariw_blas_static INTERFACE m pthread)
+target_link_libraries(ariw_blas_static INTERFACE ${ARIW_OPENBLAS_ARCHIVES})

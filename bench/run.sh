@@ -89,6 +89,8 @@ ARIW_PLUGIN_ROOT=$build/plugins ARIW_BASELINE_PLUGINS=${baseline:+$work/build/pl
   echo "load average at the end of the run: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine makes the figures noisy)."
   echo "This tree: $(git -C "$here" rev-parse --short HEAD)${baseline:+; earlier tree: $baseline}. Benchmarks pinned to CPU $cpu, median of $reps repetitions."
   echo
+  echo "The estimator's samplers, side by side and against Stan: [estimator-performance.md](estimator-performance.md)."
+  echo
   echo "## Library calls (Google Benchmark, standalone host services)"
   echo
   if [ -n "$baseline" ]; then

@@ -63,7 +63,7 @@ void backward_draw(const emlrtStack* sp, const SamplerInputs& in, const emxArray
     zero_fill(pT1.get());
     RealView Xinv(const_cast<real_T*>(chosen_inv), {n, n});
     for (int32_T i = 1; i <= N && mw.square; ++i) {
-      pT1->data[i - 1] = square_backward_weight(sp, in, p_st->data + offset(i, t), chosen_inv, *mw.square);
+      pT1->data[i - 1] = square_backward_weight(sp, in, i, t, p_st->data + offset(i, t), chosen_inv, *mw.square);
       emlrtPollInterrupt(sp);
     }
     for (int32_T i = 1; i <= N && !mw.square; ++i) {

@@ -136,7 +136,7 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
     if (sq) {
       s.pT1dqT1->data[i - 1] = 0.0;
       s.pM1->data[i - 1] =
-          square_particle(sp, in, i, 1, 0, nullptr, slot(p_stinv, i, 1), slot(p_st, i, 1), s.y->data, s.x->data, *sq);
+          square_particle(sp, in, i, 1, nullptr, slot(p_stinv, i, 1), slot(p_st, i, 1), s.y->data, s.x->data, *sq);
       emlrtPollInterrupt(sp);
     } else {
       particle(i, 1, in.V0inv);
@@ -166,11 +166,11 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
 
     if (sq) {
       square_new_time(*sq);
+      square_gather(s.indx->data, slot(p_st, 1, t - 1), t, *sq);
       for (int32_T i = 1; i <= N; ++i) {
-        const int32_T parent = static_cast<int32_T>(s.indx->data[i - 1]);
         s.pT1dqT1->data[i - 1] = 0.0;
-        s.pM1->data[i - 1] = square_particle(sp, in, i, t, parent, slot(p_st, parent, t - 1), slot(p_stinv, i, t),
-                                             slot(p_st, i, t), s.y->data, s.x->data, *sq);
+        s.pM1->data[i - 1] = square_particle(sp, in, i, t, s.indx->data, slot(p_stinv, i, t), slot(p_st, i, t),
+                                             s.y->data, s.x->data, *sq);
         emlrtPollInterrupt(sp);
       }
     }

@@ -42,17 +42,22 @@ bool well_formed(const SamplerInputs& in) {
   return numel(in.pg_uu0) >= T;
 }
 
+size_t square_doubles(int32_T n, int32_T N, int32_T T) {
+  const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
+  return nn * static_cast<size_t>(N) * static_cast<size_t>(T);  // T - 1 scale slots, one gathered slot
+}
+
+size_t square_ints(int32_T N, int32_T T) { return static_cast<size_t>(N) * (static_cast<size_t>(T) + 2); }
+
 SquareModel::SquareModel(const emlrtStack* sp, const SamplerInputs& in)
-    : n(in.pg_c2r->size[0]), N(in.pg_c2r->size[1]), buf(sp, 1), factors(sp, 1),
-      made(sp, 1), pd(sp), lu(sp) {
+    : n(in.pg_c2r->size[0]), N(in.pg_c2r->size[1]), T(in.pg_c2r->size[2]), diagonal(false), buf(sp, 1), pd(sp),
+      lu(sp) {
   const int32_T nn = n * n;
-  resize(sp, buf.get(), {emlrtSizeMulR2012b(nn, 11, sp) + 6 * n});
-  zeros_exact(sp, factors.get(), {emlrtSizeMulR2012b(nn, N, sp)});
-  zeros_exact(sp, made.get(), {N});
+  resize(sp, buf.get(), {emlrtSizeMulR2012b(nn, 9, sp) + 6 * n});
   pd.reserve(sp, n);
   lu.reserve(sp, n);
   real_T* q = buf->data;
-  for (real_T** slot : {&At, &AS, &P, &S, &Sinv, &Uinv, &L0}) {
+  for (real_T** slot : {&At, &AS, &P, &Uinv, &L0}) {
     *slot = q;
     q += nn;
   }
@@ -64,12 +69,50 @@ SquareModel::SquareModel(const emlrtStack* sp, const SamplerInputs& in)
     *slot = q;
     q += n;
   }
-  if (in.pg_c2r->size[2] >= 2) transpose(n, n, in.A->data, At);
+  if (T >= 2) {
+    transpose(n, n, in.A->data, At);
+    diagonal = finite_diagonal(n, in.A->data);
+  }
 }
 
-real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, int32_T parent,
-                       const real_T* parent_state, real_T* prec, real_T* state, const real_T* y,
-                       const real_T* x, SquareModel& w) {
+void square_storage(SquareModel& w, real_T* doubles, int32_T* ints) {
+  const size_t nn = static_cast<size_t>(w.n) * static_cast<size_t>(w.n);
+  const size_t scale_slots = static_cast<size_t>(w.N) * static_cast<size_t>(w.T - 1);
+  w.scales = doubles;
+  w.gathered = doubles + nn * scale_slots;
+  w.scale_made = ints;
+  w.first = ints + scale_slots;
+  w.seen = w.first + w.N;
+  w.owner = w.seen + w.N;
+  std::memset(w.scale_made, 0, sizeof(int32_T) * scale_slots);
+  std::memset(w.seen, 0, sizeof(int32_T) * static_cast<size_t>(w.N));
+}
+
+void square_gather(const real_T* indx, const real_T* p_st_prev, int32_T t, SquareModel& w) {
+  const size_t nn = static_cast<size_t>(w.n) * static_cast<size_t>(w.n);
+  for (int32_T i = 2; i <= w.N; ++i) {
+    const int32_T p = static_cast<int32_T>(indx[i - 1]) - 1;
+    if (w.seen[p] != t) {
+      w.seen[p] = t;
+      w.owner[p] = i;
+      std::memcpy(w.gathered + nn * static_cast<size_t>(i - 1), p_st_prev + nn * static_cast<size_t>(p),
+                  sizeof(real_T) * nn);
+    }
+    w.first[i - 1] = w.owner[p];
+  }
+}
+
+namespace {
+
+// Slot of particle i (1-based) of time t (1-based, t < T) among the scales.
+size_t scale_slot(const SquareModel& w, int32_T i, int32_T t) {
+  return static_cast<size_t>(i - 1) + static_cast<size_t>(w.N) * static_cast<size_t>(t - 1);
+}
+
+}  // namespace
+
+real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
+                       real_T* prec, real_T* state, const real_T* y, const real_T* x, SquareModel& w) {
   const int32_T n = w.n;
   const ptrdiff_t nn = static_cast<ptrdiff_t>(n) * n;
   if (i > 1) {
@@ -83,14 +126,21 @@ real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i,
       }
       L = w.L0;
     } else {
-      real_T* Lp = w.factors->data + nn * (parent - 1);
-      if (w.made->data[parent - 1] != t) {
-        iwscale(n, in.A->data, w.At, in.C->data, in.nu, parent_state, w.AS, w.P, w.S);
-        pdinv(sp, n, w.S, nullptr, w.Uinv, w.pd);
-        transpose(n, n, w.Uinv, Lp);
-        w.made->data[parent - 1] = t;
+      const int32_T f = w.first[i - 1];
+      real_T* slot = w.gathered + nn * (f - 1);
+      if (f == i) {
+        // The first child: its slot holds the parent's state. The scale goes
+        // to the parent's scale slot (the backward draw reads it there), the
+        // factor into this slot, over the state, for the parent's other
+        // children.
+        const size_t k = scale_slot(w, static_cast<int32_T>(indx[i - 1]), t - 1);
+        real_T* S = w.scales + static_cast<size_t>(nn) * k;
+        iwscale(n, in.A->data, w.At, in.C->data, in.nu, slot, w.AS, w.P, S, w.diagonal);
+        w.scale_made[k] = 1;
+        pdinv(sp, n, S, nullptr, w.Uinv, w.pd);
+        transpose(n, n, w.Uinv, slot);
       }
-      L = Lp;
+      L = slot;
     }
     const emxArray_real_T* c2r = in.pg_c2r;
     const emxArray_real_T* snr = in.pg_snr;
@@ -120,11 +170,13 @@ real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i,
   return logmvnpdf(sp, n, y, w.m, state, prec, w.lu, w.dens);
 }
 
-real_T square_backward_weight(const emlrtStack* sp, const SamplerInputs& in, const real_T* Sigma,
-                              const real_T* Xinv, SquareModel& w) {
+real_T square_backward_weight(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t,
+                              const real_T* Sigma, const real_T* Xinv, SquareModel& w) {
   const int32_T n = w.n;
-  iwscale(n, in.A->data, w.At, in.C->data, in.nu, Sigma, w.AS, w.P, w.S);
-  return logiwishpdf_propto(sp, n, w.S, in.nu, Xinv, w.lu, w.dens);
+  const size_t k = scale_slot(w, i, t);
+  real_T* S = w.scales + static_cast<size_t>(n) * static_cast<size_t>(n) * k;
+  if (!w.scale_made[k]) iwscale(n, in.A->data, w.At, in.C->data, in.nu, Sigma, w.AS, w.P, S, w.diagonal);
+  return logiwishpdf_propto(sp, n, S, in.nu, Xinv, w.lu, w.dens);
 }
 
 }  // namespace ariw

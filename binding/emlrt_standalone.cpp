@@ -11,6 +11,7 @@
 namespace {
 long g_live = 0;
 long g_kept = 0;
+long g_kept_made = 0;
 long g_fail_after = -1;
 long g_interrupt_after = -1;
 long g_polls = 0;
@@ -34,6 +35,7 @@ bool allocation_fails(std::size_t bytes) {
 namespace ariw::standalone {
 long live_blocks() { return g_live; }
 long persistent_blocks() { return g_kept; }
+long persistent_allocations() { return g_kept_made; }
 void fail_allocation_after(long successes) { g_fail_after = successes; }
 void limit_block_bytes(std::size_t bytes) { g_block_limit = bytes; }
 void interrupt_after(long polls) {
@@ -70,7 +72,10 @@ void emlrtFreeMex(void* block) {
 void* emlrtMallocPersistentMex(size_t bytes) {
   if (allocation_fails(bytes)) return nullptr;
   void* p = std::malloc(bytes ? bytes : 1);
-  if (p) ++g_kept;
+  if (p) {
+    ++g_kept;
+    ++g_kept_made;
+  }
   return p;
 }
 

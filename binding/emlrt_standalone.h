@@ -13,6 +13,8 @@ long live_blocks();
 // Blocks handed out by emlrtMallocPersistentMex and not yet released (not
 // counted by live_blocks).
 long persistent_blocks();
+// Blocks emlrtMallocPersistentMex has handed out since the program started.
+long persistent_allocations();
 
 // Make the allocation after `successes` further successful ones fail (return
 // null); a negative value turns failure injection off.

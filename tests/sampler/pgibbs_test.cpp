@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "runtime/kept_block.h"
 #include "sampler/pgibbs.h"
 #include "sampler/square_model.h"
 #include "sampler/sweep.h"
@@ -222,6 +223,64 @@ TEST_F(PgibbsTest, SquarePathIsTheGeneralPathToTheBit) {
     c.V0inv->data[0] = std::numeric_limits<double>::quiet_NaN();
     expect_same(c, "NaN in V0inv", "Coder:MATLAB:posdef");
   }
+}
+
+TEST_F(PgibbsTest, DiagonalAIsTheGeneralPathToTheBit) {
+  // The diagonal products of the transition scale, the gathered parents and
+  // the scales the backward draw takes from the sweep, against the general
+  // path at every order the loops serve (and one beyond), particle counts
+  // that are not multiples of 4, a zero and signed zeros in A.
+  int32_T k = 0;
+  for (int32_T n = 1; n <= 13; ++n)
+    for (int32_T N : {5, 11, 30}) {
+      Case c(n, N, 4, 100 + static_cast<uint64_t>(++k));
+      make_dense(c);
+      for (int32_T j = 0; j < n; ++j)
+        for (int32_T i = 0; i < n; ++i) c.A->data[i + n * j] = i == j ? 0.3 + 0.05 * ((i + k) % 7) : 0.0;
+      if (n >= 2) {
+        c.A->data[1] = -0.0;
+        c.A->data[(n - 1) * (n + 1)] = k % 2 ? 0.0 : -0.45;
+      }
+      expect_same(c, "diagonal A, n, N = " + std::to_string(n) + ", " + std::to_string(N));
+    }
+  {
+    Case c(3, 9, 5);
+    c.A->data[4] = 1e300;  // A*Sigma overflows: the general products take over
+    expect_same(c, "overflowing diagonal A", "Coder:MATLAB:posdef");
+  }
+}
+
+TEST_F(PgibbsTest, WorkingBlockIsKeptBetweenCallsUntilReleased) {
+  // A chain of calls of one size keeps one block; its results are those of
+  // a call that allocates it afresh; a call of another size replaces it;
+  // release_kept_block hands it back.
+  release_kept_block();
+  ASSERT_EQ(standalone::persistent_blocks(), 0);
+  Case a(3, 10, 6, 3), b(3, 10, 6, 3);
+  make_dense(a);
+  make_dense(b);
+  a.run();
+  const std::vector<double> sm = values(a.p_sm), sminv = values(a.p_sminv), neff = values(a.p_neff);
+  const size_t bytes = kept_block_bytes();
+  EXPECT_GT(bytes, sizeof(double) * 2 * 9 * 10 * 6);
+  EXPECT_EQ(standalone::persistent_blocks(), 1);
+  const long made = standalone::persistent_allocations();
+  for (int k = 0; k < 50; ++k) {
+    a.run();
+    ASSERT_EQ(values(a.p_sm), sm);
+  }
+  EXPECT_EQ(standalone::persistent_allocations(), made);
+  b.run();
+  EXPECT_EQ(values(b.p_sminv), sminv);
+  EXPECT_EQ(values(b.p_neff), neff);
+  EXPECT_EQ(standalone::persistent_blocks(), 1);
+  Case big(3, 40, 6, 3);
+  big.run();
+  EXPECT_GT(kept_block_bytes(), bytes);
+  EXPECT_EQ(standalone::persistent_blocks(), 1);
+  release_kept_block();
+  EXPECT_EQ(standalone::persistent_blocks(), 0);
+  EXPECT_EQ(kept_block_bytes(), 0u);
 }
 
 TEST_F(PgibbsTest, RepeatsAreBitIdentical) {

@@ -5,6 +5,7 @@
 #include "linalg/dims.h"
 #include "linalg/mtimes.h"
 #include "runtime/error_catalogue.h"
+#include "sampler/particle_lanes.h"
 
 namespace ariw {
 
@@ -109,7 +110,83 @@ size_t scale_slot(const SquareModel& w, int32_T i, int32_T t) {
   return static_cast<size_t>(i - 1) + static_cast<size_t>(w.N) * static_cast<size_t>(t - 1);
 }
 
+// The factor of particle i's parent (t >= 2), made when i is its first
+// child and it is not made yet. The first child's slot holds the parent's
+// state; the scale goes to the parent's scale slot (the backward draw reads
+// it there), the factor into the slot, over the state, for the parent's
+// other children, and the mark says it is made. Where the factorisation
+// fails, `raise` raises; otherwise false is returned, the slot still holds
+// the state and nothing is marked.
+bool make_factor(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
+                 SquareModel& w, bool raise) {
+  if (w.first[i - 1] != i) return true;
+  const int32_T n = w.n;
+  const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
+  const size_t k = scale_slot(w, static_cast<int32_T>(indx[i - 1]), t - 1);
+  if (w.scale_made[k]) return true;
+  real_T* slot = w.gathered + nn * static_cast<size_t>(i - 1);
+  real_T* S = w.scales + nn * k;
+  iwscale(n, in.A->data, w.At, in.C->data, in.nu, slot, w.AS, w.P, S, w.diagonal);
+  if (raise) {
+    pdinv(sp, n, S, nullptr, w.Uinv, w.pd);
+  } else if (!pdinv_factor_small(n, S, w.Uinv, w.pd)) {
+    return false;
+  }
+  transpose(n, n, w.Uinv, slot);
+  w.scale_made[k] = 1;
+  return true;
+}
+
+// L0, the factor of V0inv, made at the first proposal of t = 1.
+void make_initial_factor(const emlrtStack* sp, const SamplerInputs& in, SquareModel& w) {
+  if (w.L0_made) return;
+  pdinv(sp, w.n, in.V0inv->data, nullptr, w.Uinv, w.pd);
+  transpose(w.n, w.n, w.Uinv, w.L0);
+  w.L0_made = true;
+}
+
+const real_T* variates(const emxArray_real_T* a, int32_T i, int32_T t) {
+  return a->data + static_cast<ptrdiff_t>(a->size[0]) * ((i - 1) + static_cast<ptrdiff_t>(a->size[1]) * (t - 1));
+}
+
+// PHI*x_t, once per time.
+void make_v(const SamplerInputs& in, const real_T* x, SquareModel& w) {
+  if (w.v_made) return;
+  gemm(w.n, 1, in.PHI->size[1], in.PHI->data, x, w.v);
+  w.v_made = true;
+}
+
 }  // namespace
+
+bool square_group(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
+                  real_T* prec, real_T* state, const real_T* y, const real_T* x, SquareModel& w, real_T* logw) {
+  const int32_T n = w.n;
+  const ptrdiff_t nn = static_cast<ptrdiff_t>(n) * n;
+  ProposalLanes g;
+  for (int l = 0; l < 4; ++l) {
+    const int32_T il = i + l;
+    if (t == 1) {
+      // The first proposal of the sweep is particle 2, the first lane of
+      // the first group: its factor is made (and may fail) before anything
+      // else of it, as in the scalar order.
+      make_initial_factor(sp, in, w);
+      g.L[l] = w.L0;
+    } else {
+      if (!make_factor(sp, in, il, t, indx, w, l == 0)) return false;
+      g.L[l] = w.gathered + nn * (w.first[il - 1] - 1);
+    }
+    g.c[l] = variates(in.pg_c2r, il, t);
+    g.z[l] = variates(in.pg_snr, il, t);
+    g.prec[l] = prec + nn * l;
+    g.state[l] = state + nn * l;
+  }
+  make_v(in, x, w);
+  g.y = y;
+  g.v = w.v;
+  g.mu = in.mu->data;
+  g.B = in.B->data;
+  return proposal_lanes(n, g, logw);
+}
 
 real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
                        real_T* prec, real_T* state, const real_T* y, const real_T* x, SquareModel& w) {
@@ -119,35 +196,13 @@ real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i,
     // The proposal's scale factor L = Uinv', Uinv from pdinv of the scale.
     const real_T* L;
     if (t == 1) {
-      if (!w.L0_made) {
-        pdinv(sp, n, in.V0inv->data, nullptr, w.Uinv, w.pd);
-        transpose(n, n, w.Uinv, w.L0);
-        w.L0_made = true;
-      }
+      make_initial_factor(sp, in, w);
       L = w.L0;
     } else {
-      const int32_T f = w.first[i - 1];
-      real_T* slot = w.gathered + nn * (f - 1);
-      if (f == i) {
-        // The first child: its slot holds the parent's state. The scale goes
-        // to the parent's scale slot (the backward draw reads it there), the
-        // factor into this slot, over the state, for the parent's other
-        // children.
-        const size_t k = scale_slot(w, static_cast<int32_T>(indx[i - 1]), t - 1);
-        real_T* S = w.scales + static_cast<size_t>(nn) * k;
-        iwscale(n, in.A->data, w.At, in.C->data, in.nu, slot, w.AS, w.P, S, w.diagonal);
-        w.scale_made[k] = 1;
-        pdinv(sp, n, S, nullptr, w.Uinv, w.pd);
-        transpose(n, n, w.Uinv, slot);
-      }
-      L = slot;
+      make_factor(sp, in, i, t, indx, w, true);
+      L = w.gathered + nn * (w.first[i - 1] - 1);
     }
-    const emxArray_real_T* c2r = in.pg_c2r;
-    const emxArray_real_T* snr = in.pg_snr;
-    const real_T* c = c2r->data + static_cast<ptrdiff_t>(n) * ((i - 1) + static_cast<ptrdiff_t>(w.N) * (t - 1));
-    const real_T* z = snr->data + static_cast<ptrdiff_t>(snr->size[0]) *
-                                      ((i - 1) + static_cast<ptrdiff_t>(snr->size[1]) * (t - 1));
-    mywishrnd(sp, n, L, c, z, prec, w.wish);
+    mywishrnd(sp, n, L, variates(in.pg_c2r, i, t), variates(in.pg_snr, i, t), prec, w.wish);
     pdinv(sp, n, prec, state, nullptr, w.pd);
   } else {
     const real_T* ref = in.p_sm0->data + nn * (t - 1);
@@ -156,10 +211,7 @@ real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i,
   }
 
   // The observation mean (PHI*x + mu) + B*log(diag(state)).
-  if (!w.v_made) {
-    gemm(n, 1, in.PHI->size[1], in.PHI->data, x, w.v);
-    w.v_made = true;
-  }
+  make_v(in, x, w);
   for (int32_T k = 0; k < n; ++k) w.dlog[k] = state[k * (n + 1)];
   for (int32_T k = 0; k < n; ++k)
     if (w.dlog[k] < 0.0) error_domain(sp, "log");
@@ -168,6 +220,20 @@ real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i,
   const real_T* mu = in.mu->data;
   for (int32_T k = 0; k < n; ++k) w.m[k] = (w.v[k] + mu[k]) + w.bl[k];
   return logmvnpdf(sp, n, y, w.m, state, prec, w.lu, w.dens);
+}
+
+bool square_backward_group(const SamplerInputs& in, int32_T i, int32_T t, const real_T* Sigma, const real_T* Xinv,
+                           SquareModel& w, real_T* logw) {
+  const int32_T n = w.n;
+  const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
+  const real_T* Psi[4];
+  for (int l = 0; l < 4; ++l) {
+    const size_t k = scale_slot(w, i + l, t);
+    real_T* S = w.scales + nn * k;
+    if (!w.scale_made[k]) iwscale(n, in.A->data, w.At, in.C->data, in.nu, Sigma + nn * l, w.AS, w.P, S, w.diagonal);
+    Psi[l] = S;
+  }
+  return backward_lanes(n, Psi, in.nu, Xinv, logw);
 }
 
 real_T square_backward_weight(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t,

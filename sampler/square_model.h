@@ -72,12 +72,29 @@ void square_gather(const real_T* indx, const real_T* p_st_prev, int32_T t, Squar
 real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
                        real_T* prec, real_T* state, const real_T* y, const real_T* x, SquareModel& w);
 
+// Particles i .. i+3 (2 <= i, i + 3 <= N) of time t at once, four lanes
+// (sampler/particle_lanes.h): what square_particle makes for each, their log
+// densities into logw[0..3]; prec and state are the slots of particle i
+// (those of the others follow). False where a lane meets a value the scalar
+// path refuses: the caller then makes the four by square_particle, which
+// raises in the scalar order (factors already made are kept, not made
+// again). Only the first lane's factor may raise here, since nothing of the
+// group comes before it.
+bool square_group(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
+                  real_T* prec, real_T* state, const real_T* y, const real_T* x, SquareModel& w, real_T* logw);
+
 // A new time: PHI*x_t is made afresh at its first use.
 inline void square_new_time(SquareModel& w) { w.v_made = false; }
 
 // logiwishpdf_propto(S(Sigma), nu, Xinv): the backward log weight of
 // particle i (1-based) of time t < T, whose state is Sigma; its scale is
 // the sweep's where the sweep made it.
+// square_backward_weight for particles i .. i+3 of time t at once (Sigma the
+// slot of particle i); false where a lane's determinant is negative (the
+// caller then takes them one by one, which raises).
+bool square_backward_group(const SamplerInputs& in, int32_T i, int32_T t, const real_T* Sigma, const real_T* Xinv,
+                           SquareModel& w, real_T* logw);
+
 real_T square_backward_weight(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t,
                               const real_T* Sigma, const real_T* Xinv, SquareModel& w);
 

@@ -1,0 +1,141 @@
+#include "sampler/particle_lanes.h"
+
+#include "linalg/lanes.h"
+#include "runtime/host.h"
+#include "sampling/log_densities.h"
+
+namespace ariw {
+
+namespace {
+
+using lanes::V;
+using lanes::M;
+constexpr int W = lanes::kWidth;
+
+bool g_enabled = true;
+
+// square_particle for a proposal, from its factor L on: the Bartlett draw
+// W = (a*L)'*(a*L), its inverse by pdinv, the observation mean
+// (PHI*x + mu) + B*log(diag(state)) and logmvnpdf.
+template <int n>
+ARIW_LANES bool proposal_group(const ProposalLanes& g, real_T logw[W]) {
+  constexpr int nn = n * n, nz = n * (n - 1) / 2;
+  V L[nn], a[nn], B[nn], Bt[nn], prec[nn], state[nn], scratch[3 * nn];
+  V c[n], z[nz > 0 ? nz : 1];
+  lanes::load(nn, g.L, L);
+  lanes::load(n, g.c, c);
+  lanes::load(nz, g.z, z);
+  M bad = M{0, 0, 0, 0};
+  for (int r = 0; r < n; ++r) bad |= c[r] < lanes::splat(0.0);
+  for (int q = 0; q < nn; ++q) a[q] = lanes::splat(0.0);
+  for (int r = 0; r < n; ++r) a[r + n * r] = lanes::root(c[r]);
+  int q = 0;
+  for (int col = 1; col < n; ++col)
+    for (int r = 0; r < col; ++r) a[r + n * col] = z[q++];
+  lanes::gemm<n, n, n>(a, L, B);
+  lanes::transpose<n>(B, Bt);
+  lanes::gemm<n, n, n>(Bt, B, prec);
+  bad |= lanes::pdinv<n>(prec, state, scratch);
+  if (lanes::any(bad)) return false;
+
+  V dlog[n], bl[n], d[n], r[n], LU[nn];
+  for (int k = 0; k < n; ++k) {
+    dlog[k] = state[k * (n + 1)];
+    bad |= dlog[k] < lanes::splat(0.0);
+  }
+  if (lanes::any(bad)) return false;
+  for (int k = 0; k < n; ++k)
+    for (int l = 0; l < W; ++l) dlog[k][l] = muDoubleScalarLog(dlog[k][l]);
+  lanes::gemm_shared<n, n, 1>(g.B, dlog, bl);
+  for (int k = 0; k < n; ++k) {
+    const V m = (lanes::splat(g.v[k]) + lanes::splat(g.mu[k])) + bl[k];
+    d[k] = lanes::splat(g.y[k]) - m;
+  }
+  for (int k = 0; k < nn; ++k) LU[k] = state[k];
+  const V delta = lanes::det<n>(LU);
+  lanes::gemm<1, n, n>(d, prec, r);
+  if (lanes::any(delta < lanes::splat(0.0))) return false;
+  V quad = lanes::splat(0.0);
+  for (int k = 0; k < n; ++k) quad = quad + r[k] * d[k];
+  for (int l = 0; l < W; ++l) logw[l] = mvn_log_density(static_cast<real_T>(n), delta[l], quad[l]);
+  lanes::store(nn, prec, g.prec);
+  lanes::store(nn, state, g.state);
+  return true;
+}
+
+// logiwishpdf_propto: det by LU, trace(Psi*Xinv) as the diagonal of the
+// product summed in index order.
+template <int n>
+ARIW_LANES bool backward_group(const real_T* const Psi[W], real_T nu, const real_T* Xinv, real_T logw[W]) {
+  constexpr int nn = n * n;
+  V P[nn], LU[nn];
+  lanes::load(nn, Psi, P);
+  for (int k = 0; k < nn; ++k) LU[k] = P[k];
+  const V delta = lanes::det<n>(LU);
+  V tau = lanes::splat(0.0);
+  for (int i = 0; i < n; ++i) {
+    V s = lanes::splat(0.0);
+    for (int l = 0; l < n; ++l) s = s + P[i + n * l] * lanes::splat(Xinv[l + n * i]);
+    tau = tau + s;
+  }
+  if (lanes::any(delta < lanes::splat(0.0))) return false;
+  for (int l = 0; l < W; ++l) logw[l] = iw_log_density_propto(nu, delta[l], tau[l]);
+  return true;
+}
+
+template <template <int> class Group, class... Args>
+ARIW_LANES bool dispatch(int32_T n, Args&&... args) {
+  switch (n) {
+    case 1: return Group<1>::run(args...);
+    case 2: return Group<2>::run(args...);
+    case 3: return Group<3>::run(args...);
+    case 4: return Group<4>::run(args...);
+    case 5: return Group<5>::run(args...);
+    case 6: return Group<6>::run(args...);
+    case 7: return Group<7>::run(args...);
+    case 8: return Group<8>::run(args...);
+    case 9: return Group<9>::run(args...);
+    case 10: return Group<10>::run(args...);
+    case 11: return Group<11>::run(args...);
+    case 12: return Group<12>::run(args...);
+    default: return false;
+  }
+}
+
+template <int n>
+struct Proposal {
+  ARIW_LANES static bool run(const ProposalLanes& g, real_T* logw) { return proposal_group<n>(g, logw); }
+};
+
+template <int n>
+struct Backward {
+  ARIW_LANES static bool run(const real_T* const* Psi, real_T nu, const real_T* Xinv, real_T* logw) {
+    return backward_group<n>(Psi, nu, Xinv, logw);
+  }
+};
+
+ARIW_LANES bool proposal_avx2(int32_T n, const ProposalLanes& g, real_T logw[W]) {
+  return dispatch<Proposal>(n, g, logw);
+}
+
+ARIW_LANES bool backward_avx2(int32_T n, const real_T* const Psi[W], real_T nu, const real_T* Xinv,
+                              real_T logw[W]) {
+  return dispatch<Backward>(n, Psi, nu, Xinv, logw);
+}
+
+}  // namespace
+
+bool particle_lanes_enabled() {
+  static const bool supported = lanes::lanes_supported();
+  return supported && g_enabled;
+}
+
+void set_particle_lanes(bool on) { g_enabled = on; }
+
+bool proposal_lanes(int32_T n, const ProposalLanes& g, real_T logw[W]) { return proposal_avx2(n, g, logw); }
+
+bool backward_lanes(int32_T n, const real_T* const Psi[W], real_T nu, const real_T* Xinv, real_T logw[W]) {
+  return backward_avx2(n, Psi, nu, Xinv, logw);
+}
+
+}  // namespace ariw

@@ -1,0 +1,49 @@
+// The square path's per-particle work four particles at a time
+// (linalg/lanes.h), for the orders the small-order loops serve and where
+// the processor has AVX2: every lane computes what square_particle and
+// square_backward_weight compute for its particle, to the bit, with the
+// host's scalar logarithm called once per lane.
+//
+// A group makes no check of its own. Where a lane meets a value that the
+// scalar path refuses (a negative chi-square variate, a draw that is not
+// positive definite, a negative diagonal or determinant under a
+// logarithm), the group reports failure and its caller makes the four
+// particles again one by one through the scalar path, which raises the
+// error at the particle and in the order the scalar sweep does.
+#pragma once
+
+#include "runtime/rtwtypes.h"
+
+namespace ariw {
+
+// Whether groups of four are made: the processor has AVX2 and they are not
+// turned off (set_particle_lanes, for tests and benchmarks that compare the
+// two paths).
+bool particle_lanes_enabled();
+void set_particle_lanes(bool on);
+
+// What a Wishart proposal group reads: per lane its scale factor L (n-by-n),
+// variates c (n) and z (n(n-1)/2), and where it writes its precision W and
+// state W^-1 (n-by-n each); shared: y, PHI*x (v), mu, B.
+struct ProposalLanes {
+  const real_T* L[4];
+  const real_T* c[4];
+  const real_T* z[4];
+  real_T* prec[4];
+  real_T* state[4];
+  const real_T* y;
+  const real_T* v;
+  const real_T* mu;
+  const real_T* B;
+};
+
+// The four proposals and their observation log densities (into logw);
+// false (the outputs unspecified) when a lane meets a refused value. n at
+// most kSmallOrder.
+bool proposal_lanes(int32_T n, const ProposalLanes& g, real_T logw[4]);
+
+// logiwishpdf_propto(Psi_l, nu, Xinv) for the four scales Psi_l; false when
+// a lane's determinant is negative.
+bool backward_lanes(int32_T n, const real_T* const Psi[4], real_T nu, const real_T* Xinv, real_T logw[4]);
+
+}  // namespace ariw

@@ -3,8 +3,8 @@
 #
 # Times this tree against an earlier commit in one run and writes
 # docs/performance.md:
-#  1. the earlier commit (ARIW_BASELINE, by default the commit before the
-#     small-order kernels) is exported into BUILD_DIR/baseline and built
+#  1. the earlier commit (ARIW_BASELINE, by default the main of before the
+#     four-particle lanes) is exported into BUILD_DIR/baseline and built
 #     with this tree's benchmark sources (sampler, generator, response);
 #  2. each benchmark runs for both builds in turn, pinned to one CPU
 #     (ARIW_BENCH_CPU, default 2), ARIW_BENCH_REPS repetitions (default 5),
@@ -12,13 +12,14 @@
 #  3. the kernel benchmarks (our loops against BLAS/LAPACK per order) run
 #     for this tree;
 #  4. bench/time_plugins.m times every plug-in of both builds against its
-#     Octave oracle and measures the memory a sampler call adds.
+#     Octave oracle and measures the memory a sampler call adds;
+#  5. bench/compare_sampler.m compares the two samplers bit for bit.
 # The figures depend on the machine and on what else runs on it; the page
 # records both.
 set -eu
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
-baseline=${ARIW_BASELINE:-c5370cd}
+baseline=${ARIW_BASELINE:-e6baff3}
 cpu=${ARIW_BENCH_CPU:-2}
 reps=${ARIW_BENCH_REPS:-5}
 jobs=${JOBS:-4}
@@ -71,6 +72,11 @@ echo "running bench/time_plugins.m"
 ARIW_PLUGIN_ROOT=$build/plugins ARIW_BASELINE_PLUGINS=$work/build/plugins \
   taskset -c "$cpu" octave-cli --no-gui --norc --quiet "$here/bench/time_plugins.m" 2>/dev/null > "$tmp/octave.txt" || true
 
+# 5. The sampler of both builds bit for bit.
+echo "running bench/compare_sampler.m"
+ARIW_PLUGIN_ROOT=$build/plugins ARIW_BASELINE_PLUGINS=$work/build/plugins \
+  octave-cli --no-gui --norc --quiet "$here/bench/compare_sampler.m" 2>/dev/null > "$tmp/compare.txt" || true
+
 # The page.
 {
   echo "# Performance"
@@ -95,7 +101,7 @@ ARIW_PLUGIN_ROOT=$build/plugins ARIW_BASELINE_PLUGINS=$work/build/plugins \
         n = names[k]; if (seen[n]++) continue
         c = t["current", n]; b = t["baseline", n]
         step = ""
-        if (n ~ /^BM_pgibbs_update\//) { split(n, a, "/"); f = (u[n] == "ms") ? 1e6 : 1; step = sprintf("%.3f us", c * f / (a[3] * a[4]) / 1000) }
+        if (n ~ /^BM_pgibbs_update(_denseA)?\//) { split(n, a, "/"); f = (u[n] == "ms") ? 1e6 : 1; step = sprintf("%.3f us", c * f / (a[3] * a[4]) / 1000) }
         printf "| %s | %.4g %s | %s | %s | %s |\n", n, c, u[n], (b == "" ? "-" : sprintf("%.4g %s", b, u[n])), (b == "" ? "-" : sprintf("%.2fx", b / c)), step
       }
     }' "$tmp/google.csv"
@@ -118,6 +124,11 @@ ARIW_PLUGIN_ROOT=$build/plugins ARIW_BASELINE_PLUGINS=$work/build/plugins \
   echo "2n²NT doubles it keeps plus its outputs (standalone host: the C library's allocator):"
   echo
   sed -n 's/^\([a-z]*\) .*added_MB=\([0-9.]*\) floor_MB=\([0-9.]*\) ratio=\([0-9.]*\).*/- \1 tree: added \2 MB, floor \3 MB, ratio \4/p' "$tmp/memory.txt"
+  echo
+  echo "Bit for bit against the earlier tree (bench/compare_sampler.m: every output of the sampler over"
+  echo "random cases of every order 1 to 12, dense and diagonal A, N not a multiple of 4, failing calls):"
+  echo
+  sed 's/^/    /' "$tmp/compare.txt"
   echo
   echo "## Plug-ins in Octave against the oracles of tests/"
   echo

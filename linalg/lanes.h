@@ -140,38 +140,33 @@ ARIW_LANES inline M pdinv(const V* A, V* Ainv, V* scratch) {
 // overwritten.
 template <int n>
 ARIW_LANES inline V det(V* LU) {
+  const M abs_mask = M{0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
   M negate = M{0, 0, 0, 0};
   for (int j = 0; j < n; ++j) {
     V* cj = LU + n * j;
-    // The first entry of largest magnitude on or below the diagonal.
-    V big = (V)((M)cj[j] & M{0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL,
-                              0x7fffffffffffffffLL});
+    // The first entry of largest magnitude on or below the diagonal, its
+    // row p and its value.
+    V big = (V)((M)cj[j] & abs_mask);
     V pivot = cj[j];
-    M moved = M{0, 0, 0, 0};
-    M at[n];
-    for (int i = 0; i < n; ++i) at[i] = M{0, 0, 0, 0};
+    V row = splat(j);
     for (int i = j + 1; i < n; ++i) {
-      const V v = (V)((M)cj[i] & M{0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL,
-                                    0x7fffffffffffffffLL});
+      const V v = (V)((M)cj[i] & abs_mask);
       const M gt = v > big;
       big = select(gt, v, big);
       pivot = select(gt, cj[i], pivot);
-      for (int r = j + 1; r < i; ++r) at[r] &= ~gt;
-      at[i] = gt;
-      moved |= gt;
+      row = select(gt, splat(i), row);
     }
-    if (j + 1 < n) negate ^= moved;
+    if (j + 1 < n) negate ^= row != splat(j);
     const M nonzero = pivot != splat(0.0);
-    // Rows j and p exchanged where the pivot is not zero and p > j.
-    for (int i = j + 1; i < n; ++i) at[i] &= nonzero;
-    for (int k = 0; k < n; ++k) {
-      const V rj = LU[j + n * k];
-      V nj = rj;
-      for (int i = j + 1; i < n; ++i) {
-        nj = select(at[i], LU[i + n * k], nj);
-        LU[i + n * k] = select(at[i], rj, LU[i + n * k]);
+    // Rows j and p exchanged, lane by lane, where the pivot is not zero.
+    for (int l = 0; l < kWidth; ++l) {
+      const int p = static_cast<int>(row[l]);
+      if (p == j || !nonzero[l]) continue;
+      for (int k = 0; k < n; ++k) {
+        const double t = LU[j + n * k][l];
+        LU[j + n * k][l] = LU[p + n * k][l];
+        LU[p + n * k][l] = t;
       }
-      LU[j + n * k] = nj;
     }
     const V pj = cj[j];
     for (int i = j + 1; i < n; ++i) cj[i] = select(nonzero, cj[i] / pj, cj[i]);

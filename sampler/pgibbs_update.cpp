@@ -24,21 +24,22 @@ int32_T slot_count(const emlrtStack* sp, int32_T n, int32_T N, int32_T T) {
 // it mapped, faulted in and unmapped on every call. The block is not
 // zero-filled: the sweep writes every slot before any is read.
 struct StoredParticles {
+  int32_T slots, weights;  // n*n*N*T and T*N, checked before any view is made
   RealView st, stinv, wnt;
   real_T* square_doubles = nullptr;
   int32_T* square_ints = nullptr;
   StoredParticles(const emlrtStack* sp, int32_T n, int32_T N, int32_T T, bool square)
-      : st(nullptr, {n, n, N, T}), stinv(nullptr, {n, n, N, T}), wnt(nullptr, {T, N}) {
-    const size_t count = static_cast<size_t>(slot_count(sp, n, N, T));
-    const size_t weights = static_cast<size_t>(N) * static_cast<size_t>(T);
-    const size_t doubles = 2 * count + weights + (square ? ariw::square_doubles(n, N, T) : 0);
+      : slots(slot_count(sp, n, N, T)), weights(emlrtSizeMulR2012b(T, N, sp)), st(nullptr, {n, n, N, T}),
+        stinv(nullptr, {n, n, N, T}), wnt(nullptr, {T, N}) {
+    const size_t count = static_cast<size_t>(slots);
+    const size_t doubles = 2 * count + static_cast<size_t>(weights) + (square ? ariw::square_doubles(n, N, T) : 0);
     const size_t ints = square ? ariw::square_ints(N, T) : 0;
     char* block = static_cast<char*>(kept_block(sp, sizeof(real_T) * doubles + sizeof(int32_T) * ints));
     real_T* d = reinterpret_cast<real_T*>(block);
     st->data = d;
     stinv->data = d + count;
     wnt->data = d + 2 * count;
-    std::memset(wnt->data, 0, sizeof(real_T) * weights);
+    std::memset(wnt->data, 0, sizeof(real_T) * static_cast<size_t>(weights));
     if (square) {
       square_doubles = d + 2 * count + weights;
       square_ints = reinterpret_cast<int32_T*>(d + doubles);

@@ -159,15 +159,16 @@ ARIW_LANES inline V det(V* LU) {
     if (j + 1 < n) negate ^= row != splat(j);
     const M nonzero = pivot != splat(0.0);
     // Rows j and p exchanged, lane by lane, where the pivot is not zero.
-    for (int l = 0; l < kWidth; ++l) {
-      const int p = static_cast<int>(row[l]);
-      if (p == j || !nonzero[l]) continue;
-      for (int k = 0; k < n; ++k) {
-        const double t = LU[j + n * k][l];
-        LU[j + n * k][l] = LU[p + n * k][l];
-        LU[p + n * k][l] = t;
+    if constexpr (n > 1)
+      for (int l = 0; l < kWidth; ++l) {
+        const int p = static_cast<int>(row[l]);
+        if (p <= j || p >= n || !nonzero[l]) continue;
+        for (int k = 0; k < n; ++k) {
+          const double t = LU[j + n * k][l];
+          LU[j + n * k][l] = LU[p + n * k][l];
+          LU[p + n * k][l] = t;
+        }
       }
-    }
     const V pj = cj[j];
     for (int i = j + 1; i < n; ++i) cj[i] = select(nonzero, cj[i] / pj, cj[i]);
     for (int k = j + 1; k < n; ++k) {

@@ -60,10 +60,6 @@ void cholesky_small(const emlrtStack* sp, Triangle form, int32_T n, const real_T
   if (!ok) error_posdef(sp, loc);
 }
 
-bool cholesky_upper_small(int32_T n, const real_T* A, real_T* R) {
-  return with_order(n, [&](auto o) { return chol_loops<false>(o, A, R); });
-}
-
 void cholesky(const emlrtStack* sp, Triangle form, int32_T n, const real_T* A, real_T* R,
               const source_location& loc) {
   if (n == 0) return;

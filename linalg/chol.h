@@ -34,12 +34,6 @@ void chol(const emlrtStack* sp, const emxArray_real_T* A, emxArray_real_T* R, Tr
 void cholesky(const emlrtStack* sp, Triangle form, int32_T n, const real_T* A, real_T* R,
               const source_location& loc = ARIW_HERE);
 
-// The small-order upper factorisation without raising: false exactly where
-// cholesky raises "Coder:MATLAB:posdef" (R then unspecified), for callers
-// that must report the failure later in their own order. n at most
-// kSmallOrder.
-bool cholesky_upper_small(int32_T n, const real_T* A, real_T* R);
-
 // The two paths cholesky chooses between, for tests and benchmarks.
 void cholesky_small(const emlrtStack* sp, Triangle form, int32_T n, const real_T* A, real_T* R,
                     const source_location& loc = ARIW_HERE);

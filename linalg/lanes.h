@@ -71,6 +71,18 @@ ARIW_LANES inline void gemm_shared(const real_T* A, const V* B, V* P) {
   }
 }
 
+// The same with B shared by the four lanes.
+template <int m, int k, int n>
+ARIW_LANES inline void gemm_shared_right(const V* A, const real_T* B, V* P) {
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < m; ++i) P[i + m * j] = splat(0.0);
+    for (int l = 0; l < k; ++l) {
+      const V blj = splat(B[l + k * j]);
+      for (int i = 0; i < m; ++i) P[i + m * j] = P[i + m * j] + A[i + m * l] * blj;
+    }
+  }
+}
+
 template <int n>
 ARIW_LANES inline void transpose(const V* A, V* At) {
   for (int j = 0; j < n; ++j)

@@ -11,37 +11,21 @@
 
 namespace ariw {
 
-namespace {
-
-// Uinv = U \ I. On a Cholesky factor (zeros below a positive diagonal)
-// partial pivoting exchanges no rows and the LU factorisation returns U
-// itself with a unit lower factor of zeros, which leaves I unchanged: our
-// solve reduces to its back substitution exactly.
-void invert_factor(int32_T n, const real_T* U, real_T* Uinv) {
-  std::memset(Uinv, 0, sizeof(real_T) * static_cast<size_t>(n) * static_cast<size_t>(n));
-  for (int32_T i = 0; i < n; ++i) Uinv[i + n * i] = 1.0;
-  upper_solve(n, n, U, Uinv);
-}
-
-}  // namespace
-
-bool pdinv_factor_small(int32_T n, const real_T* A, real_T* Uinv, PdinvWork& w) {
-  if (!cholesky_upper_small(n, A, w.U->data)) return false;
-  invert_factor(n, w.U->data, Uinv);
-  return true;
-}
-
 void pdinv(const emlrtStack* sp, int32_T n, const real_T* A, real_T* Ainv, real_T* Uinv, PdinvWork& w) {
   if (n == 0) return;
   if (Uinv == nullptr) Uinv = w.UinvOwn->data;
   real_T* U = w.U->data;
   cholesky(sp, Triangle::Upper, n, A, U);
+  // Uinv = U \ I. On a Cholesky factor (zeros below a positive diagonal)
+  // partial pivoting exchanges no rows and the LU factorisation returns U
+  // itself with a unit lower factor of zeros, which leaves I unchanged: our
+  // solve reduces to its back substitution exactly.
   const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
+  std::memset(Uinv, 0, sizeof(real_T) * nn);
+  for (int32_T i = 0; i < n; ++i) Uinv[i + n * i] = 1.0;
   if (small_order(n)) {
-    invert_factor(n, U, Uinv);
+    upper_solve(n, n, U, Uinv);
   } else {
-    std::memset(Uinv, 0, sizeof(real_T) * nn);
-    for (int32_T i = 0; i < n; ++i) Uinv[i + n * i] = 1.0;
     real_T* lu = w.lu.lu->data;
     std::memcpy(lu, U, sizeof(real_T) * nn);
     lu_factor(sp, n, lu, w.lu.ipiv->data, w.lu.ipiv64->data);

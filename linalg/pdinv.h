@@ -41,10 +41,4 @@ inline void b_pdinv(const emlrtStack* sp, const emxArray_real_T* A, emxArray_rea
 // only Uinv is wanted (the product is then not formed).
 void pdinv(const emlrtStack* sp, int32_T n, const real_T* A, real_T* Ainv, real_T* Uinv, PdinvWork& work);
 
-// Its inverted factor alone for a small order n, without raising: false
-// exactly where pdinv raises "Coder:MATLAB:posdef" (Uinv then
-// unspecified), for callers that must report the failure later in their
-// own order.
-bool pdinv_factor_small(int32_T n, const real_T* A, real_T* Uinv, PdinvWork& work);
-
 }  // namespace ariw

@@ -63,6 +63,47 @@ ARIW_LANES bool proposal_group(const ProposalLanes& g, real_T logw[W]) {
   return true;
 }
 
+// iwscale (its diagonal form where A is a finite diagonal), then pdinv's
+// Cholesky factor, its inverse by the solve on the identity, transposed.
+template <int n>
+ARIW_LANES bool factor_group(const FactorLanes& f) {
+  constexpr int nn = n * n;
+  V Sigma[nn], AS[nn], S[nn], U[nn], Uinv[nn], L[nn];
+  lanes::load(nn, f.Sigma, Sigma);
+  const M active = M{f.active[0] ? -1LL : 0, f.active[1] ? -1LL : 0, f.active[2] ? -1LL : 0, f.active[3] ? -1LL : 0};
+  const V factor = lanes::splat((f.nu - static_cast<real_T>(n)) - 1.0);
+  M bad = M{0, 0, 0, 0};
+  if (f.diagonal) {
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        AS[i + n * j] = lanes::splat(0.0) + lanes::splat(f.A[i * (n + 1)]) * Sigma[i + n * j];
+        bad |= ~lanes::finite(AS[i + n * j]);
+      }
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i)
+        S[i + n * j] =
+            ((lanes::splat(0.0) + AS[i + n * j] * lanes::splat(f.A[j * (n + 1)])) + lanes::splat(f.C[i + n * j])) *
+            factor;
+  } else {
+    V P[nn];
+    lanes::gemm_shared<n, n, n>(f.A, Sigma, AS);
+    lanes::gemm_shared_right<n, n, n>(AS, f.At, P);
+    for (int q = 0; q < nn; ++q) S[q] = (P[q] + lanes::splat(f.C[q])) * factor;
+  }
+  bad |= lanes::cholesky_upper<n>(S, U);
+  if (lanes::any(bad & active)) return false;
+  lanes::upper_solve_identity<n>(U, Uinv);
+  lanes::transpose<n>(Uinv, L);
+  for (int l = 0; l < W; ++l) {
+    if (!f.active[l]) continue;
+    for (int q = 0; q < nn; ++q) {
+      f.S[l][q] = S[q][l];
+      f.L[l][q] = L[q][l];
+    }
+  }
+  return true;
+}
+
 // logiwishpdf_propto: det by LU, trace(Psi*Xinv) as the diagonal of the
 // product summed in index order.
 template <int n>
@@ -108,6 +149,11 @@ struct Proposal {
 };
 
 template <int n>
+struct Factor {
+  ARIW_LANES static bool run(const FactorLanes& f) { return factor_group<n>(f); }
+};
+
+template <int n>
 struct Backward {
   ARIW_LANES static bool run(const real_T* const* Psi, real_T nu, const real_T* Xinv, real_T* logw) {
     return backward_group<n>(Psi, nu, Xinv, logw);
@@ -117,6 +163,8 @@ struct Backward {
 ARIW_LANES bool proposal_avx2(int32_T n, const ProposalLanes& g, real_T logw[W]) {
   return dispatch<Proposal>(n, g, logw);
 }
+
+ARIW_LANES bool factor_avx2(int32_T n, const FactorLanes& f) { return dispatch<Factor>(n, f); }
 
 ARIW_LANES bool backward_avx2(int32_T n, const real_T* const Psi[W], real_T nu, const real_T* Xinv,
                               real_T logw[W]) {
@@ -137,5 +185,7 @@ bool proposal_lanes(int32_T n, const ProposalLanes& g, real_T logw[W]) { return 
 bool backward_lanes(int32_T n, const real_T* const Psi[W], real_T nu, const real_T* Xinv, real_T logw[W]) {
   return backward_avx2(n, Psi, nu, Xinv, logw);
 }
+
+bool factor_lanes(int32_T n, const FactorLanes& f) { return factor_avx2(n, f); }
 
 }  // namespace ariw

@@ -111,30 +111,24 @@ size_t scale_slot(const SquareModel& w, int32_T i, int32_T t) {
 }
 
 // The factor of particle i's parent (t >= 2), made when i is its first
-// child and it is not made yet. The first child's slot holds the parent's
-// state; the scale goes to the parent's scale slot (the backward draw reads
-// it there), the factor into the slot, over the state, for the parent's
-// other children, and the mark says it is made. Where the factorisation
-// fails, `raise` raises; otherwise false is returned, the slot still holds
-// the state and nothing is marked.
-bool make_factor(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
-                 SquareModel& w, bool raise) {
-  if (w.first[i - 1] != i) return true;
+// child and it is not made yet (a group may have made it). The first
+// child's slot holds the parent's state; the scale goes to the parent's
+// scale slot (the backward draw reads it there), the factor into the slot,
+// over the state, for the parent's other children, and the mark says it is
+// made.
+void make_factor(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
+                 SquareModel& w) {
+  if (w.first[i - 1] != i) return;
   const int32_T n = w.n;
   const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
   const size_t k = scale_slot(w, static_cast<int32_T>(indx[i - 1]), t - 1);
-  if (w.scale_made[k]) return true;
+  if (w.scale_made[k]) return;
   real_T* slot = w.gathered + nn * static_cast<size_t>(i - 1);
   real_T* S = w.scales + nn * k;
   iwscale(n, in.A->data, w.At, in.C->data, in.nu, slot, w.AS, w.P, S, w.diagonal);
-  if (raise) {
-    pdinv(sp, n, S, nullptr, w.Uinv, w.pd);
-  } else if (!pdinv_factor_small(n, S, w.Uinv, w.pd)) {
-    return false;
-  }
+  pdinv(sp, n, S, nullptr, w.Uinv, w.pd);
   transpose(n, n, w.Uinv, slot);
   w.scale_made[k] = 1;
-  return true;
 }
 
 // L0, the factor of V0inv, made at the first proposal of t = 1.
@@ -163,6 +157,24 @@ bool square_group(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int3
   const int32_T n = w.n;
   const ptrdiff_t nn = static_cast<ptrdiff_t>(n) * n;
   ProposalLanes g;
+  if (t >= 2) {
+    // The factors of the group's first children, four lanes at once.
+    FactorLanes f{{}, {}, {}, {false, false, false, false}, in.A->data, w.At, in.C->data, in.nu, w.diagonal};
+    size_t slots[4];
+    bool any = false;
+    for (int l = 0; l < 4; ++l) {
+      const int32_T il = i + l, first = w.first[il - 1];
+      slots[l] = scale_slot(w, static_cast<int32_T>(indx[il - 1]), t - 1);
+      f.active[l] = first == il && !w.scale_made[slots[l]];
+      any = any || f.active[l];
+      f.Sigma[l] = w.gathered + nn * (first - 1);  // the parent's state where active
+      f.S[l] = w.scales + static_cast<size_t>(nn) * slots[l];
+      f.L[l] = w.gathered + nn * (il - 1);
+    }
+    if (any && !factor_lanes(n, f)) return false;
+    for (int l = 0; l < 4; ++l)
+      if (f.active[l]) w.scale_made[slots[l]] = 1;
+  }
   for (int l = 0; l < 4; ++l) {
     const int32_T il = i + l;
     if (t == 1) {
@@ -172,7 +184,6 @@ bool square_group(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int3
       make_initial_factor(sp, in, w);
       g.L[l] = w.L0;
     } else {
-      if (!make_factor(sp, in, il, t, indx, w, l == 0)) return false;
       g.L[l] = w.gathered + nn * (w.first[il - 1] - 1);
     }
     g.c[l] = variates(in.pg_c2r, il, t);
@@ -199,7 +210,7 @@ real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i,
       make_initial_factor(sp, in, w);
       L = w.L0;
     } else {
-      make_factor(sp, in, i, t, indx, w, true);
+      make_factor(sp, in, i, t, indx, w);
       L = w.gathered + nn * (w.first[i - 1] - 1);
     }
     mywishrnd(sp, n, L, variates(in.pg_c2r, i, t), variates(in.pg_snr, i, t), prec, w.wish);

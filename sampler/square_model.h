@@ -78,8 +78,8 @@ real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i,
 // (those of the others follow). False where a lane meets a value the scalar
 // path refuses: the caller then makes the four by square_particle, which
 // raises in the scalar order (factors already made are kept, not made
-// again). Only the first lane's factor may raise here, since nothing of the
-// group comes before it.
+// again). Only the factor of V0inv may raise here, at particle 2, the first
+// lane of the first group, where nothing of the group comes before it.
 bool square_group(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
                   real_T* prec, real_T* state, const real_T* y, const real_T* x, SquareModel& w, real_T* logw);
 

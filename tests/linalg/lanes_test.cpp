@@ -113,7 +113,7 @@ void check_order(Lcg& r) {
                                std::to_string(l);
       ASSERT_TRUE(same(got.det[l], det(stack(), n, a[l].data(), lu))) << "det, " << what;
       std::vector<double> U(static_cast<size_t>(nn)), inv(static_cast<size_t>(nn)), P(static_cast<size_t>(nn));
-      const bool ok = cholesky_upper_small(n, a[l].data(), U.data());
+      const bool ok = raised([&] { cholesky_small(stack(), Triangle::Upper, n, a[l].data(), U.data()); }).empty();
       ASSERT_EQ(got.chol_bad[l], !ok) << "Cholesky failure, " << what;
       if (ok) {
         ASSERT_EQ(std::memcmp(U.data(), got.U[l].data(), sizeof(double) * U.size()), 0) << "Cholesky, " << what;

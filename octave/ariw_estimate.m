@@ -1,4 +1,4 @@
-% ARIW_ESTIMATE  Bayesian estimation of the autoregressive inverse-Wishart model by particle Gibbs.
+% ARIW_ESTIMATE  Bayesian estimation of the autoregressive inverse-Wishart model.
 %
 %   fit = ariw_estimate (Y)
 %   fit = ariw_estimate (file)
@@ -17,25 +17,36 @@
 %   named year/quarter/month/date/time become dates). The first lags
 %   rows only provide lags.
 %
-%   One sweep updates the path Sigma_1 ... Sigma_T by the particle Gibbs
-%   plug-in, [mu, PHI, B] jointly from their Gaussian conditional, then A, C
-%   and nu by random-walk Metropolis steps whose scales adapt during burn-in
-%   only. Chains are independent: chain c draws every variate from generators
-%   seeded by [seed, c] alone, so any chain can be rerun on its own and gives
-%   the same draws. With Octave's parallel package installed the chains
-%   run in parallel processes, otherwise one after the other; the draws are
-%   identical either way.
-%
+%   By default (sampler 'pmmh') each iteration draws [mu, PHI, B] given
+%   the path, refreshes the path by a conditional particle filter, and moves
+%   A, C and nu jointly by Metropolis-Hastings proposals accepted on the
+%   likelihood estimated by an observation-adapted particle filter, so that
+%   these moves do not condition on the path (particle marginal
+%   Metropolis-Hastings, in C++: the estimator plug-in estimate_block).
+%   Proposal covariance and scale are learnt during burn-in only. Chain c
+%   draws every variate from counter-based streams keyed by [seed, c], so
+%   any chain can be rerun on its own, in parallel or resumed and gives
+%   the same draws. With Octave's parallel package installed the chains run
+%   in parallel processes, otherwise one after the other.
+
 %   Options (name, default):
 %     lags, 1
 %       Number of lagged observations in x_t.
 %     exogenous, []
 %       Matrix of exogenous columns, one row per row of Y.
-%     particles, 100
-%       Particles of the path update. Check fit.neff_mean: when the mean
-%       effective sample size falls below about 10 at many times, raise it.
+%     sampler, 'pmmh'
+%       'pmmh' (particle marginal Metropolis-Hastings, the default), 'gibbs'
+%       (particle Gibbs in C++: the same filter, A, C and nu given the path)
+%       or 'pg' (the particle Gibbs sampler over pgibbs_ruvo_fast7e_mex, with
+%       Octave's generators). docs/estimation.md describes each.
+%     steps, 3
+%       Proposals of (A, C, nu) per iteration ('pmmh' and 'gibbs').
+%     particles, 50 (100 with 'pg')
+%       Particles of the filters. ariw_summary warns when the acceptance
+%       is low, which with 'pmmh' usually means too few particles.
 %     draws, 1000
-%       Kept sweeps per chain.
+%       Kept iterations per chain. With a checkpoint of a finished 'pmmh' or
+%       'gibbs' run, a larger draws continues that run.
 %     burnin, 500
 %       Sweeps discarded at the start of each chain (the proposal scales adapt there).
 %     thin, 1
@@ -94,8 +105,10 @@
 %   ess_bulk (split R-hat and bulk ESS of every scalar parameter,
 %   ariw_rhat_ess); acceptance (per chain, of A, C, nu after
 %   burn-in), neff_chain (T-by-chains) and neff_mean (T-by-1)
-%   (mean effective sample size of the filter at each time), timing,
-%   options, prior, complete.
+%   (mean effective sample size of the filter at each time), logvar_rhat
+%   and logvar_ess (n-by-T: R-hat and ESS of every log-variance), sampler,
+%   diagnostics ('pmmh' and 'gibbs': per chain acceptance, min_filter_ess,
+%   failures, proposal_scale, loglik), timing, options, prior, complete.
 %
 %   Errors: Y with NaN or Inf (ariw:missingData), too few rows for the
 %   lags (ariw:tooFewObservations), an unreadable or non-numeric CSV
@@ -122,11 +135,11 @@ function fit = ariw_estimate (Y, varargin)
     usage_error ('ariw_estimate');
   end
   % ---- options, read in one place
-  o = struct ('lags', 1, 'exogenous', [], 'particles', 100, 'draws', 1000, 'burnin', 500, ...
+  o = struct ('lags', 1, 'exogenous', [], 'particles', [], 'draws', 1000, 'burnin', 500, ...
               'thin', 1, 'chains', 4, 'seed', 1, 'checkpoint', '', 'checkpoint_every', 100, ...
               'max_sweeps', Inf, 'quiet', false, 'parallel', true, 'workers', [], ...
               'prior', struct (), 'names', {{}}, 'dates', [], 'keep_paths', false, ...
-              'chain_ids', [], 'chain_file', '');
+              'chain_ids', [], 'chain_file', '', 'sampler', 'pmmh', 'steps', 3);
   if (mod (numel (varargin), 2))
     error ('ariw:badOption', 'ariw_estimate: options come in name, value pairs');
   end
@@ -139,6 +152,12 @@ function fit = ariw_estimate (Y, varargin)
     o.(lower (name)) = varargin{k+1};
   end
   whole = @(v, lo) isnumeric (v) && isscalar (v) && isreal (v) && v == fix (v) && v >= lo;
+  if (isempty (o.particles))
+    o.particles = 50;
+    if (ischar (o.sampler) && strcmp (o.sampler, 'pg'))
+      o.particles = 100;
+    end
+  end
   for f = {'lags', 0; 'particles', 1; 'draws', 1; 'burnin', 0; 'thin', 1; 'chains', 1; 'checkpoint_every', 1}'
     if (~whole (o.(f{1}), f{2}))
       error ('ariw:badValue', 'ariw_estimate: %s must be a whole number >= %d', f{1}, f{2});
@@ -149,6 +168,12 @@ function fit = ariw_estimate (Y, varargin)
   end
   if (isfinite (o.max_sweeps) && isempty (o.checkpoint))
     error ('ariw:badValue', 'ariw_estimate: max_sweeps needs a checkpoint to continue from');
+  end
+  if (~ischar (o.sampler) || ~any (strcmp (o.sampler, {'pmmh', 'gibbs', 'pg'})))
+    error ('ariw:badValue', 'ariw_estimate: sampler must be ''pmmh'', ''gibbs'' or ''pg''');
+  end
+  if (~whole (o.steps, 1))
+    error ('ariw:badValue', 'ariw_estimate: steps must be a whole number >= 1');
   end
   seed_check (o.seed, 'ariw_estimate');
   o.seed = double (o.seed(:)');

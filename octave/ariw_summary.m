@@ -46,8 +46,12 @@ function tab = ariw_summary (fit)
   fprintf (', lags = %d\n', fit.lags);
   fprintf ('%d chains x %d draws (burn-in %d, thin %d), %d particles, seed %s\n', o.chains, o.draws, ...
            o.burnin, o.thin, o.particles, mat2str (o.seed));
-  fprintf ('acceptance (mean over chains): A %.2f  C %.2f  nu %.2f\n', mean (fit.acceptance.A), ...
-           mean (fit.acceptance.C), mean (fit.acceptance.nu));
+  if (isfield (fit, 'diagnostics'))
+    sampler_lines (fit);
+  else
+    fprintf ('acceptance (mean over chains): A %.2f  C %.2f  nu %.2f\n', mean (fit.acceptance.A), ...
+             mean (fit.acceptance.C), mean (fit.acceptance.nu));
+  end
   fprintf ('filter effective sample size: mean %.1f, lowest %.1f (t = %d) of %d particles\n', ...
            mean (fit.neff_mean), min (fit.neff_mean), find (fit.neff_mean == min (fit.neff_mean), 1), o.particles);
   if (isfield (fit, 'timing') && isfield (fit.timing, 'total_seconds'))
@@ -65,6 +69,33 @@ function tab = ariw_summary (fit)
   end
   if (any (t.rhat > 1.01))
     fprintf ('%s\n', '* R-hat above 1.01: the chains do not agree yet; run longer (draws, burnin) before relying on these rows.');
+  end
+  if (isfield (fit, 'logvar_rhat') && ~all (isnan (fit.logvar_rhat(:))))
+    [r, w] = max (fit.logvar_rhat(:)); [i, tt] = ind2sub (size (fit.logvar_rhat), w);
+    fprintf ('log-variances: worst R-hat %.3f (%s, t = %d), smallest ESS %.0f\n', r, fit.names{i}, tt, ...
+             min (fit.logvar_ess(:)));
+    if (r > 1.01)
+      fprintf ('%s\n', '  the chains do not agree on the path yet: run longer before relying on its bands.');
+    end
+  end
+end
+
+% The block samplers' diagnostics, with a warning in words where one is bad.
+function sampler_lines (fit)
+  d = fit.diagnostics;
+  names = struct ('pmmh', 'particle marginal Metropolis-Hastings', 'gibbs', 'particle Gibbs (C++)');
+  fprintf ('sampler: %s; acceptance %.2f (chains %s), proposal scale %s\n', names.(fit.sampler), ...
+           mean (d.acceptance), mat2str (d.acceptance', 2), mat2str (d.proposal_scale', 2));
+  if (strcmp (fit.sampler, 'pmmh'))
+    fprintf ('log-likelihood estimate: sd over kept draws %.2f (mean over chains)\n', mean (std (d.loglik)));
+  end
+  if (mean (d.acceptance) < 0.05)
+    fprintf ('%s\n', ['  warning: the proposals are rarely accepted, so the chains move slowly; ', ...
+                      'raise particles (a noisy likelihood estimate) or burnin (a proposal not yet learnt).']);
+  end
+  if (any (d.failures > 0))
+    fprintf ('  warning: %d iterations met a numerical failure (a matrix not positive definite); they were rejected.\n', ...
+             sum (d.failures));
   end
 end
 

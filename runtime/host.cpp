@@ -57,6 +57,7 @@ const MessageText kMessages[] = {
     {"ariw:runtime:viewOutgrown",
      "A result of {2} elements does not fit the {1} elements of the slice or input it would be written into."},
     {"ariw:runtime:interrupted", "Interrupted by the user."},
+    {"ariw:estimator:badInput", "{1}."},
     {"ariw:input:notDouble", "Input {1}."},
     {"ariw:input:complex", "Input {1}."},
     {"ariw:input:sparse", "Input {1}."},

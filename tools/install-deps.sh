@@ -5,7 +5,7 @@ set -eu
 # gnuplot-nox, ghostscript and fonts-freefont-otf let a headless Octave draw
 # and print figures (gnuplot renders, ghostscript makes the PNG, Octave
 # measures text with FreeSans).
-PACKAGES="cmake g++ clang libclang-rt-14-dev pkg-config make valgrind libopenblas64-serial-dev liblapacke64-dev libgtest-dev libbenchmark-dev octave octave-dev gnuplot-nox ghostscript fonts-freefont-otf octave-parallel"
+PACKAGES="cmake g++ clang librandom123-dev libclang-rt-14-dev pkg-config make valgrind libopenblas64-serial-dev liblapacke64-dev libgtest-dev libbenchmark-dev octave octave-dev gnuplot-nox ghostscript fonts-freefont-otf octave-parallel"
 # parallel runs chains and data sets as separate processes, on other machines
 # too, moving files there with rsync (docs/scale-out.md).
 PACKAGES="$PACKAGES parallel rsync"

@@ -43,11 +43,31 @@ function fit = assemble_fit (chains, model, opts)
   fit.particles = opts.particles;
   if (D >= 4)
     [fit.rhat, fit.ess_bulk] = ariw_rhat_ess (reshape (theta, D, C, []));
+    % the log-variances of the path at every time, as scalars of their own
+    [r, e] = ariw_rhat_ess (permute (reshape (lv, n * T, D, C), [2 3 1]));
+    fit.logvar_rhat = reshape (r, n, T); fit.logvar_ess = reshape (e, n, T);
   else
     fit.rhat = NaN (numel (names), 1); fit.ess_bulk = fit.rhat;
+    fit.logvar_rhat = NaN (n, T); fit.logvar_ess = fit.logvar_rhat;
   end
   secs = cellfun (@(c) c.seconds, chains(:));
   fit.timing = struct ('chain_seconds', secs, 'sweep_seconds', secs / (opts.burnin + kept));
   fit.options = opts;
   fit.prior = model.prior;
+  fit.sampler = opts.sampler;
+  if (isfield (chains{1}, 'info'))
+    fit.diagnostics = block_diagnostics (chains, opts);
+  end
+end
+
+% The block samplers' own diagnostics over the kept iterations, one row per chain.
+function d = block_diagnostics (chains, opts)
+  keep = opts.burnin + 1:opts.burnin + opts.draws * opts.thin;
+  info = cellfun (@(c) c.info(:, keep), chains(:), 'UniformOutput', false);
+  d.acceptance = cellfun (@(i) mean (i(1,:)), info);
+  d.min_filter_ess = cellfun (@(i) min (i(3,:)), info);
+  d.failures = cellfun (@(i) sum (i(4,:)), info);
+  d.proposal_scale = cellfun (@(i) exp (i(5,end)), info);
+  d.loglik = cell2mat (cellfun (@(i) i(2,:), info, 'UniformOutput', false))';
+  d.warmup_acceptance = cellfun (@(c) mean (c.info(1, 1:opts.burnin)), chains(:));
 end

@@ -105,4 +105,10 @@ function model = build_model (y, x, n, p, T, o, names)
                  prior.coef_mean, prior.coef_sd, prior.A_beta, prior.C_dof, prior.C_mean, ...
                  prior.nu_gamma, prior.nu0, prior.V0inv);
   model.fingerprint = hash ('md5', sprintf ('%d,%d,%d,%s', n, p, T, key));
+  % The block samplers' checkpoints stay valid for more draws: a larger
+  % draws continues the run.
+  key = sprintf ('%.17g,', y, x, o.particles, o.burnin, o.thin, o.seed, o.steps, ...
+                 prior.coef_mean, prior.coef_sd, prior.A_beta, prior.C_dof, prior.C_mean, ...
+                 prior.nu_gamma, prior.nu0, prior.V0inv);
+  model.fingerprint_extendable = hash ('md5', sprintf ('%d,%d,%d,%s', n, p, T, key));
 end

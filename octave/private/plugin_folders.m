@@ -3,7 +3,8 @@
 %   dirs = plugin_folders (action)
 %
 %   action is 'add', 'remove' or 'list'. The folders are
-%   <root>/pg_sampler, <root>/iw_innovations and <root>/logvol_response, with
+%   <root>/pg_sampler, <root>/iw_innovations, <root>/logvol_response and
+%   <root>/estimator, with
 %   <root> the environment variable ARIW_PLUGIN_ROOT when it names a folder,
 %   otherwise build/plugins of the source tree that holds this toolbox. Only
 %   folders that exist are added; nothing happens in an installed package,
@@ -14,7 +15,7 @@ function dirs = plugin_folders (action)
     here = fileparts (fileparts (mfilename ('fullpath')));
     root = fullfile (fileparts (here), 'build', 'plugins');
   end
-  names = {'pg_sampler', 'iw_innovations', 'logvol_response'};
+  names = {'pg_sampler', 'iw_innovations', 'logvol_response', 'estimator'};
   dirs = {};
   for k = 1:numel (names)
     d = fullfile (root, names{k});

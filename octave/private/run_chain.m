@@ -12,6 +12,10 @@
 % after each sweep with (c, k, total, acceptance so far, mean ESS, seconds).
 % The generators' states are restored when the chain returns or fails.
 function chain = run_chain (model, opts, c, report)
+  if (~strcmp (opts.sampler, 'pg'))
+    chain = run_chain_block (model, opts, c, report);
+    return;
+  end
   old = generator_state ();
   restore = onCleanup (@() generator_state (old));
   chain = chain_body (model, opts, c, report);
@@ -24,7 +28,7 @@ function ck = chain_body (model, opts, c, report)
     file = checkpoint_file (opts.checkpoint, c);
   end
   if (~isempty (file) && exist (file, 'file'))
-    ck = load_checkpoint (file, model.fingerprint, c);
+    ck = checkpoint_load (file, model.fingerprint, c);
     generator_state (ck.generators);
   else
     generator_state ([opts.seed, c]);
@@ -79,7 +83,7 @@ function ck = chain_body (model, opts, c, report)
     end
     if (~isempty (file) && (mod (k, opts.checkpoint_every) == 0 || ck.done || ran == opts.max_sweeps))
       ck.generators = generator_state ();
-      save_checkpoint (file, ck);
+      checkpoint_save (file, ck);
     end
   end
   ck.generators = generator_state ();
@@ -90,38 +94,5 @@ function v = ifelse_ (c, a, b)
     v = a;
   else
     v = b;
-  end
-end
-
-function save_checkpoint (file, ck)
-  tmp = [file '.part'];
-  % Octave's own binary format where Octave runs, a MAT-file elsewhere.
-  if (exist ('OCTAVE_VERSION', 'builtin'))
-    save ('-binary', tmp, 'ck');
-    [status, msg] = rename (tmp, file);
-    ok = (status == 0);
-  else
-    save (tmp, 'ck', '-mat');
-    [ok, msg] = movefile (tmp, file, 'f');
-  end
-  if (~ok)
-    error ('ariw:checkpoint', 'cannot write the checkpoint %s: %s', file, msg);
-  end
-end
-
-function ck = load_checkpoint (file, fingerprint, c)
-  try
-    s = load (file);
-  catch err
-    error ('ariw:checkpoint', 'cannot read the checkpoint %s: %s', file, err.message);
-  end
-  if (~isfield (s, 'ck') || ~isfield (s.ck, 'fingerprint'))
-    error ('ariw:checkpoint', '%s is not a checkpoint of ariw_estimate', file);
-  end
-  ck = s.ck;
-  if (~strcmp (ck.fingerprint, fingerprint) || ck.chain ~= c)
-    error ('ariw:checkpointMismatch', ...
-           'the checkpoint %s belongs to another run (other data, options, prior or chain); delete it or choose another checkpoint name', ...
-           file);
   end
 end

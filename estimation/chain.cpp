@@ -1,0 +1,240 @@
+#include "estimation/chain.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "estimation/coef_draw.h"
+#include "estimation/coordinates.h"
+#include "estimation/dense.h"
+#include "estimation/transition_density.h"
+
+namespace ariw {
+namespace estimation {
+
+namespace {
+
+const double kMinusInf = -std::numeric_limits<double>::infinity();
+
+// Warm-up: the covariance is learnt over windows ending at these fractions
+// of the warm-up; the last fifth adapts only the scale to the final one.
+const double kWindowEnds[] = {0.1, 0.2, 0.4, 0.8};
+
+int64_t window_end_after(int64_t start, int64_t burnin) {
+  for (double f : kWindowEnds) {
+    int64_t e = static_cast<int64_t>(std::floor(f * burnin));
+    if (e > start) return e;
+  }
+  return -1;
+}
+
+void params_with_G(const double* phi, int32_t n, const std::vector<double>& G, Params& P, double* work) {
+  params_from_coordinates(phi, n, P, work);
+  P.G = G;
+}
+
+}  // namespace
+
+int32_t draw_length(const Data& data) { return data.n + data.n * data.n + 1 + data.n * data.k; }
+
+void chain_work_reserve(ChainWork& w, const Data& data, const Settings& s) {
+  const int32_t n = data.n, T = data.T, d = coordinate_count(n);
+  const size_t nn = static_cast<size_t>(n) * n;
+  filter_reserve(w.filter, n, T, s.particles);
+  w.inverse.resize(nn * T);
+  w.logvar.resize(static_cast<size_t>(n) * T);
+  w.logdet.resize(T);
+  w.cand_path.resize(nn * T);
+  w.phi_new.resize(d);
+  w.z.resize(d);
+  w.coord_work.resize(4 * nn + 64);
+}
+
+void chain_start(const Data& data, const Prior& prior, const Settings& s, const double* G0, const double* S0,
+                 ChainState& st) {
+  (void)prior;
+  const int32_t n = data.n, T = data.T, k = data.k, d = coordinate_count(n);
+  const size_t nn = static_cast<size_t>(n) * n;
+  RandomStream rs = random_stream(s.seed_key, s.chain, 0, Purpose::start);
+  Params P;
+  P.a.resize(n);
+  P.C.resize(nn);
+  for (int32_t i = 0; i < n; ++i) P.a[i] = 0.6 + 0.37 * uniform(rs);
+  double f = std::pow(2.0, 2.0 * uniform(rs) - 1.0);
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = 0; i < n; ++i)
+      P.C[i + j * n] = std::sqrt(1 - P.a[i] * P.a[i]) * std::sqrt(1 - P.a[j] * P.a[j]) * S0[i + j * n] * f;
+  P.nu = n + 1 + 5 + 35 * uniform(rs);
+  double g = 0.7 + 0.7 * uniform(rs);
+  st = ChainState();
+  st.phi.resize(d);
+  std::vector<double> work(4 * nn + 64);
+  coordinates_from_params(P, n, st.phi.data(), work.data());
+  st.G.assign(G0, G0 + static_cast<size_t>(n) * k);
+  for (size_t q = static_cast<size_t>(n) * (k - n); q < static_cast<size_t>(n) * k; ++q) st.G[q] = 0.0;
+  st.path.resize(nn * T);
+  for (int32_t t = 0; t < T; ++t)
+    for (size_t q = 0; q < nn; ++q) st.path[nn * t + q] = S0[q] * g;
+  // Proposal: independent coordinates of sd 0.1 (the off-diagonal factor
+  // entries relative to their column's diagonal).
+  st.prop_chol.assign(static_cast<size_t>(d) * d, 0.0);
+  int32_t m = n;
+  for (int32_t i = 0; i < n; ++i) st.prop_chol[i + static_cast<size_t>(i) * d] = 0.1;
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = j; i < n; ++i, ++m)
+      st.prop_chol[m + static_cast<size_t>(m) * d] = i == j ? 0.1 : 0.1 * std::exp(st.phi[n + j * n - j * (j - 1) / 2]);
+  st.prop_chol[(d - 1) + static_cast<size_t>(d - 1) * d] = 0.1;
+  st.log_scale = std::log(2.38 / std::sqrt(static_cast<double>(d)));
+  st.window_start = 0;
+  st.win_count = 0;
+  st.win_mean.assign(d, 0.0);
+  st.win_m2.assign(static_cast<size_t>(d) * d, 0.0);
+  st.iteration = 0;
+}
+
+namespace {
+
+void adapt(const Settings& s, ChainState& st, double accepted, int32_t d) {
+  const int64_t it = st.iteration;  // already counted
+  double gamma = std::pow(static_cast<double>(it - st.window_start), -0.6);
+  st.log_scale += gamma * (accepted - s.target);
+  // Welford update of the window's mean and covariance.
+  st.win_count += 1;
+  for (int32_t i = 0; i < d; ++i) {
+    double delta = st.phi[i] - st.win_mean[i];
+    st.win_mean[i] += delta / st.win_count;
+    for (int32_t j = 0; j <= i; ++j) st.win_m2[i + static_cast<size_t>(j) * d] += delta * (st.phi[j] - st.win_mean[j]);
+  }
+  int64_t end = window_end_after(st.window_start, s.burnin);
+  if (end > 0 && it == end) {
+    double c = st.win_count;
+    std::vector<double> cov(static_cast<size_t>(d) * d), L(static_cast<size_t>(d) * d);
+    for (int32_t j = 0; j < d; ++j)
+      for (int32_t i = j; i < d; ++i) {
+        double v = c > 1 ? st.win_m2[i + static_cast<size_t>(j) * d] / (c - 1) : 0.0;
+        v *= c / (c + 5.0);
+        if (i == j) v += 1e-3 * 5.0 / (c + 5.0);
+        cov[i + static_cast<size_t>(j) * d] = v;
+        cov[j + static_cast<size_t>(i) * d] = v;
+      }
+    if (chol_lower(cov.data(), L.data(), d)) {
+      st.prop_chol = L;
+      st.log_scale = std::log(2.38 / std::sqrt(static_cast<double>(d)));
+    }
+    st.window_start = it;
+    st.win_count = 0;
+    std::fill(st.win_mean.begin(), st.win_mean.end(), 0.0);
+    std::fill(st.win_m2.begin(), st.win_m2.end(), 0.0);
+  }
+}
+
+}  // namespace
+
+IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settings& s, ChainState& st,
+                              ChainWork& w, double* ess_t) {
+  const int32_t n = data.n, T = data.T, d = coordinate_count(n);
+  const size_t nn = static_cast<size_t>(n) * n;
+  const uint32_t it = static_cast<uint32_t>(st.iteration + 1);
+  IterationInfo info{0, kMinusInf, 0, 0, st.log_scale};
+
+  // 1. G | path
+  if (path_factors(st.path.data(), n, T, w.inverse.data(), w.logvar.data(), w.logdet.data(), w.work)) {
+    RandomStream rs = random_stream(s.seed_key, s.chain, it, Purpose::coefficients);
+    std::vector<double> G(st.G.size());
+    if (coef_draw(data, prior, w.inverse.data(), w.logvar.data(), rs, G.data(), w.work2))
+      st.G = G;
+    else
+      info.failures += 1;
+  } else {
+    info.failures += 1;
+  }
+
+  // 2. path | a, C, nu, G: the conditional filter with the current path as reference
+  params_with_G(st.phi.data(), n, st.G, w.P, w.coord_work.data());
+  double loglik;
+  {
+    RandomStream rs = random_stream(s.seed_key, s.chain, it, Purpose::path);
+    loglik = run_filter(data, w.P, prior, w.filter, rs, st.path.data());
+    if (std::isfinite(loglik) && backward_draw(w.P, w.filter, rs, w.cand_path.data())) {
+      st.path.swap(w.cand_path);
+      double m = w.filter.ess[0];
+      for (int32_t t = 0; t < T; ++t) {
+        ess_t[t] = w.filter.ess[t];
+        if (w.filter.ess[t] < m) m = w.filter.ess[t];
+      }
+      info.min_ess = m;
+    } else {
+      info.failures += 1;
+      for (int32_t t = 0; t < T; ++t) ess_t[t] = 0.0;
+    }
+  }
+
+  // 3. phi by Metropolis-Hastings
+  double lp = log_prior_coordinates(st.phi.data(), prior, n, w.Pnew, w.coord_work.data());
+  double target;
+  if (s.sampler == SamplerKind::gibbs) {
+    if (!path_factors(st.path.data(), n, T, w.inverse.data(), w.logvar.data(), w.logdet.data(), w.work)) {
+      info.failures += 1;
+      target = kMinusInf;
+    } else {
+      target = transition_log_density(w.P, st.path.data(), w.inverse.data(), w.logdet.data(), n, T, w.work);
+    }
+  } else {
+    target = loglik;
+  }
+  int32_t accepted = 0;
+  for (int32_t m = 0; m < s.steps && std::isfinite(target); ++m) {
+    RandomStream rp = random_stream(s.seed_key, s.chain, it, Purpose::proposal, m);
+    for (int32_t i = 0; i < d; ++i) w.z[i] = normal(rp);
+    double sc = std::exp(st.log_scale);
+    for (int32_t i = 0; i < d; ++i) {
+      double v = 0.0;
+      for (int32_t j = 0; j <= i; ++j) v += st.prop_chol[i + static_cast<size_t>(j) * d] * w.z[j];
+      w.phi_new[i] = st.phi[i] + sc * v;
+    }
+    double u = uniform(rp);
+    double lp_new = log_prior_coordinates(w.phi_new.data(), prior, n, w.Pnew, w.coord_work.data());
+    if (!std::isfinite(lp_new)) continue;
+    w.Pnew.G = st.G;
+    double target_new;
+    RandomStream rf = random_stream(s.seed_key, s.chain, it, Purpose::filter, m);
+    if (s.sampler == SamplerKind::gibbs)
+      target_new = transition_log_density(w.Pnew, st.path.data(), w.inverse.data(), w.logdet.data(), n, T, w.work);
+    else
+      target_new = run_filter(data, w.Pnew, prior, w.filter, rf, nullptr);
+    if (!std::isfinite(target_new)) {
+      info.failures += 1;
+      continue;
+    }
+    if (std::log(u) < lp_new + target_new - lp - target) {
+      st.phi = w.phi_new;
+      lp = lp_new;
+      target = target_new;
+      ++accepted;
+      if (s.sampler == SamplerKind::pmmh) lineage_draw(w.filter, rf, st.path.data());
+      w.P.a = w.Pnew.a;
+      w.P.C = w.Pnew.C;
+      w.P.nu = w.Pnew.nu;
+    }
+  }
+  (void)nn;
+  info.accepted = s.steps > 0 ? static_cast<double>(accepted) / s.steps : 0.0;
+  info.loglik = target;
+  st.iteration += 1;
+  if (st.iteration <= s.burnin) adapt(s, st, info.accepted, d);
+  info.log_scale = st.log_scale;
+  return info;
+}
+
+void draw_vector(const Data& data, const ChainState& st, ChainWork& w, double* out) {
+  const int32_t n = data.n;
+  params_from_coordinates(st.phi.data(), n, w.P, w.coord_work.data());
+  int32_t q = 0;
+  for (int32_t i = 0; i < n; ++i) out[q++] = w.P.a[i];
+  for (int32_t i = 0; i < n * n; ++i) out[q++] = w.P.C[i];
+  out[q++] = w.P.nu;
+  for (size_t i = 0; i < st.G.size(); ++i) out[q++] = st.G[i];
+}
+
+}  // namespace estimation
+}  // namespace ariw

@@ -1,0 +1,89 @@
+// One chain of the estimator: its state, one iteration of each sampler, and
+// the block of iterations one call runs.
+//
+// sampler "pmmh" (particle marginal Metropolis-Hastings within Gibbs), one
+// iteration:
+//   1. G | path, from its Gaussian conditional (coef_draw.h);
+//   2. the conditional filter at the current (a, C, nu), G, with the current
+//      path as reference: it refreshes the particle system and its likelihood
+//      estimate, and a backward draw gives a new path;
+//   3. `steps` Metropolis-Hastings proposals of phi (coordinates of (a, C, nu),
+//      model.h), each accepted on prior x Jacobian x likelihood estimate of a
+//      fresh filter run, the path then drawn from that run.
+// Steps 2-3 leave p(a, C, nu, path | G, y) invariant (the refreshed particle
+// system is the conditional law of the extended target given the path), so
+// the iteration leaves the posterior invariant.
+//
+// sampler "gibbs": 1 and 2 as above, then the proposals accepted on prior x
+// Jacobian x the path's transition density (transition_density.h): the
+// conditional of (a, C, nu) given the path.
+//
+// Both propose phi' = phi + exp(log_scale) L z (z standard normal); in
+// warm-up the covariance L L' is learnt in windows and the scale by
+// Robbins-Monro towards a target acceptance rate; afterwards both stay fixed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "estimation/filter.h"
+#include "estimation/model.h"
+
+namespace ariw {
+namespace estimation {
+
+enum class SamplerKind : int32_t { pmmh = 1, gibbs = 2 };
+
+struct Settings {
+  SamplerKind sampler;
+  int32_t particles;
+  int64_t burnin, total, thin;
+  uint32_t seed_key, chain;
+  int32_t steps;   // proposals of phi per iteration
+  double target;   // acceptance rate the warm-up aims at
+};
+
+struct ChainState {
+  int64_t iteration = 0;  // iterations done
+  std::vector<double> phi, G, path;
+  double log_scale = 0;
+  int64_t window_start = 0;
+  std::vector<double> prop_chol;  // d-by-d lower
+  double win_count = 0;
+  std::vector<double> win_mean, win_m2;
+};
+
+// What one iteration reports.
+struct IterationInfo {
+  double accepted;     // fraction of the proposals accepted
+  double loglik;       // likelihood estimate at the current point (pmmh), or the path's transition density (gibbs)
+  double min_ess;      // smallest effective sample size of the conditional filter over t
+  double failures;     // numerical failures inside the iteration (rejected or skipped updates)
+  double log_scale;
+};
+
+// The chain's start from the least-squares fit: G0 (n-by-k, B columns 0) and
+// its residual covariance S0.
+void chain_start(const Data& data, const Prior& prior, const Settings& s, const double* G0, const double* S0,
+                 ChainState& st);
+
+struct ChainWork {
+  FilterWork filter;
+  std::vector<double> inverse, logvar, logdet, cand_path, work, work2;
+  std::vector<double> phi_new, z, coord_work;
+  Params P, Pnew;
+};
+
+void chain_work_reserve(ChainWork& w, const Data& data, const Settings& s);
+
+// One iteration (st.iteration + 1); ess_t receives the conditional filter's
+// effective sample sizes (T).
+IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settings& s, ChainState& st,
+                              ChainWork& w, double* ess_t);
+
+// The kept parameter vector of a state: [a; vec C; nu; vec G].
+int32_t draw_length(const Data& data);
+void draw_vector(const Data& data, const ChainState& st, ChainWork& w, double* out);
+
+}  // namespace estimation
+}  // namespace ariw

@@ -1,0 +1,96 @@
+// Dense kernels of the estimator on raw column-major storage (order n,
+// leading dimension n). The estimator's matrices are small (n up to a
+// dozen series, the coefficient precision up to a few hundred) and these
+// loops run inside the filter's per-particle work, so they take plain
+// pointers and never allocate.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace ariw {
+namespace estimation {
+
+// Lower Cholesky factor L of the symmetric A (lower triangle read), A = L L';
+// the strict upper triangle of L is set to 0. False when a pivot is not
+// positive and finite (A not positive definite, or not finite).
+inline bool chol_lower(const double* A, double* L, int32_t n) {
+  for (int32_t j = 0; j < n; ++j) {
+    double d = A[j + j * n];
+    for (int32_t k = 0; k < j; ++k) d -= L[j + k * n] * L[j + k * n];
+    if (!(d > 0.0) || !std::isfinite(d)) return false;
+    double ljj = std::sqrt(d);
+    L[j + j * n] = ljj;
+    for (int32_t i = 0; i < j; ++i) L[i + j * n] = 0.0;
+    for (int32_t i = j + 1; i < n; ++i) {
+      double s = A[i + j * n];
+      for (int32_t k = 0; k < j; ++k) s -= L[i + k * n] * L[j + k * n];
+      L[i + j * n] = s / ljj;
+    }
+  }
+  return true;
+}
+
+// log |A| from its Cholesky factor.
+inline double chol_logdet(const double* L, int32_t n) {
+  double s = 0.0;
+  for (int32_t i = 0; i < n; ++i) s += std::log(L[i + i * n]);
+  return 2.0 * s;
+}
+
+// x = L \ b (L lower triangular); x may alias b.
+inline void solve_lower(const double* L, const double* b, double* x, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    double s = b[i];
+    for (int32_t k = 0; k < i; ++k) s -= L[i + k * n] * x[k];
+    x[i] = s / L[i + i * n];
+  }
+}
+
+// x = L' \ b (L lower triangular); x may alias b.
+inline void solve_lower_transposed(const double* L, const double* b, double* x, int32_t n) {
+  for (int32_t i = n - 1; i >= 0; --i) {
+    double s = b[i];
+    for (int32_t k = i + 1; k < n; ++k) s -= L[k + i * n] * x[k];
+    x[i] = s / L[i + i * n];
+  }
+}
+
+// b' (L L')^-1 b.
+inline double chol_quadratic(const double* L, const double* b, double* work, int32_t n) {
+  solve_lower(L, b, work, n);
+  double q = 0.0;
+  for (int32_t i = 0; i < n; ++i) q += work[i] * work[i];
+  return q;
+}
+
+// The inverse of A = L L', both triangles filled.
+inline void chol_inverse(const double* L, double* Ainv, double* work, int32_t n) {
+  // Columns of L^-1 (lower), then Ainv = L^-T L^-1.
+  for (int32_t j = 0; j < n; ++j) {
+    for (int32_t i = 0; i < n; ++i) work[i + j * n] = 0.0;
+    work[j + j * n] = 1.0 / L[j + j * n];
+    for (int32_t i = j + 1; i < n; ++i) {
+      double s = 0.0;
+      for (int32_t k = j; k < i; ++k) s -= L[i + k * n] * work[k + j * n];
+      work[i + j * n] = s / L[i + i * n];
+    }
+  }
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = j; i < n; ++i) {
+      double s = 0.0;
+      for (int32_t k = i; k < n; ++k) s += work[k + i * n] * work[k + j * n];
+      Ainv[i + j * n] = s;
+      Ainv[j + i * n] = s;
+    }
+}
+
+// log of the multivariate gamma function Gamma_n(x).
+inline double log_multigamma(double x, int32_t n) {
+  double s = 0.25 * n * (n - 1) * std::log(M_PI);
+  for (int32_t i = 0; i < n; ++i) s += std::lgamma(x - 0.5 * i);
+  return s;
+}
+
+}  // namespace estimation
+}  // namespace ariw

@@ -1,0 +1,314 @@
+#include "estimation/filter.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "estimation/dense.h"
+
+namespace ariw {
+namespace estimation {
+
+namespace {
+
+const double kMinusInf = -std::numeric_limits<double>::infinity();
+
+// Sigma ~ IW(d, L L') by the Bartlett construction: Z lower triangular with
+// Z_ii^2 ~ chi-square(d - i) (0-based i) and standard normals below, then
+// Sigma = H' H with H = Z^-1 L', so that Sigma^-1 = L^-T Z Z' L^-1 is
+// Wishart(d, (L L')^-1).
+void draw_inverse_wishart(const double* L, double d, int32_t n, RandomStream& rs, double* sigma,
+                          double* Z, double* H) {
+  for (int32_t j = 0; j < n; ++j) {
+    for (int32_t i = 0; i < j; ++i) Z[i + j * n] = 0.0;
+    Z[j + j * n] = std::sqrt(chi_square(rs, d - j));
+    for (int32_t i = j + 1; i < n; ++i) Z[i + j * n] = normal(rs);
+  }
+  for (int32_t c = 0; c < n; ++c)  // column c of L' is row c of L
+    for (int32_t r = 0; r < n; ++r) {
+      double s = r <= c ? L[c + r * n] : 0.0;
+      for (int32_t q = 0; q < r; ++q) s -= Z[r + q * n] * H[q + c * n];
+      H[r + c * n] = s / Z[r + r * n];
+    }
+  for (int32_t b = 0; b < n; ++b)
+    for (int32_t a = b; a < n; ++a) {
+      double s = 0.0;
+      for (int32_t r = 0; r < n; ++r) s += H[r + a * n] * H[r + b * n];
+      sigma[a + b * n] = s;
+      sigma[b + a * n] = s;
+    }
+}
+
+// log of the multivariate t predictive density of e given the scale's
+// factor L, at d degrees of freedom of the inverse-Wishart transition, up to
+// the constant lgm = log Gamma((d+1)/2) - log Gamma((d-n+1)/2) - n/2 log pi.
+double log_predictive(const double* L, const double* e, double d, int32_t n, double lgm, double* work) {
+  double q = chol_quadratic(L, e, work, n);
+  return lgm - 0.5 * chol_logdet(L, n) - 0.5 * (d + 1) * std::log1p(q);
+}
+
+double predictive_constant(double d, int32_t n) {
+  return std::lgamma(0.5 * (d + 1)) - std::lgamma(0.5 * (d - n + 1)) - 0.5 * n * std::log(M_PI);
+}
+
+// Index drawn from normalised cumulative weights cumw (last entry 1).
+int32_t draw_index(const double* cumw, int32_t N, double u) {
+  int32_t i = 0;
+  while (i < N - 1 && cumw[i] < u) ++i;
+  return i;
+}
+
+// Multinomial resampling into out[0..M-1], in increasing index order: M
+// ordered uniforms from the spacings of M + 1 exponentials.
+void resample_sorted(const double* cumw, int32_t N, int32_t M, RandomStream& rs, int32_t* out, double* spacing) {
+  double total = 0.0;
+  for (int32_t m = 0; m <= M; ++m) {
+    spacing[m] = exponential(rs);
+    total += spacing[m];
+  }
+  double acc = 0.0;
+  int32_t i = 0;
+  for (int32_t m = 0; m < M; ++m) {
+    acc += spacing[m];
+    double u = acc / total;
+    while (i < N - 1 && cumw[i] < u) ++i;
+    out[m] = i;
+  }
+}
+
+// Normalised log weights lw (N) in place; returns log of the sum of exp(lw)
+// (-Inf when no weight is finite) and the effective sample size in *ess.
+double normalise_log_weights(double* lw, int32_t N, double* ess) {
+  double m = kMinusInf;
+  for (int32_t i = 0; i < N; ++i)
+    if (lw[i] > m) m = lw[i];
+  if (!std::isfinite(m)) return kMinusInf;
+  double s = 0.0;
+  for (int32_t i = 0; i < N; ++i) s += std::exp(lw[i] - m);
+  double ls = m + std::log(s), s2 = 0.0;
+  for (int32_t i = 0; i < N; ++i) {
+    lw[i] -= ls;
+    double w = std::exp(lw[i]);
+    s2 += w * w;
+  }
+  *ess = 1.0 / s2;
+  return ls;
+}
+
+}  // namespace
+
+void filter_reserve(FilterWork& w, int32_t n, int32_t T, int32_t N) {
+  size_t nn = static_cast<size_t>(n) * n;
+  w.n = n;
+  w.T = T;
+  w.N = N;
+  w.sigma.resize(nn * N * T);
+  w.logw.resize(static_cast<size_t>(N) * T);
+  w.logdet_psi.resize(static_cast<size_t>(N) * T);
+  w.ancestor.resize(static_cast<size_t>(N) * T);
+  w.ess.resize(T);
+  w.e0.resize(static_cast<size_t>(n) * T);
+  w.psi.resize(nn * N);
+  w.psi_chol.resize(nn * N);
+  w.evec.resize(static_cast<size_t>(n) * N);
+  w.lv.resize(N + 1);
+  w.cumw.resize(N + 1);
+  w.scratch.resize(8 * nn + 8 * n + N + 1);
+}
+
+double run_filter(const Data& data, const Params& P, const Prior& prior, FilterWork& w, RandomStream& rs,
+                  const double* reference) {
+  const int32_t n = data.n, T = data.T, N = w.N, p = data.p;
+  const size_t nn = static_cast<size_t>(n) * n;
+  const double* G = P.G.data();
+  const double* B = G + static_cast<size_t>(n) * (1 + p);
+  bool bzero = true;
+  for (size_t i = 0; i < nn; ++i) bzero = bzero && B[i] == 0.0;
+  for (int32_t t = 0; t < T; ++t)
+    for (int32_t i = 0; i < n; ++i) {
+      double s = data.y[t + static_cast<size_t>(i) * T] - G[i];
+      for (int32_t j = 0; j < p; ++j) s -= G[i + static_cast<size_t>(n) * (1 + j)] * data.x[t + static_cast<size_t>(j) * T];
+      w.e0[i + static_cast<size_t>(t) * n] = s;
+    }
+  double* Lp = w.scratch.data();  // factor of Psi + e e'
+  double* Z = Lp + nn;
+  double* H = Z + nn;
+  double* Ls = H + nn;
+  double* M = Ls + nn;
+  double* vec = M + nn;       // n
+  double* vec2 = vec + n;     // n
+  double* lbar = vec2 + n;    // n
+  double* spacing = lbar + n; // N + 1
+  const double k = P.nu - n - 1;
+  const double lgm_nu = predictive_constant(P.nu, n);
+  const int32_t first = reference ? 1 : 0;  // first resampled slot
+  double loglik = 0.0;
+
+  for (int32_t t = 0; t < T; ++t) {
+    const double* e0 = &w.e0[static_cast<size_t>(t) * n];
+    double* sig_t = &w.sigma[nn * N * t];
+    double* lw_t = &w.logw[static_cast<size_t>(N) * t];
+    int32_t* anc_t = &w.ancestor[static_cast<size_t>(N) * t];
+    if (t == 0) {
+      // One parent: the initial law IW(nu0, V0).
+      const double d = prior.nu0;
+      if (!chol_lower(prior.V0.data(), w.psi_chol.data(), n)) return kMinusInf;
+      for (int32_t i = 0; i < n; ++i) {
+        double s = e0[i];
+        if (!bzero) {
+          double div = d > n + 1 ? d - n - 1 : d;
+          for (int32_t j = 0; j < n; ++j) s -= B[i + j * n] * std::log(prior.V0[j + j * n] / div);
+        }
+        w.evec[i] = s;
+      }
+      loglik += log_predictive(w.psi_chol.data(), w.evec.data(), d, n, predictive_constant(d, n), vec);
+      for (int32_t b = 0; b < n; ++b)
+        for (int32_t a = 0; a < n; ++a) M[a + b * n] = prior.V0[a + b * n] + w.evec[a] * w.evec[b];
+      if (!chol_lower(M, Lp, n)) return kMinusInf;
+      for (int32_t j = 0; j < N; ++j) {
+        anc_t[j] = 0;
+        if (j < first)
+          std::memcpy(sig_t, reference, nn * sizeof(double));
+        else
+          draw_inverse_wishart(Lp, d + 1, n, rs, sig_t + nn * j, Z, H);
+      }
+      w.ess[0] = N;
+    } else {
+      const double* sig_prev = &w.sigma[nn * N * (t - 1)];
+      const double* lw_prev = &w.logw[static_cast<size_t>(N) * (t - 1)];
+      double* ldpsi_t = &w.logdet_psi[static_cast<size_t>(N) * t];
+      for (int32_t i = 0; i < N; ++i) {
+        const double* S = sig_prev + nn * i;
+        double* psi = &w.psi[nn * i];
+        double* L = &w.psi_chol[nn * i];
+        double* e = &w.evec[static_cast<size_t>(n) * i];
+        for (int32_t b = 0; b < n; ++b)
+          for (int32_t a = 0; a < n; ++a) psi[a + b * n] = k * (P.C[a + b * n] + P.a[a] * P.a[b] * S[a + b * n]);
+        if (!chol_lower(psi, L, n)) return kMinusInf;
+        ldpsi_t[i] = chol_logdet(L, n);
+        for (int32_t r = 0; r < n; ++r) {
+          double s = e0[r];
+          if (!bzero)
+            for (int32_t j = 0; j < n; ++j) s -= B[r + j * n] * std::log(psi[j + j * n] / k);
+          e[r] = s;
+        }
+        w.lv[i] = lw_prev[i] + log_predictive(L, e, P.nu, n, lgm_nu, vec);
+      }
+      double ess = 0.0;
+      double ls = normalise_log_weights(w.lv.data(), N, &ess);
+      if (!std::isfinite(ls)) return kMinusInf;
+      loglik += ls;
+      w.ess[t] = ess;
+      double c = 0.0;
+      for (int32_t i = 0; i < N; ++i) {
+        c += std::exp(w.lv[i]);
+        w.cumw[i] = c;
+      }
+      for (int32_t i = 0; i < N; ++i) w.cumw[i] /= c;
+      w.cumw[N - 1] = 1.0;
+      if (reference) anc_t[0] = 0;
+      resample_sorted(w.cumw.data(), N, N - first, rs, anc_t + first, spacing);
+      int32_t factored = -1;  // parent whose Psi + e e' is in Lp: children of one parent are adjacent
+      for (int32_t j = 0; j < N; ++j) {
+        if (j < first) {
+          std::memcpy(sig_t, reference + nn * t, nn * sizeof(double));
+          continue;
+        }
+        int32_t a = anc_t[j];
+        if (a != factored) {
+          const double* psi = &w.psi[nn * a];
+          const double* e = &w.evec[static_cast<size_t>(n) * a];
+          for (int32_t q = 0; q < n; ++q)
+            for (int32_t r = 0; r < n; ++r) M[r + q * n] = psi[r + q * n] + e[r] * e[q];
+          if (!chol_lower(M, Lp, n)) return kMinusInf;
+          factored = a;
+        }
+        draw_inverse_wishart(Lp, P.nu + 1, n, rs, sig_t + nn * j, Z, H);
+      }
+    }
+    // The weights of the new particles: uniform when B = 0 (fully adapted).
+    if (bzero) {
+      for (int32_t j = 0; j < N; ++j) lw_t[j] = -std::log(static_cast<double>(N));
+      continue;
+    }
+    for (int32_t j = 0; j < N; ++j) {
+      const double* S = sig_t + nn * j;
+      if (!chol_lower(S, Ls, n)) return kMinusInf;
+      for (int32_t r = 0; r < n; ++r) {
+        double s = e0[r];
+        for (int32_t q = 0; q < n; ++q) s -= B[r + q * n] * std::log(S[q + q * n]);
+        vec2[r] = s;
+      }
+      const double* e = &w.evec[static_cast<size_t>(n) * (t == 0 ? 0 : anc_t[j])];
+      lw_t[j] = -0.5 * (chol_quadratic(Ls, vec2, vec, n) - chol_quadratic(Ls, e, vec, n));
+    }
+    double ess = 0.0;
+    double ls = normalise_log_weights(lw_t, N, &ess);
+    if (!std::isfinite(ls)) return kMinusInf;
+    loglik += ls - std::log(static_cast<double>(N));
+    if (t == 0) w.ess[0] = ess;
+  }
+  return std::isfinite(loglik) ? loglik : kMinusInf;
+}
+
+namespace {
+
+int32_t draw_from_log_weights(const double* lw, int32_t N, double* cumw, RandomStream& rs) {
+  double m = kMinusInf;
+  for (int32_t i = 0; i < N; ++i)
+    if (lw[i] > m) m = lw[i];
+  if (!std::isfinite(m)) return -1;
+  double c = 0.0;
+  for (int32_t i = 0; i < N; ++i) {
+    c += std::exp(lw[i] - m);
+    cumw[i] = c;
+  }
+  double u = uniform(rs) * c;
+  return draw_index(cumw, N, u);
+}
+
+}  // namespace
+
+bool backward_draw(const Params& P, FilterWork& w, RandomStream& rs, double* path) {
+  const int32_t n = w.n, T = w.T, N = w.N;
+  const size_t nn = static_cast<size_t>(n) * n;
+  const double k = P.nu - n - 1;
+  double* L = w.scratch.data();
+  double* S = L + nn;
+  double* inv_work = S + nn;
+  int32_t b = draw_from_log_weights(&w.logw[static_cast<size_t>(N) * (T - 1)], N, w.cumw.data(), rs);
+  if (b < 0) return false;
+  std::memcpy(path + nn * (T - 1), &w.sigma[nn * (N * static_cast<size_t>(T - 1) + b)], nn * sizeof(double));
+  for (int32_t t = T - 2; t >= 0; --t) {
+    if (!chol_lower(path + nn * (t + 1), L, n)) return false;
+    chol_inverse(L, S, inv_work, n);
+    double trCS = 0.0;
+    for (size_t q = 0; q < nn; ++q) trCS += P.C[q] * S[q];
+    for (int32_t i = 0; i < N; ++i) {
+      const double* X = &w.sigma[nn * (N * static_cast<size_t>(t) + i)];
+      double tr = 0.0;
+      for (int32_t bb = 0; bb < n; ++bb)
+        for (int32_t a = 0; a < n; ++a) tr += P.a[a] * P.a[bb] * X[a + bb * n] * S[a + bb * n];
+      w.lv[i] = w.logw[static_cast<size_t>(N) * t + i] + 0.5 * P.nu * w.logdet_psi[static_cast<size_t>(N) * (t + 1) + i] -
+                0.5 * k * (trCS + tr);
+    }
+    b = draw_from_log_weights(w.lv.data(), N, w.cumw.data(), rs);
+    if (b < 0) return false;
+    std::memcpy(path + nn * t, &w.sigma[nn * (N * static_cast<size_t>(t) + b)], nn * sizeof(double));
+  }
+  return true;
+}
+
+void lineage_draw(FilterWork& w, RandomStream& rs, double* path) {
+  const int32_t n = w.n, T = w.T, N = w.N;
+  const size_t nn = static_cast<size_t>(n) * n;
+  int32_t b = draw_from_log_weights(&w.logw[static_cast<size_t>(N) * (T - 1)], N, w.cumw.data(), rs);
+  if (b < 0) b = 0;  // finite likelihood: some final weight is finite
+  for (int32_t t = T - 1; t >= 0; --t) {
+    std::memcpy(path + nn * t, &w.sigma[nn * (N * static_cast<size_t>(t) + b)], nn * sizeof(double));
+    if (t > 0) b = w.ancestor[static_cast<size_t>(N) * t + b];
+  }
+}
+
+}  // namespace estimation
+}  // namespace ariw

@@ -1,0 +1,52 @@
+// Counter-based random streams of the estimator. Every variate of chain c of
+// a run with seed key s comes from Philox4x32-10 keyed by (s, c), at counter
+// (iteration, purpose, block, 0): the draws of an iteration do not depend on
+// how the chain was scheduled, split into blocks or resumed, and need no
+// stored generator state.
+#pragma once
+
+#include <cstdint>
+
+namespace ariw {
+namespace estimation {
+
+// What an iteration draws for: each purpose has its own counter range.
+enum class Purpose : uint32_t {
+  start = 1,        // the chain's starting point (iteration 0)
+  path = 2,         // conditional filter and backward draw of the path
+  coefficients = 3, // [mu, PHI, B] given the path
+  proposal = 4,     // proposal of (A, C, nu) and its acceptance uniform
+  filter = 5,       // filter run at a proposed (A, C, nu)
+};
+
+struct RandomStream {
+  uint32_t key[2];
+  uint32_t ctr[4];
+  uint32_t word[4];
+  int32_t used;  // words of `word` consumed; 4 means refill
+  double spare_normal;
+  bool has_spare;
+};
+
+// The stream of (seed key, chain) for one iteration and purpose; `sub`
+// separates several draws of one purpose (the m-th proposal of an iteration).
+RandomStream random_stream(uint32_t seed_key, uint32_t chain, uint32_t iteration, Purpose purpose,
+                           uint32_t sub = 0);
+
+// Uniform on the open interval (0, 1), 53 random bits.
+double uniform(RandomStream& s);
+// Standard normal (Box-Muller, one pair per two uniforms).
+double normal(RandomStream& s);
+// Standard exponential.
+double exponential(RandomStream& s);
+// Gamma(shape, 1) by Marsaglia and Tsang (2000); shape > 0.
+double gamma(RandomStream& s, double shape);
+// Chi-square with dof > 0 degrees of freedom: 2 Gamma(dof / 2).
+double chi_square(RandomStream& s, double dof);
+
+// The 32-bit key of a seed given as whole numbers (a vector seed is folded
+// element by element, so [1 2] and [2 1] are different runs).
+uint32_t seed_key(const double* seed, int32_t count);
+
+}  // namespace estimation
+}  // namespace ariw

@@ -1,0 +1,169 @@
+% chain = run_chain_block (model, opts, c, report)
+% Runs chain C with one of the estimator plug-in's samplers (opts.sampler
+% 'pmmh' or 'gibbs'): calls estimate_block for blocks of iterations, each
+% about a second long, and between blocks reports progress (REPORT, as in
+% run_chain) and saves the checkpoint. Every variate comes from the
+% plug-in's counter-based streams keyed by (opts.seed, c), so the draws do not
+% depend on the blocks, the process or a resume. A checkpoint of a finished
+% chain is read back; a larger opts.draws continues it. The result has the
+% fields assemble_fit reads (draws, paths, accepted, neff_sum, seconds, k,
+% done) and the sampler's own diagnostics (info: one column per iteration of
+% accepted fraction, log likelihood estimate or path density, smallest
+% filter ESS, numerical failures, log proposal scale).
+function chain = run_chain_block (model, opts, c, report)
+  n = model.n; T = model.T; p = model.p; k = 1 + p + n;
+  total = opts.burnin + opts.draws * opts.thin;
+  pr = model.prior;
+  prior = [pr.coef_mean(:); pr.coef_sd(:); pr.A_beta(:); pr.C_dof; pr.C_mean(:); pr.nu_gamma(:); ...
+           pr.V0inv(:); pr.nu0];
+  G0 = [model.ols.G(:, 1:1+p), zeros(n)];  % least squares, B = 0
+  start = [G0(:); model.ols.S(:)];
+  kind = find (strcmp (opts.sampler, {'pmmh', 'gibbs'}));
+  target = [0.15, 0.234];   % acceptance rates the warm-up aims at
+  file = '';
+  if (~isempty (opts.checkpoint))
+    file = checkpoint_file (opts.checkpoint, c);
+  end
+  fingerprint = [model.fingerprint_extendable, '/', opts.sampler];
+  if (~isempty (file) && exist (file, 'file'))
+    ck = checkpoint_load (file, fingerprint, c);
+  else
+    ck = struct ('fingerprint', fingerprint, 'chain', c, 'state', [], 'draws', zeros (n + n*n + 1 + n*k, 0), ...
+                 'paths', zeros (n, n, T, 0), 'info', zeros (5, 0), 'ess', zeros (T, 2), 'seconds', 0);
+  end
+  k_done = iterations_done (ck.state);
+  block = 10;                            % grows towards about a second per call
+  ran = 0; since_save = 0;
+  t0 = tic (); sec0 = ck.seconds;
+  while (k_done < total && ran < opts.max_sweeps)
+    m = min ([block, total - k_done, opts.max_sweeps - ran]);
+    settings = [kind; opts.particles; opts.burnin; total; opts.thin; numel(opts.seed); c; ...
+                opts.steps; target(kind); m; 1; opts.seed(:)];
+    tb = tic ();
+    [ck.state, d, P, info, ck.ess] = estimate_block (model.y, model.x, prior, start, settings, ck.state);
+    el = toc (tb);
+    ck.draws = [ck.draws, d]; ck.paths = cat (4, ck.paths, P); ck.info = [ck.info, info];
+    k_done = k_done + m; ran = ran + m; since_save = since_save + m;
+    ck.seconds = sec0 + toc (t0);
+    if (el < 0.5)
+      block = min (2 * block, 100000);
+    elseif (el > 2)
+      block = max (1, floor (block / 2));
+    end
+    if (~isempty (report))
+      kept = max (k_done - opts.burnin, 0);
+      if (kept > 0)
+        acc = mean (ck.info(1, opts.burnin+1:end));
+        report (c, k_done, total, [acc acc acc], mean (ck.ess(:,1)) / kept, ck.seconds);
+      else
+        report (c, k_done, total, [1 1 1] * mean (ck.info(1,:)), mean (ck.ess(:,2)) / k_done, ck.seconds);
+      end
+    end
+    if (~isempty (file) && (since_save >= opts.checkpoint_every || k_done == total || ran == opts.max_sweeps))
+      checkpoint_save (file, ck);
+      since_save = 0;
+    end
+  end
+  chain = block_result (ck, model, opts, k_done, total);
+end
+
+function k = iterations_done (state)
+  if (isempty (state))
+    k = 0;
+  else
+    k = state(1);
+  end
+end
+
+% The fields of a run_chain result, from the plug-in's draw vectors
+% [a; vec C; nu; vec G].
+function chain = block_result (ck, model, opts, k_done, total)
+  n = model.n; p = model.p; D = size (ck.draws, 2);
+  chain.k = k_done; chain.done = (k_done == total);
+  chain.seconds = ck.seconds;
+  if (~chain.done)
+    return;
+  end
+  % Only the draws this run asks for: a checkpoint may hold a longer run.
+  D = min (D, opts.draws);
+  proto = struct ('A', [], 'C', [], 'nu', [], 'mu', [], 'PHI', [], 'B', [], 'V0inv', model.prior.V0inv, ...
+                  'nu0', model.prior.nu0);
+  draws = repmat (proto, D, 1);
+  for j = 1:D
+    v = ck.draws(:, j);
+    draws(j).A = diag (v(1:n));
+    draws(j).C = reshape (v(n+1:n+n*n), n, n);
+    draws(j).nu = v(n+n*n+1);
+    G = reshape (v(n+n*n+2:end), n, []);
+    draws(j).mu = G(:,1); draws(j).PHI = G(:,2:1+p); draws(j).B = G(:,2+p:end);
+  end
+  chain.draws = draws;
+  chain.paths = ck.paths(:,:,:,1:D);
+  kept = D * opts.thin;
+  keep = opts.burnin + (1:kept);
+  acc = sum (ck.info(1, keep));
+  chain.accepted = [acc acc acc];
+  chain.neff_sum = ck.ess(:,1) * kept / max (size (ck.info, 2) - opts.burnin, 1);
+  chain.info = ck.info(:, 1:opts.burnin + kept);
+end
+
+%!function check_calibration (prior, n, T, R, sampler, seed, every, extra)
+%! ## Simulation-based calibration (Talts et al. 2018): parameters and path
+%! ## drawn from the prior and the model, then a short chain on the simulated
+%! ## data; the rank of each true value among 19 thinned draws is uniform on
+%! ## 0..19 when the sampler targets the posterior (every EVERY-th of 19 EVERY
+%! ## kept draws, after a burn-in of 150). Ranks in 5 bins, chi-square
+%! ## with 4 degrees of freedom below its 0.9999 quantile (23.5) for each of
+%! ## a_i, C_ij, nu, mu_i and log Sigma_T(1,1).
+%! p = n;
+%! rand ("state", seed); randn ("state", seed + 1); randg ("state", seed + 2);
+%! low = find (tril (true (n)));
+%! Q = 2 * n + numel (low) + 2;
+%! ranks = zeros (R, Q);
+%! w = warning ("off", "all");
+%! for r = 1:R
+%!   P = prior_draw (prior, n, p);
+%!   P.PHI = 0.3 * P.PHI;   # keep the simulated levels stationary
+%!   [Y, S] = ariw_simulate (P, T, [seed, r]);
+%!   pr = prior; pr.coef_mean(:, 2:1+p) = 0.3 * pr.coef_mean(:, 2:1+p); pr.coef_sd(:, 2:1+p) = 0.3 * pr.coef_sd(:, 2:1+p);
+%!   f = ariw_estimate (Y, "prior", pr, "draws", 19 * every, "burnin", 150, "chains", 1, "particles", 20, ...
+%!                      "quiet", true, "parallel", false, "seed", r, "sampler", sampler, "keep_paths", true, extra{:});
+%!   keep = every:every:19 * every;
+%!   D = f.draws(keep);
+%!   truth = [diag(P.A); P.C(low); P.nu; P.mu; log(S(1,1,end))];
+%!   got = [cell2mat(arrayfun (@(d) diag (d.A), D', "UniformOutput", false));
+%!          cell2mat(arrayfun (@(d) d.C(low), D', "UniformOutput", false));
+%!          [D.nu]; [D.mu]; log(squeeze (f.paths(1,1,end,keep)))'];
+%!   ranks(r,:) = sum (got < truth, 2)';
+%! endfor
+%! warning (w);
+%! counts = zeros (5, Q);
+%! for q = 1:Q
+%!   counts(:,q) = accumarray (floor (ranks(:,q) / 4) + 1, 1, [5 1]);
+%! endfor
+%! chi2 = sum ((counts - R / 5) .^ 2 / (R / 5));
+%! assert (all (chi2 < 23.5), sprintf ("chi-square per quantity %s, counts %s", mat2str (chi2, 3), mat2str (counts)));
+
+%!test
+%! ## Calibration at n = 1, T = 12, particle marginal Metropolis-Hastings.
+%! prior = struct ("coef_mean", [0.2 0.3 -0.1], "coef_sd", [0.5 0.3 0.3], "A_beta", [3 2],
+%!                 "C_dof", 6, "C_mean", 0.5, "nu_gamma", [4 1.5], "nu0", 6, "V0inv", 2);
+%! check_calibration (prior, 1, 12, 150, "pmmh", 31, 10, {});
+
+%!test
+%! ## Calibration at n = 2, T = 12: the matrix steps (the filter's transition
+%! ## and its conjugate update, the coordinates of C and their Jacobian, the
+%! ## coefficients' Kronecker system).
+%! prior = struct ("coef_mean", [0.2 0.3 0.1 -0.1 0; -0.1 0 0.2 0 0.05],
+%!                 "coef_sd", [0.5 0.3 0.3 0.2 0.2; 0.5 0.3 0.3 0.2 0.2], "A_beta", [3 2],
+%!                 "C_dof", 7, "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "nu0", 7, "V0inv", [2 0.3; 0.3 1.5]);
+%! check_calibration (prior, 2, 12, 150, "pmmh", 41, 10, {});
+
+%!test
+%! ## The C++ particle Gibbs sampler, n = 2: it mixes more slowly (its
+%! ## proposals condition on the path), so with 20 proposals per iteration
+%! ## and every 40th draw.
+%! prior = struct ("coef_mean", [0.2 0.3 0.1 -0.1 0; -0.1 0 0.2 0 0.05],
+%!                 "coef_sd", [0.5 0.3 0.3 0.2 0.2; 0.5 0.3 0.3 0.2 0.2], "A_beta", [3 2],
+%!                 "C_dof", 7, "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "nu0", 7, "V0inv", [2 0.3; 0.3 1.5]);
+%! check_calibration (prior, 2, 12, 150, "gibbs", 51, 40, {"steps", 20});

@@ -4,7 +4,8 @@
 // `state` (empty: the chain's start from `start`) and returns the new state,
 // the kept draws of those iterations ([a; vec C; nu; vec G] by column), their
 // paths (n-by-n-by-T-by-kept, or empty), one column per iteration of
-// [accepted; loglik; min ESS; failures; log scale], and the summed effective
+// [accepted; loglik; min ESS; failures; log scale; accepted path-conditioned],
+// and the summed effective
 // sample sizes of the filter over the chain's kept and warm-up iterations so
 // far (T-by-2; carried in the state, so that they are summed in iteration
 // order however the chain is split into calls).
@@ -12,7 +13,7 @@
 //   start    [vec G0; vec S0]   (least-squares fit and residual covariance)
 //   settings [sampler (1 pmmh, 2 gibbs); particles; burnin; total; thin; m;
 //             chain; steps; target acceptance; iterations in this call; keep paths;
-//             seed (m whole numbers)]
+//             path steps; seed (m whole numbers)]
 // All randomness comes from the counter-based streams keyed by (seed key,
 // chain), so any split of a chain into calls gives the same draws.
 #include <cmath>
@@ -74,20 +75,23 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
     bad_input(sp, "prior must have " + std::to_string(2 * nk + 6 + 2 * nn) + " entries for n = " + std::to_string(n) +
                       ", k = " + std::to_string(k));
   if (numel(start_v.get()) != nk + nn) bad_input(sp, "start must have n*k + n*n entries");
-  if (numel(settings_v.get()) < 12) bad_input(sp, "settings must have at least 12 entries");
+  if (numel(settings_v.get()) < 13) bad_input(sp, "settings must have at least 13 entries");
   const double* sv = settings_v->data;
   const int32_t m = whole(sp, sv[5], "seed count", 1, 1000);
-  if (numel(settings_v.get()) != 11 + m) bad_input(sp, "settings must have 11 entries and the seed");
-  for (int32_t i = 0; i < m; ++i) whole(sp, sv[11 + i], "seed", -9007199254740992.0, 9007199254740992.0);
+  if (numel(settings_v.get()) != 12 + m) bad_input(sp, "settings must have 12 entries and the seed");
+  for (int32_t i = 0; i < m; ++i) whole(sp, sv[12 + i], "seed", -9007199254740992.0, 9007199254740992.0);
   Settings s;
   s.sampler = static_cast<SamplerKind>(whole(sp, sv[0], "sampler", 1, 2));
   s.particles = whole(sp, sv[1], "particles", 2, 1e6);
   s.burnin = whole(sp, sv[2], "burnin", 0, 2e9);
   s.total = whole(sp, sv[3], "total", 1, 2e9);
   s.thin = whole(sp, sv[4], "thin", 1, 2e9);
-  s.seed_key = seed_key(sv + 11, m);
+  s.seed_key = seed_key(sv + 12, m);
   s.chain = static_cast<uint32_t>(whole(sp, sv[6], "chain", 1, 2e9));
-  s.steps = whole(sp, sv[7], "steps", 1, 1000);
+  s.steps = whole(sp, sv[7], "steps", 0, 1000);
+  s.path_steps = whole(sp, sv[11], "path steps", 0, 100000);
+  if (s.sampler == SamplerKind::gibbs) s.steps = 0;
+  if (s.steps + s.path_steps == 0) bad_input(sp, "settings: steps and path steps are both 0");
   s.target = sv[8];
   if (!(s.target > 0 && s.target < 1)) bad_input(sp, "settings: target must be in (0, 1)");
   const int32_t max_iter = whole(sp, sv[9], "iterations", 1, 2e9);
@@ -124,7 +128,7 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
   const int32_t d = coordinate_count(n);
   const size_t path_len = static_cast<size_t>(nn) * T;
   const size_t state_len =
-      4 + d + nk + path_len + 3 + static_cast<size_t>(d) * d + d + static_cast<size_t>(d) * d + 2 * static_cast<size_t>(T);
+      4 + d + nk + path_len + 4 + static_cast<size_t>(d) * d + d + static_cast<size_t>(d) * d + 2 * static_cast<size_t>(T);
   std::vector<double> ess_sum(2 * static_cast<size_t>(T), 0.0);
   if (numel(state_v.get()) == 0) {
     std::vector<double> S0(start_v->data + nk, start_v->data + nk + nn), L(nn);
@@ -146,7 +150,8 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
     st.log_scale = q[0];
     st.window_start = static_cast<int64_t>(q[1]);
     st.win_count = q[2];
-    q += 3;
+    st.log_scale_path = q[3];
+    q += 4;
     st.prop_chol.assign(q, q + static_cast<size_t>(d) * d);
     q += static_cast<size_t>(d) * d;
     st.win_mean.assign(q, q + d);
@@ -164,7 +169,7 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
   RealArray draws(sp, 2), paths(sp, 4), info(sp, 2), ess(sp, 2), state_out(sp, 2);
   resize(sp, draws.get(), {L, static_cast<int32_t>(kept)});
   resize(sp, paths.get(), {n, n, keep_paths ? T : 0, keep_paths ? static_cast<int32_t>(kept) : 0});
-  resize(sp, info.get(), {5, static_cast<int32_t>(run)});
+  resize(sp, info.get(), {6, static_cast<int32_t>(run)});
   resize(sp, ess.get(), {T, 2});
 
   ChainWork w;
@@ -174,12 +179,13 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
   for (int64_t r = 0; r < run; ++r) {
     emlrtPollInterrupt(sp);
     IterationInfo it = chain_iteration(data, prior, s, st, w, ess_t.data());
-    double* col = info->data + 5 * r;
+    double* col = info->data + 6 * r;
     col[0] = it.accepted;
     col[1] = it.loglik;
     col[2] = it.min_ess;
     col[3] = it.failures;
     col[4] = it.log_scale;
+    col[5] = it.accepted_path;
     const bool warm = st.iteration <= s.burnin;
     for (int32_t t = 0; t < T; ++t) ess_sum[t + (warm ? T : 0)] += ess_t[t];
     if (!warm && (st.iteration - s.burnin) % s.thin == 0) {
@@ -205,7 +211,8 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
   q[0] = st.log_scale;
   q[1] = static_cast<double>(st.window_start);
   q[2] = st.win_count;
-  q += 3;
+  q[3] = st.log_scale_path;
+  q += 4;
   std::memcpy(q, st.prop_chol.data(), static_cast<size_t>(d) * d * sizeof(double));
   q += static_cast<size_t>(d) * d;
   std::memcpy(q, st.win_mean.data(), d * sizeof(double));

@@ -85,6 +85,7 @@ void chain_start(const Data& data, const Prior& prior, const Settings& s, const 
       st.prop_chol[m + static_cast<size_t>(m) * d] = i == j ? 0.1 : 0.1 * std::exp(st.phi[n + j * n - j * (j - 1) / 2]);
   st.prop_chol[(d - 1) + static_cast<size_t>(d - 1) * d] = 0.1;
   st.log_scale = std::log(2.38 / std::sqrt(static_cast<double>(d)));
+  st.log_scale_path = st.log_scale;
   st.window_start = 0;
   st.win_count = 0;
   st.win_mean.assign(d, 0.0);
@@ -94,10 +95,13 @@ void chain_start(const Data& data, const Prior& prior, const Settings& s, const 
 
 namespace {
 
-void adapt(const Settings& s, ChainState& st, double accepted, int32_t d) {
+const double kPathTarget = 0.234;
+
+void adapt(const Settings& s, ChainState& st, double accepted, double accepted_path, int32_t d) {
   const int64_t it = st.iteration;  // already counted
   double gamma = std::pow(static_cast<double>(it - st.window_start), -0.6);
-  st.log_scale += gamma * (accepted - s.target);
+  if (s.steps > 0) st.log_scale += gamma * (accepted - s.target);
+  if (s.path_steps > 0) st.log_scale_path += gamma * (accepted_path - kPathTarget);
   // Welford update of the window's mean and covariance.
   st.win_count += 1;
   for (int32_t i = 0; i < d; ++i) {
@@ -118,8 +122,12 @@ void adapt(const Settings& s, ChainState& st, double accepted, int32_t d) {
         cov[j + static_cast<size_t>(i) * d] = v;
       }
     if (chol_lower(cov.data(), L.data(), d)) {
+      // The path-conditioned target is narrower: its scale keeps its ratio
+      // to the filter-based one.
+      double ratio = st.log_scale_path - st.log_scale;
       st.prop_chol = L;
       st.log_scale = std::log(2.38 / std::sqrt(static_cast<double>(d)));
+      st.log_scale_path = st.log_scale + (s.steps > 0 ? ratio : 0.0);
     }
     st.window_start = it;
     st.win_count = 0;
@@ -128,14 +136,24 @@ void adapt(const Settings& s, ChainState& st, double accepted, int32_t d) {
   }
 }
 
+// phi' = phi + exp(log_scale) L z into w.phi_new, z from rs.
+void propose(const ChainState& st, double log_scale, RandomStream& rs, ChainWork& w, int32_t d) {
+  for (int32_t i = 0; i < d; ++i) w.z[i] = normal(rs);
+  double sc = std::exp(log_scale);
+  for (int32_t i = 0; i < d; ++i) {
+    double v = 0.0;
+    for (int32_t j = 0; j <= i; ++j) v += st.prop_chol[i + static_cast<size_t>(j) * d] * w.z[j];
+    w.phi_new[i] = st.phi[i] + sc * v;
+  }
+}
+
 }  // namespace
 
 IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settings& s, ChainState& st,
                               ChainWork& w, double* ess_t) {
   const int32_t n = data.n, T = data.T, d = coordinate_count(n);
-  const size_t nn = static_cast<size_t>(n) * n;
   const uint32_t it = static_cast<uint32_t>(st.iteration + 1);
-  IterationInfo info{0, kMinusInf, 0, 0, st.log_scale};
+  IterationInfo info{0, 0, kMinusInf, 0, 0, st.log_scale};
 
   // 1. G | path
   if (path_factors(st.path.data(), n, T, w.inverse.data(), w.logvar.data(), w.logdet.data(), w.work)) {
@@ -149,7 +167,37 @@ IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settin
     info.failures += 1;
   }
 
-  // 2. path | a, C, nu, G: the conditional filter with the current path as reference
+  // 2. phi | path, by Metropolis steps on the path's transition density
+  int32_t accepted_path = 0;
+  if (s.path_steps > 0) {
+    double lp = log_prior_coordinates(st.phi.data(), prior, n, w.P, w.coord_work.data());
+    double target = kMinusInf;
+    if (path_factors(st.path.data(), n, T, w.inverse.data(), w.logvar.data(), w.logdet.data(), w.work))
+      target = transition_log_density(w.P, st.path.data(), w.inverse.data(), w.logdet.data(), n, T, w.work);
+    else
+      info.failures += 1;
+    for (int32_t m = 0; m < s.path_steps && std::isfinite(target); ++m) {
+      RandomStream rp = random_stream(s.seed_key, s.chain, it, Purpose::path_proposal, m);
+      propose(st, st.log_scale_path, rp, w, d);
+      double u = uniform(rp);
+      double lp_new = log_prior_coordinates(w.phi_new.data(), prior, n, w.Pnew, w.coord_work.data());
+      if (!std::isfinite(lp_new)) continue;
+      double target_new = transition_log_density(w.Pnew, st.path.data(), w.inverse.data(), w.logdet.data(), n, T, w.work);
+      if (!std::isfinite(target_new)) {
+        info.failures += 1;
+        continue;
+      }
+      if (std::log(u) < lp_new + target_new - lp - target) {
+        st.phi = w.phi_new;
+        lp = lp_new;
+        target = target_new;
+        ++accepted_path;
+      }
+    }
+    info.loglik = target;
+  }
+
+  // 3. path | a, C, nu, G: the conditional filter with the current path as reference
   params_with_G(st.phi.data(), n, st.G, w.P, w.coord_work.data());
   double loglik;
   {
@@ -169,60 +217,39 @@ IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settin
     }
   }
 
-  // 3. phi by Metropolis-Hastings
-  double lp = log_prior_coordinates(st.phi.data(), prior, n, w.Pnew, w.coord_work.data());
-  double target;
-  if (s.sampler == SamplerKind::gibbs) {
-    if (!path_factors(st.path.data(), n, T, w.inverse.data(), w.logvar.data(), w.logdet.data(), w.work)) {
-      info.failures += 1;
-      target = kMinusInf;
-    } else {
-      target = transition_log_density(w.P, st.path.data(), w.inverse.data(), w.logdet.data(), n, T, w.work);
-    }
-  } else {
-    target = loglik;
-  }
+  // 4. phi by Metropolis-Hastings on the likelihood estimate
   int32_t accepted = 0;
-  for (int32_t m = 0; m < s.steps && std::isfinite(target); ++m) {
-    RandomStream rp = random_stream(s.seed_key, s.chain, it, Purpose::proposal, m);
-    for (int32_t i = 0; i < d; ++i) w.z[i] = normal(rp);
-    double sc = std::exp(st.log_scale);
-    for (int32_t i = 0; i < d; ++i) {
-      double v = 0.0;
-      for (int32_t j = 0; j <= i; ++j) v += st.prop_chol[i + static_cast<size_t>(j) * d] * w.z[j];
-      w.phi_new[i] = st.phi[i] + sc * v;
+  if (s.steps > 0) {
+    double lp = log_prior_coordinates(st.phi.data(), prior, n, w.Pnew, w.coord_work.data());
+    double target = loglik;
+    for (int32_t m = 0; m < s.steps && std::isfinite(target); ++m) {
+      RandomStream rp = random_stream(s.seed_key, s.chain, it, Purpose::proposal, m);
+      propose(st, st.log_scale, rp, w, d);
+      double u = uniform(rp);
+      double lp_new = log_prior_coordinates(w.phi_new.data(), prior, n, w.Pnew, w.coord_work.data());
+      if (!std::isfinite(lp_new)) continue;
+      w.Pnew.G = st.G;
+      RandomStream rf = random_stream(s.seed_key, s.chain, it, Purpose::filter, m);
+      double target_new = run_filter(data, w.Pnew, prior, w.filter, rf, nullptr);
+      if (!std::isfinite(target_new)) {
+        info.failures += 1;
+        continue;
+      }
+      if (std::log(u) < lp_new + target_new - lp - target) {
+        st.phi = w.phi_new;
+        lp = lp_new;
+        target = target_new;
+        ++accepted;
+        lineage_draw(w.filter, rf, st.path.data());
+      }
     }
-    double u = uniform(rp);
-    double lp_new = log_prior_coordinates(w.phi_new.data(), prior, n, w.Pnew, w.coord_work.data());
-    if (!std::isfinite(lp_new)) continue;
-    w.Pnew.G = st.G;
-    double target_new;
-    RandomStream rf = random_stream(s.seed_key, s.chain, it, Purpose::filter, m);
-    if (s.sampler == SamplerKind::gibbs)
-      target_new = transition_log_density(w.Pnew, st.path.data(), w.inverse.data(), w.logdet.data(), n, T, w.work);
-    else
-      target_new = run_filter(data, w.Pnew, prior, w.filter, rf, nullptr);
-    if (!std::isfinite(target_new)) {
-      info.failures += 1;
-      continue;
-    }
-    if (std::log(u) < lp_new + target_new - lp - target) {
-      st.phi = w.phi_new;
-      lp = lp_new;
-      target = target_new;
-      ++accepted;
-      if (s.sampler == SamplerKind::pmmh) lineage_draw(w.filter, rf, st.path.data());
-      w.P.a = w.Pnew.a;
-      w.P.C = w.Pnew.C;
-      w.P.nu = w.Pnew.nu;
-    }
+    info.loglik = target;
   }
-  (void)nn;
-  info.accepted = s.steps > 0 ? static_cast<double>(accepted) / s.steps : 0.0;
-  info.loglik = target;
+  info.accepted_path = s.path_steps > 0 ? static_cast<double>(accepted_path) / s.path_steps : 0.0;
+  info.accepted = s.steps > 0 ? static_cast<double>(accepted) / s.steps : info.accepted_path;
   st.iteration += 1;
-  if (st.iteration <= s.burnin) adapt(s, st, info.accepted, d);
-  info.log_scale = st.log_scale;
+  if (st.iteration <= s.burnin) adapt(s, st, info.accepted, info.accepted_path, d);
+  info.log_scale = s.steps > 0 ? st.log_scale : st.log_scale_path;
   return info;
 }
 

@@ -4,23 +4,26 @@
 // sampler "pmmh" (particle marginal Metropolis-Hastings within Gibbs), one
 // iteration:
 //   1. G | path, from its Gaussian conditional (coef_draw.h);
-//   2. the conditional filter at the current (a, C, nu), G, with the current
+//   2. `path_steps` Metropolis proposals of phi (coordinates of (a, C, nu),
+//      model.h) accepted on prior x Jacobian x the path's transition density
+//      (transition_density.h): cheap local moves given the path;
+//   3. the conditional filter at the current (a, C, nu), G, with the current
 //      path as reference: it refreshes the particle system and its likelihood
 //      estimate, and a backward draw gives a new path;
-//   3. `steps` Metropolis-Hastings proposals of phi (coordinates of (a, C, nu),
-//      model.h), each accepted on prior x Jacobian x likelihood estimate of a
-//      fresh filter run, the path then drawn from that run.
-// Steps 2-3 leave p(a, C, nu, path | G, y) invariant (the refreshed particle
-// system is the conditional law of the extended target given the path), so
-// the iteration leaves the posterior invariant.
+//   4. `steps` Metropolis-Hastings proposals of phi, each accepted on prior x
+//      Jacobian x likelihood estimate of a fresh filter run, the path then
+//      drawn from that run: moves that do not condition on the path.
+// Steps 3-4 leave p(a, C, nu, path | G, y) invariant (the refreshed particle
+// system is the conditional law of the extended target given the path), steps
+// 1 and 2 the conditionals they draw from, so the iteration leaves the
+// posterior invariant.
 //
-// sampler "gibbs": 1 and 2 as above, then the proposals accepted on prior x
-// Jacobian x the path's transition density (transition_density.h): the
-// conditional of (a, C, nu) given the path.
+// sampler "gibbs": steps 1-3 only (particle Gibbs).
 //
-// Both propose phi' = phi + exp(log_scale) L z (z standard normal); in
-// warm-up the covariance L L' is learnt in windows and the scale by
-// Robbins-Monro towards a target acceptance rate; afterwards both stay fixed.
+// Proposals are phi' = phi + exp(log_scale) L z (z standard normal), with
+// its own scale for the path-conditioned moves; in warm-up the covariance
+// L L' is learnt in windows and each scale by Robbins-Monro towards a
+// target acceptance rate; afterwards all stay fixed.
 #pragma once
 
 #include <cstdint>
@@ -39,14 +42,15 @@ struct Settings {
   int32_t particles;
   int64_t burnin, total, thin;
   uint32_t seed_key, chain;
-  int32_t steps;   // proposals of phi per iteration
-  double target;   // acceptance rate the warm-up aims at
+  int32_t steps;       // filter-based proposals of phi per iteration (pmmh)
+  int32_t path_steps;  // path-conditioned proposals of phi per iteration
+  double target;       // acceptance rate the warm-up aims at (filter-based moves)
 };
 
 struct ChainState {
   int64_t iteration = 0;  // iterations done
   std::vector<double> phi, G, path;
-  double log_scale = 0;
+  double log_scale = 0, log_scale_path = 0;
   int64_t window_start = 0;
   std::vector<double> prop_chol;  // d-by-d lower
   double win_count = 0;
@@ -55,7 +59,8 @@ struct ChainState {
 
 // What one iteration reports.
 struct IterationInfo {
-  double accepted;     // fraction of the proposals accepted
+  double accepted;     // fraction of the proposals accepted (filter-based, or path-conditioned for gibbs)
+  double accepted_path;  // fraction of the path-conditioned proposals accepted
   double loglik;       // likelihood estimate at the current point (pmmh), or the path's transition density (gibbs)
   double min_ess;      // smallest effective sample size of the conditional filter over t
   double failures;     // numerical failures inside the iteration (rejected or skipped updates)

@@ -31,8 +31,12 @@ inline bool chol_lower(const double* A, double* L, int32_t n) {
   return true;
 }
 
-// log |A| from its Cholesky factor.
+// log |A| from its Cholesky factor: one logarithm of the diagonal's
+// product, or a sum of logarithms where that product leaves the normal range.
 inline double chol_logdet(const double* L, int32_t n) {
+  double prod = 1.0;
+  for (int32_t i = 0; i < n; ++i) prod *= L[i + i * n];
+  if (prod > 1e-280 && prod < 1e280) return 2.0 * std::log(prod);
   double s = 0.0;
   for (int32_t i = 0; i < n; ++i) s += std::log(L[i + i * n]);
   return 2.0 * s;

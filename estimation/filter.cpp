@@ -59,19 +59,37 @@ int32_t draw_index(const double* cumw, int32_t N, double u) {
 }
 
 // Multinomial resampling into out[0..M-1], in increasing index order: M
-// ordered uniforms from the spacings of M + 1 exponentials.
-void resample_sorted(const double* cumw, int32_t N, int32_t M, RandomStream& rs, int32_t* out, double* spacing) {
-  double total = 0.0;
-  for (int32_t m = 0; m <= M; ++m) {
-    spacing[m] = exponential(rs);
-    total += spacing[m];
+// uniforms sorted by buckets (bucket b holds [b/M, (b+1)/M); a bucket holds
+// one uniform on average, sorted by insertion), then one pass over the
+// cumulative weights.
+void resample_sorted(const double* cumw, int32_t N, int32_t M, RandomStream& rs, int32_t* out, double* sorted,
+                     int32_t* bucket_start) {
+  for (int32_t b = 0; b <= M; ++b) bucket_start[b] = 0;
+  // out holds each uniform's bucket until the uniforms are placed
+  for (int32_t m = 0; m < M; ++m) {
+    double u = uniform(rs);
+    int32_t b = static_cast<int32_t>(u * M);
+    if (b >= M) b = M - 1;
+    sorted[m] = u;
+    out[m] = b;
+    ++bucket_start[b + 1];
   }
-  double acc = 0.0;
+  for (int32_t b = 0; b < M; ++b) bucket_start[b + 1] += bucket_start[b];
+  // place by bucket (stable), using the tail of `sorted` beyond M as scratch
+  double* placed = sorted + M;
+  for (int32_t m = 0; m < M; ++m) placed[bucket_start[out[m]]++] = sorted[m];
+  for (int32_t m = 1; m < M; ++m) {  // insertion sort: nearly sorted already
+    double v = placed[m];
+    int32_t j = m - 1;
+    while (j >= 0 && placed[j] > v) {
+      placed[j + 1] = placed[j];
+      --j;
+    }
+    placed[j + 1] = v;
+  }
   int32_t i = 0;
   for (int32_t m = 0; m < M; ++m) {
-    acc += spacing[m];
-    double u = acc / total;
-    while (i < N - 1 && cumw[i] < u) ++i;
+    while (i < N - 1 && cumw[i] < placed[m]) ++i;
     out[m] = i;
   }
 }
@@ -113,7 +131,8 @@ void filter_reserve(FilterWork& w, int32_t n, int32_t T, int32_t N) {
   w.evec.resize(static_cast<size_t>(n) * N);
   w.lv.resize(N + 1);
   w.cumw.resize(N + 1);
-  w.scratch.resize(8 * nn + 8 * n + N + 1);
+  w.scratch.resize(8 * nn + 8 * n + 2 * N + 2);
+  w.buckets.resize(N + 1);
 }
 
 double run_filter(const Data& data, const Params& P, const Prior& prior, FilterWork& w, RandomStream& rs,
@@ -138,7 +157,7 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
   double* vec = M + nn;       // n
   double* vec2 = vec + n;     // n
   double* lbar = vec2 + n;    // n
-  double* spacing = lbar + n; // N + 1
+  double* spacing = lbar + n; // 2 N
   const double k = P.nu - n - 1;
   const double lgm_nu = predictive_constant(P.nu, n);
   const int32_t first = reference ? 1 : 0;  // first resampled slot
@@ -207,7 +226,7 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
       for (int32_t i = 0; i < N; ++i) w.cumw[i] /= c;
       w.cumw[N - 1] = 1.0;
       if (reference) anc_t[0] = 0;
-      resample_sorted(w.cumw.data(), N, N - first, rs, anc_t + first, spacing);
+      resample_sorted(w.cumw.data(), N, N - first, rs, anc_t + first, spacing, w.buckets.data());
       int32_t factored = -1;  // parent whose Psi + e e' is in Lp: children of one parent are adjacent
       for (int32_t j = 0; j < N; ++j) {
         if (j < first) {

@@ -33,6 +33,7 @@ struct FilterWork {
   std::vector<double> e0;         // n*T: y_t - mu - PHI x_t
   // per-time scratch
   std::vector<double> psi, psi_chol, evec, lv, cumw, scratch;
+  std::vector<int32_t> buckets;
 };
 
 void filter_reserve(FilterWork& w, int32_t n, int32_t T, int32_t N);

@@ -7,8 +7,6 @@
 namespace ariw {
 namespace estimation {
 
-namespace {
-
 void refill(RandomStream& s) {
   r123::Philox4x32 gen;
   r123::Philox4x32::ctr_type c = {{s.ctr[0], s.ctr[1], s.ctr[2], s.ctr[3]}};
@@ -19,13 +17,6 @@ void refill(RandomStream& s) {
   ++s.ctr[2];
   if (s.ctr[2] == 0) ++s.ctr[3];  // more than 2^32 blocks of one purpose
 }
-
-uint32_t next_word(RandomStream& s) {
-  if (s.used == 4) refill(s);
-  return s.word[s.used++];
-}
-
-}  // namespace
 
 RandomStream random_stream(uint32_t seed_key, uint32_t chain, uint32_t iteration, Purpose purpose,
                            uint32_t sub) {
@@ -41,27 +32,6 @@ RandomStream random_stream(uint32_t seed_key, uint32_t chain, uint32_t iteration
   return s;
 }
 
-double uniform(RandomStream& s) {
-  uint64_t hi = next_word(s), lo = next_word(s);
-  uint64_t bits = ((hi << 32) | lo) >> 11;  // 53 bits
-  return (static_cast<double>(bits) + 0.5) * 0x1p-53;
-}
-
-double normal(RandomStream& s) {
-  if (s.has_spare) {
-    s.has_spare = false;
-    return s.spare_normal;
-  }
-  double u1 = uniform(s), u2 = uniform(s);
-  double r = std::sqrt(-2.0 * std::log(u1));
-  double a = 6.283185307179586 * u2;
-  s.spare_normal = r * std::sin(a);
-  s.has_spare = true;
-  return r * std::cos(a);
-}
-
-double exponential(RandomStream& s) { return -std::log(uniform(s)); }
-
 double gamma(RandomStream& s, double shape) {
   if (shape < 1.0) {
     // Gamma(a) = Gamma(a + 1) U^(1/a)
@@ -74,6 +44,8 @@ double gamma(RandomStream& s, double shape) {
     if (v <= 0.0) continue;
     v = v * v * v;
     double u = uniform(s);
+    // The squeeze accepts most draws without a logarithm.
+    if (u < 1.0 - 0.0331 * (z * z) * (z * z)) return d * v;
     if (std::log(u) < 0.5 * z * z + d - d * v + d * std::log(v)) return d * v;
   }
 }

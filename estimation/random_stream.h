@@ -5,6 +5,7 @@
 // stored generator state.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace ariw {
@@ -17,6 +18,7 @@ enum class Purpose : uint32_t {
   coefficients = 3, // [mu, PHI, B] given the path
   proposal = 4,     // proposal of (A, C, nu) and its acceptance uniform
   filter = 5,       // filter run at a proposed (A, C, nu)
+  path_proposal = 6,  // path-conditioned proposals of (A, C, nu)
 };
 
 struct RandomStream {
@@ -33,14 +35,45 @@ struct RandomStream {
 RandomStream random_stream(uint32_t seed_key, uint32_t chain, uint32_t iteration, Purpose purpose,
                            uint32_t sub = 0);
 
+// The next four words of the stream (out of line: one Philox4x32-10 block).
+void refill(RandomStream& s);
+
+inline uint32_t next_word(RandomStream& s) {
+  if (s.used == 4) refill(s);
+  return s.word[s.used++];
+}
+
 // Uniform on the open interval (0, 1), 53 random bits.
-double uniform(RandomStream& s);
-// Standard normal (Box-Muller, one pair per two uniforms).
-double normal(RandomStream& s);
+inline double uniform(RandomStream& s) {
+  uint64_t hi = next_word(s), lo = next_word(s);
+  uint64_t bits = ((hi << 32) | lo) >> 11;
+  return (static_cast<double>(bits) + 0.5) * 0x1p-53;
+}
+
+// Standard normal: Marsaglia's polar method, a pair per accepted point of
+// the unit disc.
+inline double normal(RandomStream& s) {
+  if (s.has_spare) {
+    s.has_spare = false;
+    return s.spare_normal;
+  }
+  for (;;) {
+    double u = 2.0 * uniform(s) - 1.0, v = 2.0 * uniform(s) - 1.0;
+    double q = u * u + v * v;
+    if (q >= 1.0 || q == 0.0) continue;
+    double f = std::sqrt(-2.0 * std::log(q) / q);
+    s.spare_normal = v * f;
+    s.has_spare = true;
+    return u * f;
+  }
+}
+
 // Standard exponential.
-double exponential(RandomStream& s);
+inline double exponential(RandomStream& s) { return -std::log(uniform(s)); }
+
 // Gamma(shape, 1) by Marsaglia and Tsang (2000); shape > 0.
 double gamma(RandomStream& s, double shape);
+
 // Chi-square with dof > 0 degrees of freedom: 2 Gamma(dof / 2).
 double chi_square(RandomStream& s, double dof);
 

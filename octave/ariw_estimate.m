@@ -40,7 +40,11 @@
 %       or 'pg' (the particle Gibbs sampler over pgibbs_ruvo_fast7e_mex, with
 %       Octave's generators). docs/estimation.md describes each.
 %     steps, 3
-%       Proposals of (A, C, nu) per iteration ('pmmh' and 'gibbs').
+%       Proposals of (A, C, nu) per iteration: accepted on a likelihood
+%       estimate ('pmmh'), or on the path ('gibbs').
+%     path_steps, 10
+%       'pmmh' only: cheap proposals of (A, C, nu) given the path, before
+%       the filter-based ones (0: none).
 %     particles, 50 (100 with 'pg')
 %       Particles of the filters. ariw_summary warns when the acceptance
 %       is low, which with 'pmmh' usually means too few particles.
@@ -139,7 +143,7 @@ function fit = ariw_estimate (Y, varargin)
               'thin', 1, 'chains', 4, 'seed', 1, 'checkpoint', '', 'checkpoint_every', 100, ...
               'max_sweeps', Inf, 'quiet', false, 'parallel', true, 'workers', [], ...
               'prior', struct (), 'names', {{}}, 'dates', [], 'keep_paths', false, ...
-              'chain_ids', [], 'chain_file', '', 'sampler', 'pmmh', 'steps', 3);
+              'chain_ids', [], 'chain_file', '', 'sampler', 'pmmh', 'steps', 3, 'path_steps', 10);
   if (mod (numel (varargin), 2))
     error ('ariw:badOption', 'ariw_estimate: options come in name, value pairs');
   end
@@ -174,6 +178,9 @@ function fit = ariw_estimate (Y, varargin)
   end
   if (~whole (o.steps, 1))
     error ('ariw:badValue', 'ariw_estimate: steps must be a whole number >= 1');
+  end
+  if (~whole (o.path_steps, 0))
+    error ('ariw:badValue', 'ariw_estimate: path_steps must be a whole number >= 0');
   end
   seed_check (o.seed, 'ariw_estimate');
   o.seed = double (o.seed(:)');
@@ -401,12 +408,36 @@ end
 %! assert (all (abs (f1.corr_quantiles(:)) <= 1 + 1e-12));
 
 %!test
-%! ## Chains in parallel processes give the draws of the serial run, bit for bit.
+%! ## Chains in parallel processes give the draws of the serial run, bit for
+%! ## bit, with every sampler; the samplers differ.
 %! assert (! isempty (pkg ("list", "parallel")), "the parallel package (octave-parallel) is needed");
-%! f1 = ariw_estimate (Y, small{:}, "parallel", false);
-%! f2 = ariw_estimate (Y, small{:}, "parallel", true, "workers", 2);
-%! assert (isequal (f1.draws, f2.draws) && isequal (f1.sigma_quantiles, f2.sigma_quantiles)
-%!         && isequal (f1.neff_mean, f2.neff_mean) && isequal (f1.acceptance, f2.acceptance));
+%! got = {};
+%! for s = {"pmmh", "gibbs", "pg"}
+%!   f1 = ariw_estimate (Y, small{:}, "parallel", false, "sampler", s{1});
+%!   f2 = ariw_estimate (Y, small{:}, "parallel", true, "workers", 2, "sampler", s{1});
+%!   assert (isequal (f1.draws, f2.draws) && isequal (f1.sigma_quantiles, f2.sigma_quantiles)
+%!           && isequal (f1.neff_mean, f2.neff_mean) && isequal (f1.acceptance, f2.acceptance), s{1});
+%!   assert (f1.sampler, s{1});
+%!   got{end+1} = f1.param_draws;
+%! endfor
+%! assert (! isequal (got{1}, got{2}) && ! isequal (got{1}, got{3}) && ! isequal (got{2}, got{3}));
+
+%!test
+%! ## A finished run of a block sampler continues from its checkpoint when
+%! ## more draws are asked: its draws are those of the longer run from the
+%! ## start, and the shorter run's draws are their beginning.
+%! d = tempname (); mkdir (d); ck = fullfile (d, "run");
+%! unwind_protect
+%!   for s = {"pmmh", "gibbs"}
+%!     f6 = ariw_estimate (Y, small{:}, "parallel", false, "sampler", s{1}, "checkpoint", [ck s{1}]);
+%!     f9 = ariw_estimate (Y, small{:}, "parallel", false, "sampler", s{1}, "checkpoint", [ck s{1}], "draws", 9);
+%!     g9 = ariw_estimate (Y, small{:}, "parallel", false, "sampler", s{1}, "draws", 9);
+%!     assert (isequal (f9.draws, g9.draws) && isequal (f9.sigma_quantiles, g9.sigma_quantiles), s{1});
+%!     assert (isequal (f6.draws, g9.draws(ismember (g9.chain, 1:3) & repmat ((1:9)' <= 6, 3, 1))), s{1});
+%!   endfor
+%! unwind_protect_cleanup
+%!   confirm_recursive_rmdir (false, "local"); rmdir (d, "s");
+%! end_unwind_protect
 
 %!test
 %! ## A run stopped after 5 sweeps and resumed from its checkpoint (once
@@ -494,6 +525,8 @@ end
 %!error <prior.C_mean must be a finite 2-by-2> ariw_estimate (Y, "prior", struct ("C_mean", 1))
 %!error <exogenous must have one row per row of Y> ariw_estimate (Y, "exogenous", ones (5, 1))
 %!error <max_sweeps needs a checkpoint> ariw_estimate (Y, "max_sweeps", 3)
+%!error <sampler must be 'pmmh', 'gibbs' or 'pg'> ariw_estimate (Y, "sampler", "nuts")
+%!error <path_steps must be a whole number> ariw_estimate (Y, "path_steps", -1)
 %!error <column 'b' is not numeric> f = [tempname() ".csv"]; fid = fopen (f, "w"); fprintf (fid, "a,b\n1,2\n3,x\n"); fclose (fid); unwind_protect, ariw_estimate (f); unwind_protect_cleanup, unlink (f); end_unwind_protect
 %!error <chain_ids must be distinct whole numbers in 1..chains = 1..3> ariw_estimate (Y, small{:}, "chain_ids", 4)
 %!error <chain_ids must be distinct whole numbers> ariw_estimate (Y, small{:}, "chain_ids", [2 2])

@@ -9,7 +9,8 @@
 % fields assemble_fit reads (draws, paths, accepted, neff_sum, seconds, k,
 % done) and the sampler's own diagnostics (info: one column per iteration of
 % accepted fraction, log likelihood estimate or path density, smallest
-% filter ESS, numerical failures, log proposal scale).
+% filter ESS, numerical failures, log proposal scale, accepted fraction of
+% the path-conditioned moves).
 function chain = run_chain_block (model, opts, c, report)
   n = model.n; T = model.T; p = model.p; k = 1 + p + n;
   total = opts.burnin + opts.draws * opts.thin;
@@ -20,6 +21,12 @@ function chain = run_chain_block (model, opts, c, report)
   start = [G0(:); model.ols.S(:)];
   kind = find (strcmp (opts.sampler, {'pmmh', 'gibbs'}));
   target = [0.15, 0.234];   % acceptance rates the warm-up aims at
+  % [filter-based, path-conditioned] proposals per iteration
+  if (kind == 1)
+    steps = [opts.steps, opts.path_steps];
+  else
+    steps = [0, opts.steps];
+  end
   file = '';
   if (~isempty (opts.checkpoint))
     file = checkpoint_file (opts.checkpoint, c);
@@ -29,7 +36,7 @@ function chain = run_chain_block (model, opts, c, report)
     ck = checkpoint_load (file, fingerprint, c);
   else
     ck = struct ('fingerprint', fingerprint, 'chain', c, 'state', [], 'draws', zeros (n + n*n + 1 + n*k, 0), ...
-                 'paths', zeros (n, n, T, 0), 'info', zeros (5, 0), 'ess', zeros (T, 2), 'seconds', 0);
+                 'paths', zeros (n, n, T, 0), 'info', zeros (6, 0), 'ess', zeros (T, 2), 'seconds', 0);
   end
   k_done = iterations_done (ck.state);
   block = 10;                            % grows towards about a second per call
@@ -38,7 +45,7 @@ function chain = run_chain_block (model, opts, c, report)
   while (k_done < total && ran < opts.max_sweeps)
     m = min ([block, total - k_done, opts.max_sweeps - ran]);
     settings = [kind; opts.particles; opts.burnin; total; opts.thin; numel(opts.seed); c; ...
-                opts.steps; target(kind); m; 1; opts.seed(:)];
+                steps(1); target(kind); m; 1; steps(2); opts.seed(:)];
     tb = tic ();
     [ck.state, d, P, info, ck.ess] = estimate_block (model.y, model.x, prior, start, settings, ck.state);
     el = toc (tb);

@@ -71,6 +71,29 @@ ARIW_LANES inline void gemm_shared(const real_T* A, const V* B, V* P) {
   }
 }
 
+// gemm<n, n, n> for an upper-triangular A and a lower-triangular B whose
+// other triangles hold exact zeros, both finite (the caller checks): the
+// terms l < max(i, j) of element (i,j) are then +-0, and the sum from 0 of
+// such leading terms is +0, which is where this sum starts, so skipping
+// them changes no bit. (Trailing terms of +-0 could turn -0 into +0, so
+// only leading ones are skipped.)
+template <int n>
+ARIW_LANES inline void gemm_upper_lower(const V* A, const V* B, V* P) {
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      V p = splat(0.0);
+      for (int l = i > j ? i : j; l < n; ++l) p = p + A[i + n * l] * B[l + n * j];
+      P[i + n * j] = p;
+    }
+}
+
+// The lanes where every one of `count` entries is finite.
+ARIW_LANES inline M all_finite(int32_T count, const V* A) {
+  M ok = M{-1, -1, -1, -1};
+  for (int32_T q = 0; q < count; ++q) ok &= finite(A[q]);
+  return ok;
+}
+
 // The same with B shared by the four lanes.
 template <int m, int k, int n>
 ARIW_LANES inline void gemm_shared_right(const V* A, const real_T* B, V* P) {
@@ -123,8 +146,10 @@ ARIW_LANES inline void upper_solve_identity(const V* U, V* Y) {
   for (int q = 0; q < n * n; ++q) Y[q] = splat(0.0);
   for (int i = 0; i < n; ++i) Y[i + n * i] = splat(1.0);
   for (int j = 0; j < n; ++j) {
+    // Below the diagonal the identity's zeros stay zero: every k > j is
+    // skipped as zero in turn, so the solve starts at k = j.
     V* y = Y + n * j;
-    for (int k = n - 1; k >= 0; --k) {
+    for (int k = j; k >= 0; --k) {
       const M nz = y[k] != splat(0.0);
       y[k] = select(nz, y[k] / U[k + n * k], y[k]);
       const V yk = y[k];
@@ -133,17 +158,18 @@ ARIW_LANES inline void upper_solve_identity(const V* U, V* Y) {
   }
 }
 
-// pdinv's inverse: U = chol(A), Uinv = U \ I, Ainv = Uinv * Uinv'. True in
-// the lanes where the factorisation fails.
+// pdinv's inverse: U = chol(A), Uinv = U \ I, Ainv = Uinv * Uinv', with U,
+// Uinv and UinvT n-by-n scratch of the caller's. True in the lanes where
+// the factorisation fails; also where Uinv has an entry that is not finite
+// (the product then meets 0*Inf, which the triangular product skips: the
+// caller takes the scalar path).
 template <int n>
-ARIW_LANES inline M pdinv(const V* A, V* Ainv, V* scratch) {
-  V* U = scratch;
-  V* Uinv = scratch + n * n;
-  V* UinvT = scratch + 2 * n * n;
-  const M bad = cholesky_upper<n>(A, U);
+ARIW_LANES inline M pdinv(const V* A, V* Ainv, V* U, V* Uinv, V* UinvT) {
+  M bad = cholesky_upper<n>(A, U);
   upper_solve_identity<n>(U, Uinv);
+  bad |= ~all_finite(n * n, Uinv);
   transpose<n>(Uinv, UinvT);
-  gemm<n, n, n>(Uinv, UinvT, Ainv);
+  gemm_upper_lower<n>(Uinv, UinvT, Ainv);
   return bad;
 }
 

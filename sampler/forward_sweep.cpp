@@ -140,9 +140,9 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
   // where a group declines).
   auto square_time = [&](int32_T t, const real_T* indx) {
     for (int32_T i = 1; i <= N;) {
-      if (lanes && i >= 2 && i + 3 <= N &&
-          square_group(sp, in, i, t, indx, slot(p_stinv, i, t), slot(p_st, i, t), s.y->data, s.x->data, *sq,
-                       s.pM1->data + (i - 1))) {
+      const bool group = lanes && i >= 2 && i + 3 <= N;
+      if (group && square_group(sp, in, i, t, indx, slot(p_stinv, i, t), slot(p_st, i, t), s.y->data, s.x->data,
+                                *sq, s.pM1->data + (i - 1))) {
         for (int32_T k = i; k < i + 4; ++k) {
           s.pT1dqT1->data[k - 1] = 0.0;
           emlrtPollInterrupt(sp);
@@ -150,7 +150,7 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
         i += 4;
         continue;
       }
-      for (const int32_T end = lanes && i >= 2 && i + 3 <= N ? i + 4 : i + 1; i < end; ++i) {
+      for (const int32_T end = group ? i + 4 : i + 1; i < end; ++i) {
         s.pT1dqT1->data[i - 1] = 0.0;
         s.pM1->data[i - 1] = square_particle(sp, in, i, t, indx, slot(p_stinv, i, t), slot(p_st, i, t), s.y->data,
                                              s.x->data, *sq);

@@ -19,8 +19,10 @@ bool g_enabled = true;
 // (PHI*x + mu) + B*log(diag(state)) and logmvnpdf.
 template <int n>
 ARIW_LANES bool proposal_group(const ProposalLanes& g, real_T logw[W]) {
+  // Five n-by-n arrays of lanes, reused as the steps go, so that the
+  // working set of the highest orders stays within the first-level cache.
   constexpr int nn = n * n, nz = n * (n - 1) / 2;
-  V L[nn], a[nn], B[nn], Bt[nn], prec[nn], state[nn], scratch[3 * nn];
+  V L[nn], a[nn], B[nn], prec[nn], state[nn];
   V c[n], z[nz > 0 ? nz : 1];
   lanes::load(nn, g.L, L);
   lanes::load(n, g.c, c);
@@ -32,13 +34,17 @@ ARIW_LANES bool proposal_group(const ProposalLanes& g, real_T logw[W]) {
   int q = 0;
   for (int col = 1; col < n; ++col)
     for (int r = 0; r < col; ++r) a[r + n * col] = z[q++];
-  lanes::gemm<n, n, n>(a, L, B);
+  // a is upper and L lower triangular: where both are finite (else the
+  // scalar path) their product skips the leading zero terms.
+  bad |= ~(lanes::all_finite(nn, a) & lanes::all_finite(nn, L));
+  lanes::gemm_upper_lower<n>(a, L, B);
+  V* Bt = a;
   lanes::transpose<n>(B, Bt);
   lanes::gemm<n, n, n>(Bt, B, prec);
-  bad |= lanes::pdinv<n>(prec, state, scratch);
+  bad |= lanes::pdinv<n>(prec, state, L, a, B);  // L, a and B are spent
   if (lanes::any(bad)) return false;
 
-  V dlog[n], bl[n], d[n], r[n], LU[nn];
+  V dlog[n], bl[n], d[n], r[n];
   for (int k = 0; k < n; ++k) {
     dlog[k] = state[k * (n + 1)];
     bad |= dlog[k] < lanes::splat(0.0);
@@ -51,6 +57,7 @@ ARIW_LANES bool proposal_group(const ProposalLanes& g, real_T logw[W]) {
     const V m = (lanes::splat(g.v[k]) + lanes::splat(g.mu[k])) + bl[k];
     d[k] = lanes::splat(g.y[k]) - m;
   }
+  V* LU = L;
   for (int k = 0; k < nn; ++k) LU[k] = state[k];
   const V delta = lanes::det<n>(LU);
   lanes::gemm<1, n, n>(d, prec, r);

@@ -77,7 +77,7 @@ ARIW_LANES void run_lanes(const std::vector<double>* a, const std::vector<double
   for (int q = 0; q < nn; ++q) LU[q] = A[q];
   const V d = lanes::det<n>(LU);
   const lanes::M bad = lanes::cholesky_upper<n>(A, U);
-  lanes::pdinv<n>(A, inv, scratch);
+  lanes::pdinv<n>(A, inv, scratch, scratch + nn, scratch + 2 * nn);
   lanes::gemm<n, n, n>(A, B, P);
   for (int l = 0; l < 4; ++l) {
     out.det[l] = d[l];

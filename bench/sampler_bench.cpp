@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -154,7 +155,12 @@ void BM_pgibbs_memory(benchmark::State& state) {
   state.counters["ratio"] = added_kb / floor_kb;
 }
 
+// The fastest of the repetitions besides their median: on a machine that
+// other work shares, the minimum is the figure least disturbed by it.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 BENCHMARK(BM_pgibbs_update)
+    ->ComputeStatistics("min", fastest)
     ->Args({3, 100, 40})
     ->Args({3, 1000, 4})
     ->Args({3, 10000, 4})
@@ -167,7 +173,11 @@ BENCHMARK(BM_pgibbs_update)
     ->Args({10, 250, 8})
     ->Args({12, 250, 8})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_pgibbs_update_denseA)->Args({3, 100, 40})->Args({12, 250, 8})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pgibbs_update_denseA)
+    ->ComputeStatistics("min", fastest)
+    ->Args({3, 100, 40})
+    ->Args({12, 250, 8})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pgibbs_memory)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -28,11 +28,11 @@ struct StoredParticles {
   RealView st, stinv, wnt;
   real_T* square_doubles = nullptr;
   int32_T* square_ints = nullptr;
-  StoredParticles(const emlrtStack* sp, int32_T n, int32_T N, int32_T T, bool square)
+  StoredParticles(const emlrtStack* sp, int32_T n, int32_T N, int32_T T, bool square, bool keep_scales)
       : slots(slot_count(sp, n, N, T)), weights(emlrtSizeMulR2012b(T, N, sp)), st(nullptr, {n, n, N, T}),
         stinv(nullptr, {n, n, N, T}), wnt(nullptr, {T, N}) {
     const size_t count = static_cast<size_t>(slots);
-    const size_t doubles = 2 * count + static_cast<size_t>(weights) + (square ? ariw::square_doubles(n, N, T) : 0);
+    const size_t doubles = 2 * count + static_cast<size_t>(weights) + (square ? ariw::square_doubles(n, N, T, keep_scales) : 0);
     const size_t ints = square ? ariw::square_ints(N, T) : 0;
     char* block = static_cast<char*>(kept_block(sp, sizeof(real_T) * doubles + sizeof(int32_T) * ints));
     real_T* d = reinterpret_cast<real_T*>(block);
@@ -52,7 +52,7 @@ void update(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder order, b
   const int32_T n = in.pg_c2r->size[0], N = in.pg_c2r->size[1], T = in.pg_c2r->size[2];
 
   const bool square_fits = square_path && well_formed(in);
-  StoredParticles stored(sp, n, N, T, square_fits);
+  StoredParticles stored(sp, n, N, T, square_fits, square_fits && square_keeps_scales(in));
   RealView& p_st = stored.st;
   RealView& p_stinv = stored.stinv;
   RealView& p_wnt = stored.wnt;

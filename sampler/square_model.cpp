@@ -43,18 +43,24 @@ bool well_formed(const SamplerInputs& in) {
   return numel(in.pg_uu0) >= T;
 }
 
-size_t square_doubles(int32_T n, int32_T N, int32_T T) {
+bool square_keeps_scales(const SamplerInputs& in) {
+  const int32_T n = in.pg_c2r->size[0];
+  return in.pg_c2r->size[2] >= 2 && !finite_diagonal(n, in.A->data);
+}
+
+size_t square_doubles(int32_T n, int32_T N, int32_T T, bool keep_scales) {
   const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
-  return nn * static_cast<size_t>(N) * static_cast<size_t>(T);  // T - 1 scale slots, one gathered slot
+  // T - 1 scale slots where they are kept, one gathered slot.
+  return nn * static_cast<size_t>(N) * (keep_scales ? static_cast<size_t>(T) : 1);
 }
 
 size_t square_ints(int32_T N, int32_T T) { return static_cast<size_t>(N) * (static_cast<size_t>(T) + 2); }
 
 SquareModel::SquareModel(const emlrtStack* sp, const SamplerInputs& in)
-    : n(in.pg_c2r->size[0]), N(in.pg_c2r->size[1]), T(in.pg_c2r->size[2]), diagonal(false), buf(sp, 1), pd(sp),
-      lu(sp) {
+    : n(in.pg_c2r->size[0]), N(in.pg_c2r->size[1]), T(in.pg_c2r->size[2]), diagonal(false), keep_scales(false),
+      buf(sp, 1), pd(sp), lu(sp) {
   const int32_T nn = n * n;
-  resize(sp, buf.get(), {emlrtSizeMulR2012b(nn, 9, sp) + 6 * n});
+  resize(sp, buf.get(), {emlrtSizeMulR2012b(nn, 13, sp) + 6 * n});
   pd.reserve(sp, n);
   lu.reserve(sp, n);
   real_T* q = buf->data;
@@ -64,6 +70,8 @@ SquareModel::SquareModel(const emlrtStack* sp, const SamplerInputs& in)
   }
   wish = q;  // 3 n-by-n
   q += 3 * nn;
+  S4 = q;  // 4 n-by-n
+  q += 4 * nn;
   dens = q;  // n-by-n, and 2n more
   q += nn + 2 * n;
   for (real_T** slot : {&v, &dlog, &bl, &m}) {
@@ -73,14 +81,15 @@ SquareModel::SquareModel(const emlrtStack* sp, const SamplerInputs& in)
   if (T >= 2) {
     transpose(n, n, in.A->data, At);
     diagonal = finite_diagonal(n, in.A->data);
+    keep_scales = square_keeps_scales(in);
   }
 }
 
 void square_storage(SquareModel& w, real_T* doubles, int32_T* ints) {
   const size_t nn = static_cast<size_t>(w.n) * static_cast<size_t>(w.n);
   const size_t scale_slots = static_cast<size_t>(w.N) * static_cast<size_t>(w.T - 1);
-  w.scales = doubles;
-  w.gathered = doubles + nn * scale_slots;
+  w.scales = w.keep_scales ? doubles : nullptr;
+  w.gathered = doubles + (w.keep_scales ? nn * scale_slots : 0);
   w.scale_made = ints;
   w.first = ints + scale_slots;
   w.seen = w.first + w.N;
@@ -105,9 +114,16 @@ void square_gather(const real_T* indx, const real_T* p_st_prev, int32_T t, Squar
 
 namespace {
 
-// Slot of particle i (1-based) of time t (1-based, t < T) among the scales.
+// Slot of particle i (1-based) of time t (1-based, t < T) among the scales
+// and their marks.
 size_t scale_slot(const SquareModel& w, int32_T i, int32_T t) {
   return static_cast<size_t>(i - 1) + static_cast<size_t>(w.N) * static_cast<size_t>(t - 1);
+}
+
+// Where the scale of slot k goes: its kept slot, or lane l of S4.
+real_T* scale_at(const SquareModel& w, size_t k, int l) {
+  const size_t nn = static_cast<size_t>(w.n) * static_cast<size_t>(w.n);
+  return w.keep_scales ? w.scales + nn * k : w.S4 + nn * static_cast<size_t>(l);
 }
 
 // The factor of particle i's parent (t >= 2), made when i is its first
@@ -124,7 +140,7 @@ void make_factor(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32
   const size_t k = scale_slot(w, static_cast<int32_T>(indx[i - 1]), t - 1);
   if (w.scale_made[k]) return;
   real_T* slot = w.gathered + nn * static_cast<size_t>(i - 1);
-  real_T* S = w.scales + nn * k;
+  real_T* S = scale_at(w, k, 0);
   iwscale(n, in.A->data, w.At, in.C->data, in.nu, slot, w.AS, w.P, S, w.diagonal);
   pdinv(sp, n, S, nullptr, w.Uinv, w.pd);
   transpose(n, n, w.Uinv, slot);
@@ -168,7 +184,7 @@ bool square_group(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int3
       f.active[l] = first == il && !w.scale_made[slots[l]];
       any = any || f.active[l];
       f.Sigma[l] = w.gathered + nn * (first - 1);  // the parent's state where active
-      f.S[l] = w.scales + static_cast<size_t>(nn) * slots[l];
+      f.S[l] = scale_at(w, slots[l], l);
       f.L[l] = w.gathered + nn * (il - 1);
     }
     if (any && !factor_lanes(n, f)) return false;
@@ -240,8 +256,9 @@ bool square_backward_group(const SamplerInputs& in, int32_T i, int32_T t, const 
   const real_T* Psi[4];
   for (int l = 0; l < 4; ++l) {
     const size_t k = scale_slot(w, i + l, t);
-    real_T* S = w.scales + nn * k;
-    if (!w.scale_made[k]) iwscale(n, in.A->data, w.At, in.C->data, in.nu, Sigma + nn * l, w.AS, w.P, S, w.diagonal);
+    real_T* S = scale_at(w, k, l);
+    if (!w.keep_scales || !w.scale_made[k])
+      iwscale(n, in.A->data, w.At, in.C->data, in.nu, Sigma + nn * l, w.AS, w.P, S, w.diagonal);
     Psi[l] = S;
   }
   return backward_lanes(n, Psi, in.nu, Xinv, logw);
@@ -251,8 +268,9 @@ real_T square_backward_weight(const emlrtStack* sp, const SamplerInputs& in, int
                               const real_T* Sigma, const real_T* Xinv, SquareModel& w) {
   const int32_T n = w.n;
   const size_t k = scale_slot(w, i, t);
-  real_T* S = w.scales + static_cast<size_t>(n) * static_cast<size_t>(n) * k;
-  if (!w.scale_made[k]) iwscale(n, in.A->data, w.At, in.C->data, in.nu, Sigma, w.AS, w.P, S, w.diagonal);
+  real_T* S = scale_at(w, k, 0);
+  if (!w.keep_scales || !w.scale_made[k])
+    iwscale(n, in.A->data, w.At, in.C->data, in.nu, Sigma, w.AS, w.P, S, w.diagonal);
   return logiwishpdf_propto(sp, n, S, in.nu, Xinv, w.lu, w.dens);
 }
 

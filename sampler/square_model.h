@@ -30,23 +30,33 @@ namespace ariw {
 // (>= N)-by-(>= T) (T >= 2), pg_uu0 of at least T elements.
 bool well_formed(const SamplerInputs& in);
 
+// Whether the sweep keeps the transition scales it makes for the backward
+// draw: for a full A (two n-by-n products each). A finite diagonal A makes
+// a scale from n^2 products, fewer operations than storing it and reading
+// it back from memory cost at large N, so there the backward draw makes
+// them again.
+bool square_keeps_scales(const SamplerInputs& in);
+
 // Doubles and 32-bit integers the square path keeps beside the stored
 // particles (square_storage): a scale slot per particle of times 1 .. T-1
-// and one gathered parent state per particle, and the integer marks.
-size_t square_doubles(int32_T n, int32_T N, int32_T T);
+// (where the scales are kept) and one gathered parent state per particle,
+// and the integer marks.
+size_t square_doubles(int32_T n, int32_T N, int32_T T, bool keep_scales);
 size_t square_ints(int32_T N, int32_T T);
 
 struct SquareModel {
   int32_T n, N, T;
   bool diagonal;               // A diagonal with finite entries (T >= 2)
+  bool keep_scales;            // square_keeps_scales
   RealArray buf;               // the n-by-n and n-element scratch below
   PdinvWork pd;
   LuWork lu;
   real_T *At, *AS, *P, *Uinv, *L0, *wish, *dens, *v, *dlog, *bl, *m;
+  real_T* S4;                  // four n-by-n scales where they are not kept
   bool v_made = false, L0_made = false;
   // Regions of the call's working block (square_storage):
-  real_T* scales = nullptr;    // n*n per particle of times 1 .. T-1: its transition scale
-  int32_T* scale_made = nullptr;  // per particle of times 1 .. T-1: 1 when its scale is in `scales`
+  real_T* scales = nullptr;    // n*n per particle of times 1 .. T-1: its transition scale (where kept)
+  int32_T* scale_made = nullptr;  // per particle of times 1 .. T-1: 1 once its factor is made (and its scale kept)
   real_T* gathered = nullptr;  // n*n per particle of the current time: its parent's state, then the factor
   int32_T* first = nullptr;    // per particle: the first particle (>= 2) of its parent at this time
   int32_T* seen = nullptr;     // per parent: the time it was last gathered for

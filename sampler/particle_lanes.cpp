@@ -70,33 +70,44 @@ ARIW_LANES bool proposal_group(const ProposalLanes& g, real_T logw[W]) {
   return true;
 }
 
-// iwscale (its diagonal form where A is a finite diagonal), then pdinv's
-// Cholesky factor, its inverse by the solve on the identity, transposed.
+// iwscale of the four Sigma (its diagonal form where A is a finite
+// diagonal); true in the lanes where the diagonal form declines.
+template <int n>
+ARIW_LANES M scale_group(const ScaleModel& model, const V* Sigma, V* AS, V* S) {
+  constexpr int nn = n * n;
+  const V factor = lanes::splat((model.nu - static_cast<real_T>(n)) - 1.0);
+  M bad = M{0, 0, 0, 0};
+  if (model.diagonal) {
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        AS[i + n * j] = lanes::splat(0.0) + lanes::splat(model.A[i * (n + 1)]) * Sigma[i + n * j];
+        bad |= ~lanes::finite(AS[i + n * j]);
+      }
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i)
+        S[i + n * j] = ((lanes::splat(0.0) + AS[i + n * j] * lanes::splat(model.A[j * (n + 1)])) +
+                        lanes::splat(model.C[i + n * j])) *
+                       factor;
+  } else {
+    V* P = S;
+    lanes::gemm_shared<n, n, n>(model.A, Sigma, AS);
+    lanes::gemm_shared_right<n, n, n>(AS, model.At, P);
+    for (int q = 0; q < nn; ++q) S[q] = (P[q] + lanes::splat(model.C[q])) * factor;
+  }
+  return bad;
+}
+
+ARIW_LANES M mask(const bool b[W]) { return M{b[0] ? -1LL : 0, b[1] ? -1LL : 0, b[2] ? -1LL : 0, b[3] ? -1LL : 0}; }
+
+// The scale, then pdinv's Cholesky factor, its inverse by the solve on the
+// identity, transposed.
 template <int n>
 ARIW_LANES bool factor_group(const FactorLanes& f) {
   constexpr int nn = n * n;
   V Sigma[nn], AS[nn], S[nn], U[nn], Uinv[nn], L[nn];
   lanes::load(nn, f.Sigma, Sigma);
-  const M active = M{f.active[0] ? -1LL : 0, f.active[1] ? -1LL : 0, f.active[2] ? -1LL : 0, f.active[3] ? -1LL : 0};
-  const V factor = lanes::splat((f.nu - static_cast<real_T>(n)) - 1.0);
-  M bad = M{0, 0, 0, 0};
-  if (f.diagonal) {
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i < n; ++i) {
-        AS[i + n * j] = lanes::splat(0.0) + lanes::splat(f.A[i * (n + 1)]) * Sigma[i + n * j];
-        bad |= ~lanes::finite(AS[i + n * j]);
-      }
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i < n; ++i)
-        S[i + n * j] =
-            ((lanes::splat(0.0) + AS[i + n * j] * lanes::splat(f.A[j * (n + 1)])) + lanes::splat(f.C[i + n * j])) *
-            factor;
-  } else {
-    V P[nn];
-    lanes::gemm_shared<n, n, n>(f.A, Sigma, AS);
-    lanes::gemm_shared_right<n, n, n>(AS, f.At, P);
-    for (int q = 0; q < nn; ++q) S[q] = (P[q] + lanes::splat(f.C[q])) * factor;
-  }
+  const M active = mask(f.active);
+  M bad = scale_group<n>(f.model, Sigma, AS, S);
   bad |= lanes::cholesky_upper<n>(S, U);
   if (lanes::any(bad & active)) return false;
   lanes::upper_solve_identity<n>(U, Uinv);
@@ -114,20 +125,27 @@ ARIW_LANES bool factor_group(const FactorLanes& f) {
 // logiwishpdf_propto: det by LU, trace(Psi*Xinv) as the diagonal of the
 // product summed in index order.
 template <int n>
-ARIW_LANES bool backward_group(const real_T* const Psi[W], real_T nu, const real_T* Xinv, real_T logw[W]) {
+ARIW_LANES bool backward_group(const BackwardLanes& b, real_T logw[W]) {
   constexpr int nn = n * n;
-  V P[nn], LU[nn];
-  lanes::load(nn, Psi, P);
+  V P[nn], LU[nn], AS[nn];
+  lanes::load(nn, b.Psi, P);
+  const M made = mask(b.made);
+  if (!(b.made[0] && b.made[1] && b.made[2] && b.made[3])) {
+    V Sigma[nn], S[nn];
+    lanes::load(nn, b.Sigma, Sigma);
+    if (lanes::any(scale_group<n>(b.model, Sigma, AS, S) & ~made)) return false;
+    for (int q = 0; q < nn; ++q) P[q] = lanes::select(made, P[q], S[q]);
+  }
   for (int k = 0; k < nn; ++k) LU[k] = P[k];
   const V delta = lanes::det<n>(LU);
   V tau = lanes::splat(0.0);
   for (int i = 0; i < n; ++i) {
     V s = lanes::splat(0.0);
-    for (int l = 0; l < n; ++l) s = s + P[i + n * l] * lanes::splat(Xinv[l + n * i]);
+    for (int l = 0; l < n; ++l) s = s + P[i + n * l] * lanes::splat(b.Xinv[l + n * i]);
     tau = tau + s;
   }
   if (lanes::any(delta < lanes::splat(0.0))) return false;
-  for (int l = 0; l < W; ++l) logw[l] = iw_log_density_propto(nu, delta[l], tau[l]);
+  for (int l = 0; l < W; ++l) logw[l] = iw_log_density_propto(b.model.nu, delta[l], tau[l]);
   return true;
 }
 
@@ -162,9 +180,7 @@ struct Factor {
 
 template <int n>
 struct Backward {
-  ARIW_LANES static bool run(const real_T* const* Psi, real_T nu, const real_T* Xinv, real_T* logw) {
-    return backward_group<n>(Psi, nu, Xinv, logw);
-  }
+  ARIW_LANES static bool run(const BackwardLanes& b, real_T* logw) { return backward_group<n>(b, logw); }
 };
 
 ARIW_LANES bool proposal_avx2(int32_T n, const ProposalLanes& g, real_T logw[W]) {
@@ -173,9 +189,8 @@ ARIW_LANES bool proposal_avx2(int32_T n, const ProposalLanes& g, real_T logw[W])
 
 ARIW_LANES bool factor_avx2(int32_T n, const FactorLanes& f) { return dispatch<Factor>(n, f); }
 
-ARIW_LANES bool backward_avx2(int32_T n, const real_T* const Psi[W], real_T nu, const real_T* Xinv,
-                              real_T logw[W]) {
-  return dispatch<Backward>(n, Psi, nu, Xinv, logw);
+ARIW_LANES bool backward_avx2(int32_T n, const BackwardLanes& b, real_T logw[W]) {
+  return dispatch<Backward>(n, b, logw);
 }
 
 }  // namespace
@@ -189,9 +204,7 @@ void set_particle_lanes(bool on) { g_enabled = on; }
 
 bool proposal_lanes(int32_T n, const ProposalLanes& g, real_T logw[W]) { return proposal_avx2(n, g, logw); }
 
-bool backward_lanes(int32_T n, const real_T* const Psi[W], real_T nu, const real_T* Xinv, real_T logw[W]) {
-  return backward_avx2(n, Psi, nu, Xinv, logw);
-}
+bool backward_lanes(int32_T n, const BackwardLanes& b, real_T logw[W]) { return backward_avx2(n, b, logw); }
 
 bool factor_lanes(int32_T n, const FactorLanes& f) { return factor_avx2(n, f); }
 

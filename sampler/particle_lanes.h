@@ -42,27 +42,43 @@ struct ProposalLanes {
 // most kSmallOrder.
 bool proposal_lanes(int32_T n, const ProposalLanes& g, real_T logw[4]);
 
-// The transition scale S of a parent's state Sigma and the factor
-// L = Uinv' of pdinv(S) (square_particle's first child), for the lanes
-// marked active; the others are computed on whatever their Sigma points at
-// and dropped. Shared: A, A', C, nu and whether A is a finite diagonal
-// (iwscale_diagonal). False (nothing written) when an active lane's
-// factorisation fails or its diagonal form declines.
-struct FactorLanes {
-  const real_T* Sigma[4];
-  real_T* S[4];
-  real_T* L[4];
-  bool active[4];
+// What the transition scale of every lane shares: A, A', C, nu and whether
+// A is a finite diagonal (then iwscale_diagonal's form, which declines
+// where A*Sigma is not finite).
+struct ScaleModel {
   const real_T* A;
   const real_T* At;
   const real_T* C;
   real_T nu;
   bool diagonal;
 };
+
+// The transition scale S of a parent's state Sigma and the factor
+// L = Uinv' of pdinv(S) (square_particle's first child), for the lanes
+// marked active; the others are computed on whatever their Sigma points at
+// and dropped. False (nothing written) when an active lane's factorisation
+// fails or its diagonal form declines.
+struct FactorLanes {
+  const real_T* Sigma[4];
+  real_T* S[4];
+  real_T* L[4];
+  bool active[4];
+  ScaleModel model;
+};
 bool factor_lanes(int32_T n, const FactorLanes& f);
 
-// logiwishpdf_propto(Psi_l, nu, Xinv) for the four scales Psi_l; false when
-// a lane's determinant is negative.
-bool backward_lanes(int32_T n, const real_T* const Psi[4], real_T nu, const real_T* Xinv, real_T logw[4]);
+// logiwishpdf_propto(Psi_l, nu, Xinv) for four particles: Psi_l the scale
+// the sweep kept where `made`, else the scale of the state Sigma_l made
+// here (Psi_l and Sigma_l must point at n*n readable doubles either way).
+// False when a lane's determinant is negative or its diagonal form
+// declines.
+struct BackwardLanes {
+  const real_T* Psi[4];
+  const real_T* Sigma[4];
+  bool made[4];
+  const real_T* Xinv;
+  ScaleModel model;
+};
+bool backward_lanes(int32_T n, const BackwardLanes& b, real_T logw[4]);
 
 }  // namespace ariw

@@ -175,7 +175,7 @@ bool square_group(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int3
   ProposalLanes g;
   if (t >= 2) {
     // The factors of the group's first children, four lanes at once.
-    FactorLanes f{{}, {}, {}, {false, false, false, false}, in.A->data, w.At, in.C->data, in.nu, w.diagonal};
+    FactorLanes f{{}, {}, {}, {false, false, false, false}, {in.A->data, w.At, in.C->data, in.nu, w.diagonal}};
     size_t slots[4];
     bool any = false;
     for (int l = 0; l < 4; ++l) {
@@ -253,15 +253,14 @@ bool square_backward_group(const SamplerInputs& in, int32_T i, int32_T t, const 
                            SquareModel& w, real_T* logw) {
   const int32_T n = w.n;
   const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
-  const real_T* Psi[4];
+  BackwardLanes b{{}, {}, {}, Xinv, {in.A->data, w.At, in.C->data, in.nu, w.diagonal}};
   for (int l = 0; l < 4; ++l) {
     const size_t k = scale_slot(w, i + l, t);
-    real_T* S = scale_at(w, k, l);
-    if (!w.keep_scales || !w.scale_made[k])
-      iwscale(n, in.A->data, w.At, in.C->data, in.nu, Sigma + nn * l, w.AS, w.P, S, w.diagonal);
-    Psi[l] = S;
+    b.made[l] = w.keep_scales && w.scale_made[k];
+    b.Psi[l] = b.made[l] ? scale_at(w, k, l) : Sigma + nn * l;
+    b.Sigma[l] = Sigma + nn * l;
   }
-  return backward_lanes(n, Psi, in.nu, Xinv, logw);
+  return backward_lanes(n, b, logw);
 }
 
 real_T square_backward_weight(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t,

@@ -2,7 +2,8 @@
 # runs every test (C++ and Octave, the C++ tests again built with clang, and
 # once more with sanitizers, and each fuzz target briefly) through CTest,
 # `make fuzz` runs the fuzz targets for longer, `make demo` runs the example,
-# `make package` writes the Octave package. A changed CMAKE_FLAGS (or
+# `make package` writes the Octave package, `make python` installs the
+# Python package. A changed CMAKE_FLAGS (or
 # compiler) reconfigures the build directory.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -14,7 +15,7 @@ CLANG_DIR ?= $(BUILD_DIR)/clang
 CLANG_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
                -DARIW_WARNINGS_AS_ERRORS=ON -DARIW_BUILD_BENCH=OFF
 
-.PHONY: all deps configure clang sanitize fuzz test demo bench package clean
+.PHONY: all deps configure clang sanitize fuzz test demo bench package python clean
 
 all: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -45,9 +46,10 @@ FUZZ_SECONDS ?= 600
 fuzz: sanitize
 	cd $(SANITIZE_DIR) && ARIW_FUZZ_SECONDS=$(FUZZ_SECONDS) ARIW_FUZZ_SEED=0 ctest --output-on-failure -j 3 -R '^fuzz[.]'
 
+# Both trees' tests run even when the first has failures; the failures of
+# both are listed at the end (tools/run-tests.sh).
 test: all clang sanitize
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
-	cd $(CLANG_DIR) && ctest --output-on-failure -j $(JOBS) -R '^cpp[.]'
+	@sh tools/run-tests.sh $(JOBS) $(BUILD_DIR) '' $(CLANG_DIR) '^cpp[.]'
 
 # make demo DATA=my.csv runs the same analysis on the user's file.
 demo: all
@@ -55,6 +57,15 @@ demo: all
 
 bench: all
 	sh bench/run.sh $(BUILD_DIR)
+
+# The Python package ariw, built in $(BUILD_DIR)/python for Debian's
+# /usr/bin/python3 and installed into PYTHON_SITE: as root Debian's
+# /usr/local/lib/python3.X/dist-packages, otherwise the user's site folder.
+PYTHON ?= /usr/bin/python3
+PYTHON_SITE ?= $(shell $(PYTHON) -c 'import os, site, sysconfig; print(sysconfig.get_path("platlib") if os.geteuid() == 0 else site.getusersitepackages())')
+python: all
+	cmake --install $(BUILD_DIR) --component python --prefix "$(PYTHON_SITE)"
+	cd / && PYTHONPATH="$(PYTHON_SITE)" $(PYTHON) -c 'import ariw; print("ariw", ariw.__version__, "in", ariw.__path__[0])'
 
 # The Octave package, build/ariw-<version>.tar.gz (pkg install compiles it).
 package:

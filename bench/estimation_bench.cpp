@@ -42,8 +42,9 @@ void BM_filter(benchmark::State& state) {
     RandomStream rs = random_stream(1, 1, ++it, Purpose::filter);
     benchmark::DoNotOptimize(run_filter(data, P, pr, w, rs, nullptr));
   }
-  state.counters["ns_per_particle_step"] =
-      benchmark::Counter(static_cast<double>(N) * T * state.iterations() * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // particle-steps per second (its inverse is the time per particle-step)
+  state.counters["particle_steps"] =
+      benchmark::Counter(static_cast<double>(N) * T * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // `state` (empty: the chain's start from `start`) and returns the new state,
 // the kept draws of those iterations ([a; vec C; nu; vec G] by column), their
 // paths (n-by-n-by-T-by-kept, or empty), one column per iteration of
-// [accepted; loglik; min ESS; failures; log scale; accepted path-conditioned],
+// [accepted; loglik; min ESS; failures; log scale; accepted path-conditioned;
+// filter-based moves still on; accepted innovation-held],
 // and the summed effective
 // sample sizes of the filter over the chain's kept and warm-up iterations so
 // far (T-by-2; carried in the state, so that they are summed in iteration
@@ -13,7 +14,7 @@
 //   start    [vec G0; vec S0]   (least-squares fit and residual covariance)
 //   settings [sampler (1 pmmh, 2 gibbs); particles; burnin; total; thin; m;
 //             chain; steps; target acceptance; iterations in this call; keep paths;
-//             path steps; seed (m whole numbers)]
+//             path steps; innovation steps; seed (m whole numbers)]
 // All randomness comes from the counter-based streams keyed by (seed key,
 // chain), so any split of a chain into calls gives the same draws.
 #include <cmath>
@@ -63,7 +64,7 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
   wrap_array(sp, prhs[4], "settings", 2, settings_v);
   wrap_array(sp, prhs[5], "state", 2, state_v);
   const int32_t T = y->size[0], n = y->size[1];
-  if (T < 2 || n < 1 || n > 64) bad_input(sp, "y must be T-by-n with T >= 2 and 1 <= n <= 64");
+  if (T < 1 || n < 1 || n > 64) bad_input(sp, "y must be T-by-n with T >= 1 and 1 <= n <= 64");
   if (x->size[0] != T && numel(x.get()) != 0) bad_input(sp, "x must have as many rows as y");
   const int32_t p = numel(x.get()) == 0 ? 0 : x->size[1];
   const int32_t k = 1 + p + n, nk = n * k, nn = n * n;
@@ -75,23 +76,24 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
     bad_input(sp, "prior must have " + std::to_string(2 * nk + 6 + 2 * nn) + " entries for n = " + std::to_string(n) +
                       ", k = " + std::to_string(k));
   if (numel(start_v.get()) != nk + nn) bad_input(sp, "start must have n*k + n*n entries");
-  if (numel(settings_v.get()) < 13) bad_input(sp, "settings must have at least 13 entries");
+  if (numel(settings_v.get()) < 14) bad_input(sp, "settings must have at least 14 entries");
   const double* sv = settings_v->data;
   const int32_t m = whole(sp, sv[5], "seed count", 1, 1000);
-  if (numel(settings_v.get()) != 12 + m) bad_input(sp, "settings must have 12 entries and the seed");
-  for (int32_t i = 0; i < m; ++i) whole(sp, sv[12 + i], "seed", -9007199254740992.0, 9007199254740992.0);
+  if (numel(settings_v.get()) != 13 + m) bad_input(sp, "settings must have 13 entries and the seed");
+  for (int32_t i = 0; i < m; ++i) whole(sp, sv[13 + i], "seed", -9007199254740992.0, 9007199254740992.0);
   Settings s;
   s.sampler = static_cast<SamplerKind>(whole(sp, sv[0], "sampler", 1, 2));
   s.particles = whole(sp, sv[1], "particles", 2, 1e6);
   s.burnin = whole(sp, sv[2], "burnin", 0, 2e9);
   s.total = whole(sp, sv[3], "total", 1, 2e9);
   s.thin = whole(sp, sv[4], "thin", 1, 2e9);
-  s.seed_key = seed_key(sv + 12, m);
+  s.seed_key = seed_key(sv + 13, m);
   s.chain = static_cast<uint32_t>(whole(sp, sv[6], "chain", 1, 2e9));
   s.steps = whole(sp, sv[7], "steps", 0, 1000);
   s.path_steps = whole(sp, sv[11], "path steps", 0, 100000);
+  s.innovation_steps = whole(sp, sv[12], "innovation steps", 0, 100000);
   if (s.sampler == SamplerKind::gibbs) s.steps = 0;
-  if (s.steps + s.path_steps == 0) bad_input(sp, "settings: steps and path steps are both 0");
+  if (s.steps + s.path_steps + s.innovation_steps == 0) bad_input(sp, "settings: no proposals of (A, C, nu)");
   s.target = sv[8];
   if (!(s.target > 0 && s.target < 1)) bad_input(sp, "settings: target must be in (0, 1)");
   const int32_t max_iter = whole(sp, sv[9], "iterations", 1, 2e9);
@@ -128,7 +130,7 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
   const int32_t d = coordinate_count(n);
   const size_t path_len = static_cast<size_t>(nn) * T;
   const size_t state_len =
-      4 + d + nk + path_len + 4 + static_cast<size_t>(d) * d + d + static_cast<size_t>(d) * d + 2 * static_cast<size_t>(T);
+      4 + d + nk + path_len + 7 + static_cast<size_t>(d) * d + d + static_cast<size_t>(d) * d + 2 * static_cast<size_t>(T);
   std::vector<double> ess_sum(2 * static_cast<size_t>(T), 0.0);
   if (numel(state_v.get()) == 0) {
     std::vector<double> S0(start_v->data + nk, start_v->data + nk + nn), L(nn);
@@ -151,7 +153,10 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
     st.window_start = static_cast<int64_t>(q[1]);
     st.win_count = q[2];
     st.log_scale_path = q[3];
-    q += 4;
+    st.win_accepted = q[4];
+    st.filter_moves = q[5] != 0;
+    st.log_scale_innovation = q[6];
+    q += 7;
     st.prop_chol.assign(q, q + static_cast<size_t>(d) * d);
     q += static_cast<size_t>(d) * d;
     st.win_mean.assign(q, q + d);
@@ -169,7 +174,7 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
   RealArray draws(sp, 2), paths(sp, 4), info(sp, 2), ess(sp, 2), state_out(sp, 2);
   resize(sp, draws.get(), {L, static_cast<int32_t>(kept)});
   resize(sp, paths.get(), {n, n, keep_paths ? T : 0, keep_paths ? static_cast<int32_t>(kept) : 0});
-  resize(sp, info.get(), {6, static_cast<int32_t>(run)});
+  resize(sp, info.get(), {8, static_cast<int32_t>(run)});
   resize(sp, ess.get(), {T, 2});
 
   ChainWork w;
@@ -179,13 +184,15 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
   for (int64_t r = 0; r < run; ++r) {
     emlrtPollInterrupt(sp);
     IterationInfo it = chain_iteration(data, prior, s, st, w, ess_t.data());
-    double* col = info->data + 6 * r;
+    double* col = info->data + 8 * r;
     col[0] = it.accepted;
     col[1] = it.loglik;
     col[2] = it.min_ess;
     col[3] = it.failures;
     col[4] = it.log_scale;
     col[5] = it.accepted_path;
+    col[6] = st.filter_moves ? 1.0 : 0.0;
+    col[7] = it.accepted_innovation;
     const bool warm = st.iteration <= s.burnin;
     for (int32_t t = 0; t < T; ++t) ess_sum[t + (warm ? T : 0)] += ess_t[t];
     if (!warm && (st.iteration - s.burnin) % s.thin == 0) {
@@ -212,7 +219,10 @@ void estimate_block_api(const emlrtStack* sp, const mxArray* const prhs[], mxArr
   q[1] = static_cast<double>(st.window_start);
   q[2] = st.win_count;
   q[3] = st.log_scale_path;
-  q += 4;
+  q[4] = st.win_accepted;
+  q[5] = st.filter_moves ? 1.0 : 0.0;
+  q[6] = st.log_scale_innovation;
+  q += 7;
   std::memcpy(q, st.prop_chol.data(), static_cast<size_t>(d) * d * sizeof(double));
   q += static_cast<size_t>(d) * d;
   std::memcpy(q, st.win_mean.data(), d * sizeof(double));

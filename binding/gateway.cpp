@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "binding/input_rules.h"
 #include "runtime/error_catalogue.h"
 
 #if defined(ARIW_HOST_OCTAVE)
@@ -11,13 +12,8 @@
 
 namespace ariw {
 
-namespace {
-
-[[noreturn]] void refuse_input(const emlrtStack* sp, const char* id, const std::string& what) {
-  emlrtErrMsgIdAndTxt(sp, id, {what});
-}
-
-}  // namespace
+// The host's extents are read as 64-bit counts (input_rules.h).
+static_assert(sizeof(mwSize) == sizeof(int64_t), "mwSize must be a 64-bit count");
 
 void initialize_call(ModuleState& module) {
   // Module storage, not the host's allocator: the unload handler runs when
@@ -92,46 +88,27 @@ void run_gateway(const EntryInfo& entry, ModuleState& module, void (*initialize)
 }
 
 void wrap_array(const emlrtStack* sp, const mxArray* a, const char* name, int32_T nd, emxArray_real_T* rec) {
-  if (!mxIsDouble(a))
-    refuse_input(sp, "ariw:input:notDouble", std::string(name) + " must be of class double, not " + mxGetClassName(a));
-  if (mxIsComplex(a)) refuse_input(sp, "ariw:input:complex", std::string(name) + " must be real, not complex");
-  if (mxIsSparse(a)) refuse_input(sp, "ariw:input:sparse", std::string(name) + " must be a full array, not sparse");
+  if (!mxIsDouble(a)) refuse_class(sp, name, mxGetClassName(a));
+  if (mxIsComplex(a)) refuse_complex(sp, name);
+  if (mxIsSparse(a)) refuse_sparse(sp, name);
   // The data first: for a range or a diagonal matrix Octave builds the full
   // array on this request, and extents read before it would be cached in a
   // block that the conversion drops.
   real_T* data = static_cast<real_T*>(mxGetData(a));
-  const mwSize ndims = mxGetNumberOfDimensions(a);
-  const mwSize* dims = mxGetDimensions(a);
-  // Trailing singleton extents beyond nd do not count as dimensions.
-  mwSize used = ndims;
-  while (used > static_cast<mwSize>(nd) && dims[used - 1] == 1) --used;
-  if (used > static_cast<mwSize>(nd))
-    refuse_input(sp, "ariw:input:tooManyDimensions",
-                 std::string(name) + " must have at most " + std::to_string(nd) + " dimensions");
-  double count = 1.0;
-  for (int32_T k = 0; k < nd; ++k) {
-    mwSize e = static_cast<mwSize>(k) < ndims ? dims[k] : 1;
-    if (e > 2147483647u) refuse_input(sp, "ariw:input:tooLarge", std::string(name) + " has an extent above 2147483647");
-    rec->size[k] = static_cast<int32_T>(e);
-    count *= static_cast<double>(e);
-  }
-  if (count > 2147483647.0)
-    refuse_input(sp, "ariw:input:tooLarge", std::string(name) + " has more than 2147483647 elements");
+  const int32_T count = take_extents(sp, name, nd, reinterpret_cast<const int64_t*>(mxGetDimensions(a)),
+                                     static_cast<int64_t>(mxGetNumberOfDimensions(a)), rec);
   rec->data = data;
-  rec->allocatedSize = static_cast<int32_T>(count);
+  rec->allocatedSize = count;
   rec->canFreeData = false;
 }
 
 real_T wrap_scalar(const emlrtStack* sp, const mxArray* a, const char* name) {
-  if (!mxIsDouble(a))
-    refuse_input(sp, "ariw:input:notDouble", std::string(name) + " must be of class double, not " + mxGetClassName(a));
-  if (mxIsComplex(a)) refuse_input(sp, "ariw:input:complex", std::string(name) + " must be real, not complex");
-  if (mxIsSparse(a)) refuse_input(sp, "ariw:input:sparse", std::string(name) + " must be a full array, not sparse");
-  if (mxGetNumberOfElements(a) != 1)
-    refuse_input(sp, "ariw:input:notScalar", std::string(name) + " must be a 1-by-1 scalar");
+  if (!mxIsDouble(a)) refuse_class(sp, name, mxGetClassName(a));
+  if (mxIsComplex(a)) refuse_complex(sp, name);
+  if (mxIsSparse(a)) refuse_sparse(sp, name);
+  if (mxGetNumberOfElements(a) != 1) refuse_not_scalar(sp, name);
   const real_T value = *static_cast<const real_T*>(mxGetData(a));  // data before extents, as above
-  if (mxGetNumberOfDimensions(a) != 2)
-    refuse_input(sp, "ariw:input:notScalar", std::string(name) + " must be a 1-by-1 scalar");
+  if (mxGetNumberOfDimensions(a) != 2) refuse_not_scalar(sp, name);
   return value;
 }
 

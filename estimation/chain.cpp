@@ -7,6 +7,7 @@
 #include "estimation/coef_draw.h"
 #include "estimation/coordinates.h"
 #include "estimation/dense.h"
+#include "estimation/noncentred.h"
 #include "estimation/transition_density.h"
 
 namespace ariw {
@@ -45,6 +46,7 @@ void chain_work_reserve(ChainWork& w, const Data& data, const Settings& s) {
   w.logvar.resize(static_cast<size_t>(n) * T);
   w.logdet.resize(T);
   w.cand_path.resize(nn * T);
+  w.innovations.assign(nn * T, 0.0);
   w.phi_new.resize(d);
   w.z.resize(d);
   w.coord_work.resize(4 * nn + 64);
@@ -60,7 +62,7 @@ void chain_start(const Data& data, const Prior& prior, const Settings& s, const 
   P.a.resize(n);
   P.C.resize(nn);
   for (int32_t i = 0; i < n; ++i) P.a[i] = 0.6 + 0.37 * uniform(rs);
-  double f = std::pow(2.0, 2.0 * uniform(rs) - 1.0);
+  double f = xexp((2.0 * uniform(rs) - 1.0) * 0.69314718055994530942);  // 2^(2u - 1)
   for (int32_t j = 0; j < n; ++j)
     for (int32_t i = 0; i < n; ++i)
       P.C[i + j * n] = std::sqrt(1 - P.a[i] * P.a[i]) * std::sqrt(1 - P.a[j] * P.a[j]) * S0[i + j * n] * f;
@@ -82,10 +84,11 @@ void chain_start(const Data& data, const Prior& prior, const Settings& s, const 
   for (int32_t i = 0; i < n; ++i) st.prop_chol[i + static_cast<size_t>(i) * d] = 0.1;
   for (int32_t j = 0; j < n; ++j)
     for (int32_t i = j; i < n; ++i, ++m)
-      st.prop_chol[m + static_cast<size_t>(m) * d] = i == j ? 0.1 : 0.1 * std::exp(st.phi[n + j * n - j * (j - 1) / 2]);
+      st.prop_chol[m + static_cast<size_t>(m) * d] = i == j ? 0.1 : 0.1 * xexp(st.phi[n + j * n - j * (j - 1) / 2]);
   st.prop_chol[(d - 1) + static_cast<size_t>(d - 1) * d] = 0.1;
-  st.log_scale = std::log(2.38 / std::sqrt(static_cast<double>(d)));
+  st.log_scale = xlog(2.38 / std::sqrt(static_cast<double>(d)));
   st.log_scale_path = st.log_scale;
+  st.log_scale_innovation = st.log_scale;
   st.window_start = 0;
   st.win_count = 0;
   st.win_mean.assign(d, 0.0);
@@ -97,18 +100,23 @@ namespace {
 
 const double kPathTarget = 0.234;
 
-void adapt(const Settings& s, ChainState& st, double accepted, double accepted_path, int32_t d) {
+void adapt(const Settings& s, ChainState& st, const IterationInfo& info, int32_t d) {
+  const double accepted = info.accepted, accepted_path = info.accepted_path;
   const int64_t it = st.iteration;  // already counted
-  double gamma = std::pow(static_cast<double>(it - st.window_start), -0.6);
+  double gamma = xexp(-0.6 * xlog(static_cast<double>(it - st.window_start)));
   if (s.steps > 0) st.log_scale += gamma * (accepted - s.target);
   if (s.path_steps > 0) st.log_scale_path += gamma * (accepted_path - kPathTarget);
+  if (s.innovation_steps > 0) st.log_scale_innovation += gamma * (info.accepted_innovation - kPathTarget);
   // Welford update of the window's mean and covariance.
   st.win_count += 1;
+  st.win_accepted += accepted;
   for (int32_t i = 0; i < d; ++i) {
     double delta = st.phi[i] - st.win_mean[i];
     st.win_mean[i] += delta / st.win_count;
     for (int32_t j = 0; j <= i; ++j) st.win_m2[i + static_cast<size_t>(j) * d] += delta * (st.phi[j] - st.win_mean[j]);
   }
+  if (it == s.burnin && s.steps > 0 && st.win_count > 0 && st.win_accepted / st.win_count < 0.01)
+    st.filter_moves = false;
   int64_t end = window_end_after(st.window_start, s.burnin);
   if (end > 0 && it == end) {
     double c = st.win_count;
@@ -124,13 +132,15 @@ void adapt(const Settings& s, ChainState& st, double accepted, double accepted_p
     if (chol_lower(cov.data(), L.data(), d)) {
       // The path-conditioned target is narrower: its scale keeps its ratio
       // to the filter-based one.
-      double ratio = st.log_scale_path - st.log_scale;
+      double ratio = st.log_scale_path - st.log_scale, ratio_innovation = st.log_scale_innovation - st.log_scale;
       st.prop_chol = L;
-      st.log_scale = std::log(2.38 / std::sqrt(static_cast<double>(d)));
+      st.log_scale = xlog(2.38 / std::sqrt(static_cast<double>(d)));
       st.log_scale_path = st.log_scale + (s.steps > 0 ? ratio : 0.0);
+      st.log_scale_innovation = st.log_scale + (s.steps > 0 ? ratio_innovation : 0.0);
     }
     st.window_start = it;
     st.win_count = 0;
+    st.win_accepted = 0;
     std::fill(st.win_mean.begin(), st.win_mean.end(), 0.0);
     std::fill(st.win_m2.begin(), st.win_m2.end(), 0.0);
   }
@@ -139,7 +149,7 @@ void adapt(const Settings& s, ChainState& st, double accepted, double accepted_p
 // phi' = phi + exp(log_scale) L z into w.phi_new, z from rs.
 void propose(const ChainState& st, double log_scale, RandomStream& rs, ChainWork& w, int32_t d) {
   for (int32_t i = 0; i < d; ++i) w.z[i] = normal(rs);
-  double sc = std::exp(log_scale);
+  double sc = xexp(log_scale);
   for (int32_t i = 0; i < d; ++i) {
     double v = 0.0;
     for (int32_t j = 0; j <= i; ++j) v += st.prop_chol[i + static_cast<size_t>(j) * d] * w.z[j];
@@ -153,7 +163,7 @@ IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settin
                               ChainWork& w, double* ess_t) {
   const int32_t n = data.n, T = data.T, d = coordinate_count(n);
   const uint32_t it = static_cast<uint32_t>(st.iteration + 1);
-  IterationInfo info{0, 0, kMinusInf, 0, 0, st.log_scale};
+  IterationInfo info{0, 0, 0, kMinusInf, 0, 0, st.log_scale};
 
   // 1. G | path
   if (path_factors(st.path.data(), n, T, w.inverse.data(), w.logvar.data(), w.logdet.data(), w.work)) {
@@ -187,7 +197,7 @@ IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settin
         info.failures += 1;
         continue;
       }
-      if (std::log(u) < lp_new + target_new - lp - target) {
+      if (xlog(u) < lp_new + target_new - lp - target) {
         st.phi = w.phi_new;
         lp = lp_new;
         target = target_new;
@@ -196,6 +206,41 @@ IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settin
     }
     info.loglik = target;
   }
+
+  // 2b. phi and the path together, the path's innovations held fixed
+  int32_t accepted_innovation = 0;
+  if (s.innovation_steps > 0) {
+    params_with_G(st.phi.data(), n, st.G, w.P, w.coord_work.data());
+    if (innovations_from_path(w.P, st.path.data(), n, T, w.innovations.data(), w.work)) {
+      double lp = log_prior_coordinates(st.phi.data(), prior, n, w.Pnew, w.coord_work.data());
+      double target = lp + innovations_log_density(w.innovations.data(), w.P.nu, n, T) +
+                      observation_log_density(data, st.G.data(), st.path.data(), w.work);
+      const size_t nn = static_cast<size_t>(n) * n;
+      for (int32_t m = 0; m < s.innovation_steps && std::isfinite(target); ++m) {
+        RandomStream rp = random_stream(s.seed_key, s.chain, it, Purpose::innovation_proposal, m);
+        propose(st, st.log_scale_innovation, rp, w, d);
+        double u = uniform(rp);
+        double lp_new = log_prior_coordinates(w.phi_new.data(), prior, n, w.Pnew, w.coord_work.data());
+        if (!std::isfinite(lp_new)) continue;
+        std::copy(st.path.begin(), st.path.begin() + nn, w.cand_path.begin());  // Sigma_1 stays
+        if (!path_from_innovations(w.Pnew, w.innovations.data(), n, T, w.cand_path.data(), w.work)) {
+          info.failures += 1;
+          continue;
+        }
+        double target_new = lp_new + innovations_log_density(w.innovations.data(), w.Pnew.nu, n, T) +
+                            observation_log_density(data, st.G.data(), w.cand_path.data(), w.work);
+        if (xlog(u) < target_new - target) {
+          st.phi = w.phi_new;
+          st.path.swap(w.cand_path);
+          target = target_new;
+          ++accepted_innovation;
+        }
+      }
+    } else {
+      info.failures += 1;
+    }
+  }
+  info.accepted_innovation = s.innovation_steps > 0 ? static_cast<double>(accepted_innovation) / s.innovation_steps : 0.0;
 
   // 3. path | a, C, nu, G: the conditional filter with the current path as reference
   params_with_G(st.phi.data(), n, st.G, w.P, w.coord_work.data());
@@ -219,10 +264,11 @@ IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settin
 
   // 4. phi by Metropolis-Hastings on the likelihood estimate
   int32_t accepted = 0;
-  if (s.steps > 0) {
+  const int32_t steps = st.filter_moves ? s.steps : 0;
+  if (steps > 0) {
     double lp = log_prior_coordinates(st.phi.data(), prior, n, w.Pnew, w.coord_work.data());
     double target = loglik;
-    for (int32_t m = 0; m < s.steps && std::isfinite(target); ++m) {
+    for (int32_t m = 0; m < steps && std::isfinite(target); ++m) {
       RandomStream rp = random_stream(s.seed_key, s.chain, it, Purpose::proposal, m);
       propose(st, st.log_scale, rp, w, d);
       double u = uniform(rp);
@@ -235,7 +281,7 @@ IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settin
         info.failures += 1;
         continue;
       }
-      if (std::log(u) < lp_new + target_new - lp - target) {
+      if (xlog(u) < lp_new + target_new - lp - target) {
         st.phi = w.phi_new;
         lp = lp_new;
         target = target_new;
@@ -246,10 +292,10 @@ IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settin
     info.loglik = target;
   }
   info.accepted_path = s.path_steps > 0 ? static_cast<double>(accepted_path) / s.path_steps : 0.0;
-  info.accepted = s.steps > 0 ? static_cast<double>(accepted) / s.steps : info.accepted_path;
+  info.accepted = steps > 0 ? static_cast<double>(accepted) / steps : info.accepted_path;
   st.iteration += 1;
-  if (st.iteration <= s.burnin) adapt(s, st, info.accepted, info.accepted_path, d);
-  info.log_scale = s.steps > 0 ? st.log_scale : st.log_scale_path;
+  if (st.iteration <= s.burnin) adapt(s, st, info, d);
+  info.log_scale = steps > 0 ? st.log_scale : st.log_scale_path;
   return info;
 }
 

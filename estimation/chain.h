@@ -6,7 +6,10 @@
 //   1. G | path, from its Gaussian conditional (coef_draw.h);
 //   2. `path_steps` Metropolis proposals of phi (coordinates of (a, C, nu),
 //      model.h) accepted on prior x Jacobian x the path's transition density
-//      (transition_density.h): cheap local moves given the path;
+//      (transition_density.h): cheap local moves given the path; then
+//      `innovation_steps` proposals with the path's innovations held fixed,
+//      the path moving with phi (noncentred.h): cheap moves along the
+//      direction in which path and parameters are coupled;
 //   3. the conditional filter at the current (a, C, nu), G, with the current
 //      path as reference: it refreshes the particle system and its likelihood
 //      estimate, and a backward draw gives a new path;
@@ -19,6 +22,11 @@
 // posterior invariant.
 //
 // sampler "gibbs": steps 1-3 only (particle Gibbs).
+//
+// When the filter-based moves are accepted less than once in a hundred over
+// the warm-up's last window, the likelihood estimate is too noisy for them
+// to help: they are dropped for the rest of the run (the kernel after the
+// warm-up stays fixed) and the sampler proceeds as "gibbs".
 //
 // Proposals are phi' = phi + exp(log_scale) L z (z standard normal), with
 // its own scale for the path-conditioned moves; in warm-up the covariance
@@ -44,16 +52,19 @@ struct Settings {
   uint32_t seed_key, chain;
   int32_t steps;       // filter-based proposals of phi per iteration (pmmh)
   int32_t path_steps;  // path-conditioned proposals of phi per iteration
+  int32_t innovation_steps;  // proposals of phi with the innovations held, per iteration
   double target;       // acceptance rate the warm-up aims at (filter-based moves)
 };
 
 struct ChainState {
   int64_t iteration = 0;  // iterations done
   std::vector<double> phi, G, path;
-  double log_scale = 0, log_scale_path = 0;
+  double log_scale = 0, log_scale_path = 0, log_scale_innovation = 0;
   int64_t window_start = 0;
   std::vector<double> prop_chol;  // d-by-d lower
   double win_count = 0;
+  double win_accepted = 0;    // filter-based acceptances summed over the window
+  bool filter_moves = true;   // false once the warm-up found them useless
   std::vector<double> win_mean, win_m2;
 };
 
@@ -61,6 +72,7 @@ struct ChainState {
 struct IterationInfo {
   double accepted;     // fraction of the proposals accepted (filter-based, or path-conditioned for gibbs)
   double accepted_path;  // fraction of the path-conditioned proposals accepted
+  double accepted_innovation;  // fraction of the innovation-held proposals accepted
   double loglik;       // likelihood estimate at the current point (pmmh), or the path's transition density (gibbs)
   double min_ess;      // smallest effective sample size of the conditional filter over t
   double failures;     // numerical failures inside the iteration (rejected or skipped updates)
@@ -74,7 +86,7 @@ void chain_start(const Data& data, const Prior& prior, const Settings& s, const 
 
 struct ChainWork {
   FilterWork filter;
-  std::vector<double> inverse, logvar, logdet, cand_path, work, work2;
+  std::vector<double> inverse, logvar, logdet, cand_path, innovations, work, work2;
   std::vector<double> phi_new, z, coord_work;
   Params P, Pnew;
 };

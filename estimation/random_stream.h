@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "estimation/scalar_math.h"
+
 namespace ariw {
 namespace estimation {
 
@@ -19,6 +21,7 @@ enum class Purpose : uint32_t {
   proposal = 4,     // proposal of (A, C, nu) and its acceptance uniform
   filter = 5,       // filter run at a proposed (A, C, nu)
   path_proposal = 6,  // path-conditioned proposals of (A, C, nu)
+  innovation_proposal = 7,  // proposals of (A, C, nu) that move the path with its innovations held
 };
 
 struct RandomStream {
@@ -61,7 +64,7 @@ inline double normal(RandomStream& s) {
     double u = 2.0 * uniform(s) - 1.0, v = 2.0 * uniform(s) - 1.0;
     double q = u * u + v * v;
     if (q >= 1.0 || q == 0.0) continue;
-    double f = std::sqrt(-2.0 * std::log(q) / q);
+    double f = std::sqrt(-2.0 * xlog(q) / q);
     s.spare_normal = v * f;
     s.has_spare = true;
     return u * f;
@@ -69,7 +72,7 @@ inline double normal(RandomStream& s) {
 }
 
 // Standard exponential.
-inline double exponential(RandomStream& s) { return -std::log(uniform(s)); }
+inline double exponential(RandomStream& s) { return -xlog(uniform(s)); }
 
 // Gamma(shape, 1) by Marsaglia and Tsang (2000); shape > 0.
 double gamma(RandomStream& s, double shape);

@@ -40,11 +40,14 @@ fprintf ('\n');
 ariw_summary (fit);
 
 % 3. Figures
-files = {fullfile(out, 'volatility.png'), fullfile(out, 'response.png'), fullfile(out, 'trace.png')};
+files = {fullfile(out, 'volatility.png'), fullfile(out, 'response.png'), fullfile(out, 'trace.png'), ...
+         fullfile(out, 'forecast.png')};
 ariw_plot_paths (fit, 'file', files{1}, 'title', 'Standard deviations and correlations, posterior median and 90% band');
-irf = ariw_irf (fit, 'shock', [1 1], 'horizon', 20, 'paths', 200, 'draws', 100, 'seed', 1, 'quiet', true);
-ariw_plot_irf (irf, 'file', files{2}, 'title', sprintf ('Responses to a shock to the variance of %s (90%% bands)', fit.names{1}));
+irf = ariw_irf (fit, 'shock', fit.names{1}, 'horizon', 20, 'paths', 200, 'draws', 100, 'seed', 1, 'quiet', true);
+ariw_plot_irf (irf, 'file', files{2});
 ariw_plot_trace (fit, 'file', files{3});
+fc = ariw_forecast (fit, 12, 'seed', 1);
+ariw_plot_forecast (fc, 'file', files{4});
 fprintf ('\nfigures: %s\n', strjoin (files, ', '));
 
 % The Great Moderation: volatility before and after 1984

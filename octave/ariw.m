@@ -37,11 +37,14 @@
 %     ariw_read_csv                 - series, names and dates from a CSV file with a header row
 %     ariw_recovery                 - estimate on data simulated from known parameters: coverage of bands and intervals
 %     ariw_combine                  - merge the chain files of one seeded run into its fit (docs/scale-out.md)
+%     ariw_forecast                 - predictive draws of the levels and covariances h periods ahead
+%     ariw_save                     - save variables to a file that is never left incomplete (checked, flushed, renamed)
 %
-%   Plots (on screen, or headless to PNG with 'file'):
+%   Plots (on screen, or headless to PNG, PDF or SVG with 'file'):
 %     ariw_plot_paths               - volatilities and correlations over time, with bands
 %     ariw_plot_irf                 - responses with bands
 %     ariw_plot_trace               - trace plots of the scalar parameters of a fit, one line per chain
+%     ariw_plot_forecast            - fan charts of the forecasts after the last observations
 %
 %   Getting started: from the source tree, make, then addpath ('octave'); or,
 %   from the package, pkg install ariw-<version>.tar.gz and pkg load ariw.
@@ -122,4 +125,34 @@ end
 %!   others = found(! strncmp (found, here, numel (here)));
 %!   assert (isempty (others) && exist (name, 'builtin') != 5, ...
 %!           sprintf ('%s shadows %s', name, strjoin (others, ', ')));
+%! end
+
+%!test
+%! % A mistyped option is ariw:badOption in every function that takes
+%! % options, and the message names what was typed.
+%! p = struct ('A', 0.9 * eye (2), 'C', 0.1 * eye (2), 'nu', 20, 'mu', [1; 0], ...
+%!             'PHI', 0.5 * eye (2), 'B', zeros (2), 'V0inv', 5 * eye (2), 'nu0', 8);
+%! fit = struct ('draws', p, 'y', ones (3, 2), 'lags', 1, 'names', {{'a', 'b'}}, 'sigma_T', eye (2), ...
+%!               'param_names', {{'nu'}}, 'param_draws', 1, 'chain', 1, 'rhat', 1, 'ess_bulk', 1, ...
+%!               'sigma_quantiles', ones (2, 2, 3, 3));
+%! irf.horizon = 1; irf.logvar_bands = 0; irf.var_bands = 0; irf.level_bands = 0; irf.names = {'a'};
+%! fc = struct ('horizon', 1, 'dates', 4, 'names', {{'a'}}, 'y_quantiles', 0, 'quantiles', 0.5, ...
+%!              'last_y', [1; 2; 3], 'last_dates', [1; 2; 3]);
+%! calls = {@() ariw_estimate (ones (20, 2) + randn (20, 2), 'drawz', 3), ...
+%!          @() ariw_simulate (p, 10, 1, 'drawz', 3), ...
+%!          @() ariw_irf (p, 'drawz', 3), ...
+%!          @() ariw_forecast (fit, 2, 'drawz', 3), ...
+%!          @() ariw_plot_paths (fit, 'drawz', 3), ...
+%!          @() ariw_plot_irf (irf, 'drawz', 3), ...
+%!          @() ariw_plot_trace (fit, 'drawz', 3), ...
+%!          @() ariw_plot_forecast (fc, 'drawz', 3), ...
+%!          @() ariw_response (p, 2, 1, [], eye (2), ones (2, 2, 1, 2), ones (2, 1, 2), 'drawz', 3)};
+%! for k = 1:numel (calls)
+%!   try
+%!     calls{k} ();
+%!     error ('test:noError', 'no error');
+%!   catch err
+%!     assert (err.identifier, 'ariw:badOption', func2str (calls{k}));
+%!     assert (! isempty (strfind (err.message, 'drawz')), err.message);
+%!   end_try_catch
 %! end

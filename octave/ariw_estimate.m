@@ -33,7 +33,10 @@
 %     lags, 1
 %       Number of lagged observations in x_t.
 %     exogenous, []
-%       Matrix of exogenous columns, one row per row of Y.
+%       Matrix of exogenous columns (constants, trends, dummies, other
+%       regressors), one row per row of Y.
+%     exogenous_names, {'z1', 'z2', ...}
+%       Names of the exogenous columns, for tables and plots (q2, trend).
 %     sampler, 'pmmh'
 %       'pmmh' (particle marginal Metropolis-Hastings, the default), 'gibbs'
 %       (particle Gibbs in C++: the same filter, A, C and nu given the path)
@@ -45,6 +48,9 @@
 %     path_steps, 10
 %       'pmmh' only: cheap proposals of (A, C, nu) given the path, before
 %       the filter-based ones (0: none).
+%     innovation_steps, 10
+%       'pmmh' and 'gibbs': cheap proposals of (A, C, nu) that move the path
+%       with them, its innovations held fixed (0: none).
 %     particles, 50 (100 with 'pg')
 %       Particles of the filters. ariw_summary warns when the acceptance
 %       is low, which with 'pmmh' usually means too few particles.
@@ -64,7 +70,12 @@
 %       checkpoint_every sweeps and at its end. Rerunning the same call
 %       resumes every chain from its file (after an interruption at most the
 %       sweeps since the last save are lost); a finished chain is read back
-%       without running. A file from other data, options or prior is refused.
+%       without running. A file from other data, options or prior is refused,
+%       and so is a damaged one (each carries a checksum). Each file is
+%       written whole or not at all (temporary name, read back, flushed,
+%       renamed); PREFIX.chainC.mat.lock keeps a second run off it. A
+%       relative PREFIX means the current folder. Once the fit is saved,
+%       delete the files: delete ([PREFIX '.chain*.mat']).
 %     checkpoint_every, 100
 %       Sweeps between saves.
 %     max_sweeps, Inf
@@ -81,7 +92,12 @@
 %     prior, struct ()
 %       Fields overriding the default prior: coef_mean, coef_sd (n-by-k, k = 1
 %       + n*lags + q + n, columns [mu, PHI, B]), A_beta ([a b]), C_dof, C_mean,
-%       nu_gamma ([shape scale]), V0inv, nu0; see docs/estimation.md.
+%       nu_gamma ([shape scale]), V0inv, nu0; and the settings of the default
+%       coefficient prior (Minnesota-style lags, vague constants and
+%       exogenous columns): own_lag (prior mean of each own first lag,
+%       default 0; 1 for series in levels), tightness (sd of an own first
+%       lag, 0.2), cross (factor for other series' lags, 0.5), decay (sd of
+%       lag l falls as l^-decay, 1); see docs/estimation.md.
 %     names, dates
 %       Series names (cellstr) and dates of the rows of Y (numeric), for
 %       tables and plots.
@@ -94,8 +110,9 @@
 %       (docs/scale-out.md). The result is the fit of these chains alone
 %       (fit.chain names them).
 %     chain_file, 'chains_<ids>.mat'
-%       The file of chain_ids; written under a temporary name and renamed,
-%       so it exists only complete.
+%       The file of chain_ids (relative: the current folder); written under
+%       a temporary name, read back, flushed and renamed, so it exists only
+%       complete, with the checksum ariw_combine checks.
 %
 %   The result fit holds: draws (struct array of parameter
 %   draws, all chains in chain order; fields A, C, nu, mu, PHI, B, V0inv,
@@ -104,8 +121,11 @@
 %   names; sigma_mean (n-by-n-by-T), sigma_quantiles
 %   and corr_quantiles (n-by-n-by-T-by-3: elementwise 5, 50 and 95%
 %   posterior quantiles of Sigma_t and of its correlations),
-%   logvar_mean (n-by-T), logvar_quantiles (n-by-T-by-3);
-%   param_names, param_draws (draws-by-scalars), rhat,
+%   logvar_mean (n-by-T), logvar_quantiles (n-by-T-by-3); sigma_T
+%   (n-by-n-by-draws, the last matrix of every kept path, where
+%   ariw_forecast starts); param_names (readable: 'inflation <- T-bill
+%   rate (lag 1)'), param_symbols (mu(1), PHI(1,2), ...), param_draws
+%   (draws-by-scalars), exogenous_names, rhat,
 %   ess_bulk (split R-hat and bulk ESS of every scalar parameter,
 %   ariw_rhat_ess); acceptance (per chain, of A, C, nu after
 %   burn-in), neff_chain (T-by-chains) and neff_mean (T-by-1)
@@ -118,19 +138,27 @@
 %   lags (ariw:tooFewObservations), an unreadable or non-numeric CSV
 %   (ariw:badCsv), bad options (ariw:badOption,
 %   ariw:badValue), a failed path update (ariw:samplerFailed,
-%   never continued from), a checkpoint of another run
-%   (ariw:checkpointMismatch), a chain file that cannot be written
-%   (ariw:chainFile), a constant series (ariw:constantSeries), series
+%   never continued from), a checkpoint of another run or chain
+%   (ariw:checkpointMismatch), a damaged checkpoint (ariw:corruptFile), a
+%   checkpoint another live run holds (ariw:checkpointBusy), a checkpoint
+%   or chain file that cannot be written, e.g. on a full disk
+%   (ariw:writeFailed; the previous file stays), a constant series (ariw:constantSeries), series
 %   of which one is exactly a linear combination of the others
 %   or predicted exactly by the lags and exogenous columns
 %   (ariw:collinearSeries: the residual covariance is singular). Series
 %   of which one is nearly a linear
 %   combination of the others (such as an interest rate, inflation and the
 %   real rate) are estimated, with the warning ariw:nearlyCollinear
-%   naming them: their covariances are nearly singular and the chains mix badly.
+%   naming them: their covariances are nearly singular and the chains mix
+%   badly. Coefficients whose posterior median lies more than 3
+%   least-squares standard errors from least squares are named in the
+%   warning ariw:priorDominates: the prior, not the data, sets them.
 %
 %   Example:
-%     fit = ariw_estimate ('examples/data/macrodata.csv', 'draws', 500, 'burnin', 300);
+%     [D, cols, dates] = ariw_read_csv ('examples/data/macrodata.csv');
+%     Y = D(:, ismember (cols, {'infl', 'tbilrate'}));
+%     fit = ariw_estimate (Y, 'names', {'inflation', 'T-bill rate'}, 'dates', dates, ...
+%                          'draws', 100, 'burnin', 100, 'chains', 2, 'particles', 40);
 %     ariw_summary (fit);
 %
 %   See also ariw_summary, ariw_simulate, ariw_read_csv, ariw_rhat_ess, ariw_irf, ariw_plot_paths.
@@ -143,7 +171,9 @@ function fit = ariw_estimate (Y, varargin)
               'thin', 1, 'chains', 4, 'seed', 1, 'checkpoint', '', 'checkpoint_every', 100, ...
               'max_sweeps', Inf, 'quiet', false, 'parallel', true, 'workers', [], ...
               'prior', struct (), 'names', {{}}, 'dates', [], 'keep_paths', false, ...
-              'chain_ids', [], 'chain_file', '', 'sampler', 'pmmh', 'steps', 3, 'path_steps', 10);
+              'chain_ids', [], 'chain_file', '', 'sampler', 'pmmh', 'steps', 3, 'path_steps', 10, ...
+              'innovation_steps', 10);
+  o.exogenous_names = {};
   if (mod (numel (varargin), 2))
     error ('ariw:badOption', 'ariw_estimate: options come in name, value pairs');
   end
@@ -181,6 +211,9 @@ function fit = ariw_estimate (Y, varargin)
   end
   if (~whole (o.path_steps, 0))
     error ('ariw:badValue', 'ariw_estimate: path_steps must be a whole number >= 0');
+  end
+  if (~whole (o.innovation_steps, 0))
+    error ('ariw:badValue', 'ariw_estimate: innovation_steps must be a whole number >= 0');
   end
   seed_check (o.seed, 'ariw_estimate');
   o.seed = double (o.seed(:)');
@@ -281,6 +314,7 @@ function fit = ariw_estimate (Y, varargin)
   dates = dates(L+1:end);
   model.lags = L; model.names = names(:)'; model.dates = dates(:);
   model.exogenous = q;
+  model.exogenous_names = exogenous_names (o.exogenous_names, q);
   if (n > 1 && model.ols.collinear.eig < 1e-3)
     w = abs (model.ols.collinear.weights);
     warning ('ariw:nearlyCollinear', ...
@@ -296,25 +330,27 @@ function fit = ariw_estimate (Y, varargin)
   if (isempty (workers))
     workers = min (o.chains, cores ());
   end
-  opts = rmfield (o, {'exogenous', 'prior', 'names', 'dates', 'chain_ids', 'chain_file'});
+  opts = rmfield (o, {'exogenous', 'prior', 'names', 'dates', 'chain_ids', 'chain_file', 'exogenous_names'});
   opts.workers = workers;
   opts.parallel = use_parallel;
   t0 = tic ();
+  if (~isempty (o.checkpoint))
+    % one lock per chain file, held until this call ends, however it ends
+    locks = arrayfun (@(c) checkpoint_lock (checkpoint_file (o.checkpoint, c)), chain_ids, 'UniformOutput', false);
+  end
   if (use_parallel && workers > 1)
-    report = progress_reporter (o.quiet, o.chains, workers, tempname ());
-    % The worker processes find functions by name on the path and in the
-    % current folder only, so the chains are started from the folder of
-    % the private helpers.
-    here = pwd ();
-    warn = warning ('query', 'Octave:shadowed-function');
-    back = onCleanup (@() leave_folder (here, warn));   % however parcellfun ends
-    warning ('off', 'Octave:shadowed-function');
-    cd (fullfile (fileparts (mfilename ('fullpath')), 'private'));
+    % The workers run in the caller's folder with the caller's path (so
+    % relative names mean the same there); the handle reaches the private
+    % chain function. They exit when this process dies (run_chain_caught).
+    folder = tempname ();
+    tidy = onCleanup (@() remove_folder (folder));
+    progress_reporter (o.quiet, o.chains, workers, folder);   % makes the folder, before the workers start
+    parent = struct ('pid', getpid (), 'folder', folder, 'progress', {{o.quiet, o.chains, workers, folder}});
     k = numel (chain_ids);
-    out = parcellfun (workers, 'run_chain_caught', repmat ({model}, 1, k), repmat ({opts}, 1, k), ...
-                      num2cell (chain_ids), repmat ({report}, 1, k), 'UniformOutput', false, ...
+    out = parcellfun (workers, @run_chain_caught, repmat ({model}, 1, k), repmat ({opts}, 1, k), ...
+                      num2cell (chain_ids), repmat ({parent}, 1, k), 'UniformOutput', false, ...
                       'VerboseLevel', 0);
-    clear back;
+    clear tidy;
     for c = 1:k
       if (~isempty (out{c}.error))
         if (~o.quiet)
@@ -354,6 +390,16 @@ function fit = ariw_estimate (Y, varargin)
   fit.timing.total_seconds = toc (t0);
 end
 
+function names = exogenous_names (names, q)
+  if (isempty (names))
+    names = arrayfun (@(r) sprintf ('z%d', r), 1:q, 'UniformOutput', false);
+  end
+  if (~iscellstr (names) || numel (names) ~= q)
+    error ('ariw:badValue', 'ariw_estimate: exogenous_names must be a cellstr of %d names (one per exogenous column)', q);
+  end
+  names = names(:).';
+end
+
 function ok = have_parallel ()
   ok = false;
   try
@@ -366,9 +412,11 @@ function ok = have_parallel ()
   end
 end
 
-function leave_folder (here, warn)
-  cd (here);
-  warning (warn.state, 'Octave:shadowed-function');
+function remove_folder (folder)
+  if (isfolder (folder))
+    confirm_recursive_rmdir (false, 'local');
+    rmdir (folder, 's');
+  end
 end
 
 function n = cores ()
@@ -460,6 +508,63 @@ end
 %!   catch err
 %!     assert (err.identifier, "ariw:checkpointMismatch");
 %!   end_try_catch
+%! unwind_protect_cleanup
+%!   confirm_recursive_rmdir (false, "local"); rmdir (d, "s");
+%! end_unwind_protect
+
+%!test
+%! ## Relative checkpoint and chain-file names mean the caller's folder, in
+%! ## parallel and serially alike: a parallel run stopped early in a sub-folder
+%! ## is resumed serially from the same files; nothing is written in the
+%! ## toolbox folder and no temporary folder is left.
+%! d = tempname (); mkdir (d); mkdir (fullfile (d, "rel ck"));
+%! tb = fileparts (which ("ariw_estimate"));
+%! before = {dir(tb).name, dir(fullfile (tb, "private")).name};
+%! here = pwd (); tmp = getenv ("TMPDIR"); td = tempname (); mkdir (td);
+%! unwind_protect
+%!   cd (d); setenv ("TMPDIR", td);
+%!   f0 = ariw_estimate (Y, small{:}, "parallel", false);
+%!   evalc (["fa = ariw_estimate (Y, small{:}, 'quiet', false, 'parallel', true, 'workers', 2, ", ...
+%!           "'checkpoint', 'rel ck/run', 'checkpoint_every', 2, 'max_sweeps', 5);"]);
+%!   assert ({dir(td).name}, {".", ".."});   # the progress folder is gone
+%!   assert (! fa.complete);
+%!   assert (sort ({dir("rel ck").name}), {".", "..", "run.chain1.mat", "run.chain2.mat", "run.chain3.mat"});
+%!   fb = ariw_estimate (Y, small{:}, "parallel", false, "checkpoint", "rel ck/run");
+%!   assert (isequal (f0.draws, fb.draws) && isequal (f0.sigma_quantiles, fb.sigma_quantiles));
+%!   ariw_estimate (Y, small{:}, "parallel", true, "workers", 2, "chain_ids", [1 3], "chain_file", "c13.mat");
+%!   assert (exist (fullfile (d, "c13.mat"), "file") == 2);
+%! unwind_protect_cleanup
+%!   cd (here); setenv ("TMPDIR", tmp);
+%!   confirm_recursive_rmdir (false, "local"); rmdir (d, "s"); rmdir (td, "s");
+%! end_unwind_protect
+%! assert ({dir(tb).name, dir(fullfile (tb, "private")).name}, before);
+
+%!test
+%! ## A checkpoint with one flipped bit, one holding another chain, and one
+%! ## another live run holds are refused, each naming the file.
+%! d = tempname (); mkdir (d); ck = fullfile (d, "run");
+%! unwind_protect
+%!   ariw_estimate (Y, small{:}, "parallel", false, "checkpoint", ck, "max_sweeps", 3);
+%!   f1 = [ck ".chain1.mat"];
+%!   fid = fopen (f1, "r"); b = fread (fid, Inf, "uint8"); fclose (fid);
+%!   b(end - 40) = bitxor (b(end - 40), 16);
+%!   fid = fopen (f1, "w"); fwrite (fid, b); fclose (fid);
+%!   copyfile ([ck ".chain2.mat"], [ck ".chain3.mat"]);
+%!   fid = fopen ([ck ".chain2.mat.lock"], "w"); fprintf (fid, "%s %d\n", gethostname (), getppid ()); fclose (fid);
+%!   cases = {1, "ariw:corruptFile", "chain1.mat is refused: its content does not match its checksum";
+%!            3, "ariw:checkpointMismatch", "chain3.mat holds chain 2, not chain 3";
+%!            [1 2 3], "ariw:checkpointBusy", sprintf("another run (process %d on", getppid ())};
+%!   for k = 1:rows (cases)
+%!     try
+%!       ariw_estimate (Y, small{:}, "parallel", false, "checkpoint", ck, "chain_ids", cases{k,1}, ...
+%!                      "chain_file", fullfile (d, "c.mat"));
+%!       error ("no error");
+%!     catch err
+%!       assert (err.identifier, cases{k,2});
+%!       assert (! isempty (strfind (err.message, cases{k,3})), err.message);
+%!     end_try_catch
+%!   endfor
+%!   assert (! exist (fullfile (d, "c.mat"), "file"));
 %! unwind_protect_cleanup
 %!   confirm_recursive_rmdir (false, "local"); rmdir (d, "s");
 %! end_unwind_protect

@@ -19,8 +19,25 @@
 %             coefficients [PHI_1 ... PHI_lags])
 %     draws   a struct array of such draws
 %     fit     the result of ariw_estimate: its draws, lags and names are used
+%   The shock: a one-standard-deviation impulse to one element Sigma(i,j)
+%   of the covariance at horizon 1, recursive (Cholesky) in the order of
+%   vech Sigma (on and below the diagonal, column by column): the impulse
+%   is column (i,j) of the lower Cholesky factor of the covariance of
+%   vech Sigma_1 given the start, so the elements before (i,j) in that
+%   order do not move at impact, the later ones move with it as they
+%   covary. Its size is the conditional standard deviation of Sigma_1(i,j)
+%   given the earlier elements (irf.impact holds the whole impulse of every
+%   draw). With A diagonal, Sigma_t(k,k) depends only on the leading k-by-k
+%   block of Sigma_t-1, so a shock to a later element leaves the earlier
+%   variances (and log-variances) unchanged at every horizon: such series
+%   are marked in irf.responds and ariw_plot_irf says so instead of
+%   drawing a flat line. Order the series accordingly.
+%
 %   Options (name, value):
-%     'shock'     [i j]: impulse to Sigma(i,j) (default [1 1]); or a position in vech order
+%     'shock'     the shocked element: a series name ('inflation': its
+%                 variance), two names ({'inflation', 'T-bill rate'}: their
+%                 covariance), indices [i j] or [i] (Sigma(i,i)), or a
+%                 position in vech order as a cell {q}; default [1 1]
 %     'horizon'   number of horizons H (default 20)
 %     'paths'     K, paths per draw (default 500)
 %     'start'     n-by-n starting covariance, 'stationary' (the stationary mean
@@ -36,7 +53,14 @@
 %
 %   Output irf, a struct (R draws used):
 %     horizon      H-by-1, 1 ... H
-%     shock        [i j] of the shocked element
+%     unit         the horizon's unit: 'quarters', 'months', 'days', 'years'
+%                  from the fit's dates, otherwise 'periods'
+%     shock        [i j] of the shocked element (i >= j)
+%     shock_text   what it is, in words ('the variance of inflation')
+%     shock_size   the impulse to Sigma_1(i,j), median over the draws
+%     impact       n-by-n-by-R impulse to Sigma_1 of every draw
+%     responds     struct with logvar, var, level: n-by-1, false for a series
+%                  whose response is zero at every horizon in every draw
 %     names        series names (fit.names, or y1, y2, ...)
 %     logvar       n-by-H-by-R  response of log(Sigma_t(i,i)), mean over paths
 %     var          n-by-H-by-R  response of Sigma_t(i,i)
@@ -46,15 +70,17 @@
 %     quantiles, paths, draws (R), skipped (draws left out because nu <= n + 3,
 %                  for which the impulse is undefined)
 %
-%   Errors: ariw:badType, ariw:badValue (unknown option, no stationary mean,
-%   no 'lags' while columns (PHI) / n is not whole,
-%   every draw with nu <= n + 3), and those of ariw_response.
+%   Errors: ariw:badType, ariw:badOption (unknown option), ariw:badValue
+%   (a shock that names no series or element, no stationary mean, no 'lags'
+%   while columns (PHI) / n is not whole, every draw with nu <= n + 3), and
+%   those of ariw_response.
 %
 %   Example:
 %     p = struct ('A', 0.9*eye (2), 'C', 0.1*eye (2), 'nu', 12, 'mu', zeros (2, 1), ...
 %                 'PHI', 0.5*eye (2), 'B', 0.1*eye (2));
-%     irf = ariw_irf (p, 'shock', [1 1], 'horizon', 12, 'seed', 1);
+%     irf = ariw_irf (p, 'shock', [1 1], 'horizon', 12, 'paths', 200, 'seed', 1);
 %     irf.logvar(1,:)                  % response of log Sigma_t(1,1)
+%     irf.shock_size                   % the impulse to Sigma_1(1,1)
 %     ariw_plot_irf (irf);
 %
 %   See also ariw_response, ariw_plot_irf, ariw_estimate, condi_exp_logdiag2017withUNC.
@@ -122,9 +148,8 @@ function irf = ariw_irf (model, varargin)
       input_error (me, 'badValue', 'start ''last'' needs a fit with sigma_mean');
     end
   end
-  if (isequal (opt.shock, 0))
-    input_error (me, 'badValue', 'shock must name an element of Sigma: [i j] or a position 1 ... %d', n * (n + 1) / 2);
-  end
+  names = default_names (fit, n);
+  pair = shock_spec (me, opt.shock, names, n);
   if (isempty (opt.quiet))
     opt.quiet = numel (draws) == 1;
   end
@@ -138,8 +163,9 @@ function irf = ariw_irf (model, varargin)
     pick = unique (round (linspace (1, R, opt.draws)));
   end
   H = opt.horizon; K = opt.paths; p = opt.lags;
-  names = default_names (fit, n);
   logvar = zeros (n, H, numel (pick)); var = logvar; level = logvar;
+  impact = zeros (n, n, numel (pick));
+  style = progress_style ();
   used = false (1, numel (pick));
 
   if (~isempty (opt.seed))
@@ -160,19 +186,23 @@ function irf = ariw_irf (model, varargin)
     [c2r, snr] = ariw_iw_variates (n, P.nu, K, H);
     W = gen_Inuwishinv (c2r, snr);
     e = randn (n, K, H);
-    [m1, S1, l1] = ariw_response (P, H, opt.shock, [], SIG0, W, e);
+    [m1, S1, l1] = ariw_response (P, H, pair, [], SIG0, W, e);
     [m0, S0, l0] = ariw_response (P, H, 0, [], SIG0, W, e);
     level(:, :, r) = reshape (m1 - m0, n, H);
     for h = 1:H
       logvar(:, h, r) = diag (l1(:, :, h) - l0(:, :, h));
       var(:, h, r) = diag (S1(:, :, h) - S0(:, :, h));
     end
+    impact(:, :, r) = S1(:, :, 1) - S0(:, :, 1);    % Sigma_1 is not drawn: the impulse itself
     used(r) = true;
-    if (~opt.quiet)
-      fprintf ('\rariw_irf: draw %d of %d', r, numel (pick));
+    R = numel (pick);
+    if (~opt.quiet && strcmp (style, 'terminal'))
+      fprintf ('\rariw_irf: draw %d of %d', r, R);
+    elseif (~opt.quiet && (floor (10 * r / R) > floor (10 * (r - 1) / R) || r == R))
+      fprintf ('ariw_irf: draw %d of %d\n', r, R);
     end
   end
-  if (~opt.quiet)
+  if (~opt.quiet && strcmp (style, 'terminal'))
     fprintf ('\n');
   end
   if (~any (used))
@@ -180,11 +210,30 @@ function irf = ariw_irf (model, varargin)
   end
 
   irf.horizon = (1:H).';
-  irf.shock = shock_pair (opt.shock, n);
+  irf.unit = 'periods';
+  if (~isempty (fit) && isfield (fit, 'dates') && numel (fit.dates) >= 2)
+    u = time_unit (fit.dates);
+    if (~strcmp (u.name, 'period'))
+      irf.unit = u.plural;
+    end
+  end
+  irf.shock = pair;
   irf.names = names;
+  if (pair(1) == pair(2))
+    irf.shock_text = sprintf ('the variance of %s', names{pair(1)});
+  else
+    irf.shock_text = sprintf ('the covariance of %s and %s', names{pair(2)}, names{pair(1)});
+  end
+  irf.impact = impact(:, :, used);
+  irf.shock_size = median (reshape (irf.impact(pair(1), pair(2), :), 1, []));
   irf.logvar = logvar(:, :, used);
   irf.var = var(:, :, used);
   irf.level = level(:, :, used);
+  % A response that is zero everywhere is structural (the recursive
+  % impulse cannot reach that element), not a small number: the same
+  % innovations drive both calls, so it is exactly 0 up to rounding.
+  moved = @(x) reshape (max (max (abs (x), [], 3), [], 2) > 1e-12 * max (max (abs (x(:))), realmin), [], 1);
+  irf.responds = struct ('logvar', moved (irf.logvar), 'var', moved (irf.var), 'level', moved (irf.level));
   irf.logvar_bands = bands (irf.logvar, q);
   irf.var_bands = bands (irf.var, q);
   irf.level_bands = bands (irf.level, q);
@@ -222,13 +271,40 @@ function S = start_covariance (me, start, P, fit, n)
   end
 end
 
-function ij = shock_pair (shock, n)
-  if (numel (shock) == 2)
-    ij = [max(shock) min(shock)];
+% The shocked element as [i j], i >= j, from the user's 'shock': a series
+% name, two names, indices [i j] or [i], or {q}, a position in vech order.
+function ij = shock_spec (me, shock, names, n)
+  m = n * (n + 1) / 2;
+  listed = strjoin (names, ', ');
+  if (ischar (shock))
+    shock = {shock};
+  end
+  if (iscell (shock) && numel (shock) == 1 && isnumeric (shock{1}))
+    q = shock{1};
+    if (~(isscalar (q) && isreal (q) && q == fix (q) && q >= 1 && q <= m))
+      input_error (me, 'badValue', 'shock {q} must hold a position q in 1 ... m = %d of vech(Sigma)', m);
+    end
+    [r, c] = find (tril (true (n)));
+    ij = [r(q) c(q)];
     return;
   end
-  [r, c] = find (tril (true (n)));
-  ij = [r(shock) c(shock)];
+  if (iscellstr (shock) && any (numel (shock) == [1 2]))
+    [ok, idx] = ismember (shock, names);
+    if (~all (ok))
+      bad = shock(~ok);
+      input_error (me, 'badValue', 'shock ''%s'' is not a series of the model (%s)', bad{1}, listed);
+    end
+    shock = idx;
+  elseif (~(isnumeric (shock) && isreal (shock) && any (numel (shock) == [1 2]) && all (shock == fix (shock)) ...
+            && all (shock >= 1 & shock <= n)))
+    input_error (me, 'badValue', ['shock must name the shocked element of Sigma: a series name, two names, ', ...
+                 'indices [i j] in 1 ... n = %d, or {q} with q in 1 ... %d (vech order); the series are %s'], ...
+                 n, m, listed);
+  end
+  if (numel (shock) == 1)
+    shock = [shock shock];
+  end
+  ij = [max(shock) min(shock)];
 end
 
 function names = default_names (fit, n)
@@ -307,7 +383,39 @@ end
 
 %!error <spectral radius> ariw_irf (setfield (p, 'A', eye (2)), 'lags', 1)
 %!error <unknown option 'shocks'> ariw_irf (p, 'shocks', 1)
-%!error <shock must name an element> ariw_irf (p, 'shock', 0, 'lags', 1)
+%!error <shock must name the shocked element> ariw_irf (p, 'shock', 0, 'lags', 1)
+%!error <shock 'gpd' is not a series of the model \(y1, y2\)> ariw_irf (p, 'shock', 'gpd', 'lags', 1)
+%!error <shock {q} must hold a position q in 1 ... m = 3> ariw_irf (p, 'shock', {4}, 'lags', 1)
 %!error <start 'last' needs a fit> ariw_irf (p, 'start', 'last', 'lags', 1)
 %!error <nu = 5 must exceed n \+ 3 = 5> ariw_irf (setfield (p, 'nu', 5), 'lags', 1)
 %!error <lags is not given and columns \(PHI\) / n = 3/2 is not whole> ariw_irf (setfield (p, 'PHI', [0.5*eye(2), ones(2, 1)]))
+
+%!test
+%! % The shock by names, indices or vech position: the same element; what it
+%! % is and its size are recorded, the size being the impulse to Sigma_1; a
+%! % fit's quarterly dates give the horizon's unit.
+%! q = p; q.PHI = q.PHI(:, 1:2);
+%! fit = struct ('draws', [q q], 'lags', 1, 'names', {{'gdp', 'cpi'}}, 'sigma_mean', cat (3, eye (2), S0), ...
+%!               'dates', [2000; 2000.25]);
+%! run = @(s) ariw_irf (fit, 'shock', s, 'horizon', 3, 'paths', 20, 'seed', 2, 'quiet', true);
+%! a = run ({'cpi', 'gdp'}); b = run ([1 2]); c = run ({2});
+%! assert (isequal (a.logvar, b.logvar) && isequal (a.logvar, c.logvar));
+%! assert (a.shock, [2 1]); assert (a.shock_text, 'the covariance of gdp and cpi');
+%! assert (a.unit, 'quarters');
+%! v = run ('cpi');
+%! assert (v.shock, [2 2]); assert (v.shock_text, 'the variance of cpi');
+%! assert (v.shock_size, v.var(2, 1, 1), 1e-12);    # Sigma_1 is the impulse at horizon 1
+%! assert (v.shock_size > 0);
+%! assert (v.impact(1, 1, :), zeros (1, 1, 2));      # recursive: Sigma(1,1) comes before (2,2)
+
+%!test
+%! % Under the recursive impulse with A diagonal, a shock to Sigma(2,2)
+%! % cannot move Sigma(1,1): its responses are exactly zero and marked; a
+%! % shock to Sigma(1,1) moves both variances.
+%! q = p; q.A = diag ([0.8 0.6]); q.PHI = q.PHI(:, 1:2);
+%! irf = ariw_irf (q, 'shock', [2 2], 'horizon', 4, 'paths', 30, 'seed', 1, 'start', S0);
+%! assert (irf.responds.logvar', [false true]); assert (irf.responds.var', [false true]);
+%! assert (irf.logvar(1, :), zeros (1, 4));
+%! assert (irf.unit, 'periods');
+%! irf = ariw_irf (q, 'shock', [1 1], 'horizon', 4, 'paths', 30, 'seed', 1, 'start', S0);
+%! assert (irf.responds.logvar', [true true]);

@@ -20,8 +20,10 @@
 %   across values of nu, which is what a Metropolis step on A, C or nu needs.
 %
 %   Example:
-%     [y, Sigma] = ariw_simulate (params, 100, 1);
-%     lp = ariw_logpath (Sigma, params);
+%     p = struct ('A', 0.9 * eye (2), 'C', 0.1 * eye (2), 'nu', 20, 'mu', [1; 0], ...
+%                 'PHI', 0.5 * eye (2), 'B', zeros (2), 'V0inv', 5 * eye (2), 'nu0', 8);
+%     [y, Sigma] = ariw_simulate (p, 100, 1);
+%     lp = ariw_logpath (Sigma, p);
 %
 %   See also ariw_simulate, ariw_estimate.
 function [lp, lpt] = ariw_logpath (path, params)
@@ -98,3 +100,12 @@ end
 %!error <path must be 2-by-2-by-T> ariw_logpath (eye (3), params)
 %!error <params has no field C> ariw_logpath (eye (2), rmfield (params, "C"))
 %!error <C is not positive definite> ariw_logpath (eye (2), setfield (params, "C", [1 2; 2 1]))
+
+%!test
+%! ## Parameters built with eye (Octave's diagonal-matrix type) give the
+%! ## density of their full copies.
+%! p = struct ('A', 0.9 * eye (2), 'C', 0.1 * eye (2), 'nu', 20, 'mu', [1; 0], ...
+%!             'PHI', 0.5 * eye (2), 'B', zeros (2), 'V0inv', 5 * eye (2), 'nu0', 8);
+%! [~, Sigma] = ariw_simulate (p, 30, 1);
+%! q = p; q.A = full (p.A); q.C = full (p.C); q.V0inv = full (p.V0inv);
+%! assert (ariw_logpath (Sigma, p), ariw_logpath (Sigma, q), 1e-10);

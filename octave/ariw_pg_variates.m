@@ -24,6 +24,10 @@
 %   must exceed n - 1; the sampler itself needs nu > n + 1.
 %
 %   Example:
+%     n = 2; T = 40; nu = 8; nu0 = 8;
+%     A = 0.9 * eye (n); C = 0.1 * eye (n); V0inv = (nu0 - n - 1) * eye (n);
+%     mu = zeros (n, 1); PHI = zeros (n, 1); B = zeros (n); xt = ones (T, 1);
+%     yt = randn (T, n); p_sm0 = repmat (eye (n), [1 1 T]);
 %     [c2r, snr, uu, uu0] = ariw_pg_variates (n, 100, T, nu, nu0);
 %     p_sm = pgibbs_ruvo_fast7e_mex (p_sm0, yt, xt, nu, A, C, mu, PHI, B, V0inv, ...
 %                                    c2r, snr, uu, uu0);

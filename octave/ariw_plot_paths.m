@@ -19,8 +19,8 @@
 %     paths   n x n x T x D draws of the path (e.g. the p_sm of D sweeps); the
 %             bands are quantiles across the D draws; D = 1 draws lines only
 %   Options (name, value):
-%     'file'       write the figure to this PNG file (the figure stays invisible);
-%                  works headless
+%     'file'       write the figure to this file in the format its extension names
+%                  (.png, .pdf, .svg; the figure stays invisible); works headless
 %     'names'      cellstr of series names (default fit.names, or y1, y2, ...)
 %     'time'       T values for the horizontal axis (default fit.dates, or 1 ... T)
 %     'truth'      n x n x T path drawn as a thin black line (a simulation's true path)
@@ -31,10 +31,14 @@
 %   Output: h, the figure's handle. Without a display (and with 'file') the
 %   figure is invisible.
 %
-%   Errors: ariw:badType, ariw:badShape, ariw:badValue (unknown option, missing folder).
+%   Errors: ariw:badType, ariw:badShape, ariw:badOption (unknown option), ariw:badValue (missing
+%   folder, a file extension other than .png, .pdf, .svg).
 %
 %   Example:
-%     fit = ariw_estimate (Y);
+%     p = struct ('A', 0.9 * eye (2), 'C', 0.1 * eye (2), 'nu', 20, 'mu', [1; 0], ...
+%                 'PHI', 0.5 * eye (2), 'B', zeros (2), 'V0inv', 5 * eye (2), 'nu0', 8);
+%     Y = ariw_simulate (p, 80, 1);
+%     fit = ariw_estimate (Y, 'draws', 50, 'burnin', 50, 'chains', 2, 'particles', 30, 'quiet', true);
 %     ariw_plot_paths (fit, 'file', 'paths.png');
 %     paths = repmat (eye (2), [1 1 50 20]) .* (1 + rand (1, 1, 50, 20));
 %     ariw_plot_paths (paths, 'names', {'gdp', 'cpi'});
@@ -117,7 +121,7 @@ function h = ariw_plot_paths (x, varargin)
     end
   end
 
-  h = plot_figure (opt.file);
+  h = plot_figure (opt.file, me);
   npanel = n + n * (n - 1) / 2;
   cols = min (npanel, max (n, 2));
   if (npanel == 3)

@@ -11,20 +11,26 @@
 %   Inputs:
 %     fit   the result of ariw_estimate
 %   Options (name, value):
-%     'params'  cellstr of parameter names (fit.param_names) to plot; default
-%               the transition parameters A(i,i), C(i,i) and nu
-%     'file'    write the figure to this PNG file (the figure stays invisible);
-%               works headless
+%     'params'  cellstr of parameters to plot, by their names in the fit
+%               (fit.param_names: 'A: inflation', 'inflation <- q2') or
+%               their symbols (fit.param_symbols: 'A(1,1)', 'PHI(1,5)');
+%               default the transition parameters A(i,i), C(i,i) and nu
+%     'file'    write the figure to this file in the format its extension names
+%               (.png, .pdf, .svg; the figure stays invisible); works headless
 %     'title'   title of the figure (default: trace plots and the run's size)
 %   Output: h, the figure's handle.
 %
-%   Errors: ariw:badType (not a fit), ariw:badValue (unknown option or
-%   parameter name, missing folder).
+%   Errors: ariw:badType (not a fit), ariw:badOption (unknown option),
+%   ariw:badValue (unknown parameter name, missing folder, a file extension
+%   other than .png, .pdf, .svg).
 %
 %   Example:
-%     fit = ariw_estimate (Y, 'draws', 500);
-%     ariw_plot_trace (fit, 'file', 'trace.png');
-%     ariw_plot_trace (fit, 'params', {'nu', 'B(1,1)'});
+%     p = struct ('A', 0.9 * eye (2), 'C', 0.1 * eye (2), 'nu', 20, 'mu', [1; 0], ...
+%                 'PHI', 0.5 * eye (2), 'B', zeros (2), 'V0inv', 5 * eye (2), 'nu0', 8);
+%     Y = ariw_simulate (p, 80, 1);
+%     fit = ariw_estimate (Y, 'draws', 50, 'burnin', 50, 'chains', 2, 'particles', 30, 'quiet', true);
+%     ariw_plot_trace (fit, 'file', 'trace.pdf');
+%     ariw_plot_trace (fit, 'params', {'nu', 'B(1,1)', 'y1 <- y2 (lag 1)'});
 %
 %   See also ariw_estimate, ariw_summary, ariw_rhat_ess.
 function h = ariw_plot_trace (fit, varargin)
@@ -36,14 +42,24 @@ function h = ariw_plot_trace (fit, varargin)
     input_error (me, 'badType', 'fit must be the result of ariw_estimate');
   end
   names = fit.param_names(:).';
-  pick = ~cellfun (@isempty, regexp (names, '^(A\((\d+),\2\)|C\((\d+),\3\)|nu)$'));
+  symbols = names;                 % short names: mu(1), PHI(1,2), A(1,1), ...
+  if (isfield (fit, 'param_symbols'))
+    symbols = fit.param_symbols(:).';
+  end
+  pick = ~cellfun (@isempty, regexp (symbols, '^(A\((\d+),\2\)|C\((\d+),\3\)|nu)$'));
   opt = struct ('params', {names(pick)}, 'file', '', 'title', '');
   opt = read_options (me, opt, varargin);
   if (ischar (opt.params))
     opt.params = {opt.params};
   end
-  [ok, idx] = ismember (opt.params, names);
-  if (~iscellstr (opt.params) || ~all (ok) || isempty (idx))
+  ok = false; idx = [];
+  if (iscellstr (opt.params))
+    [ok, idx] = ismember (opt.params, names);
+    [ok2, idx2] = ismember (opt.params, symbols);
+    idx(~ok) = idx2(~ok);
+    ok = ok | ok2;
+  end
+  if (~all (ok) || isempty (idx))
     input_error (me, 'badValue', 'params must name parameters of the fit (%s)', strjoin (names, ', '));
   end
   chains = unique (fit.chain(:)).';
@@ -57,7 +73,7 @@ function h = ariw_plot_trace (fit, varargin)
                        sum (fit.chain == chains(1)), strjoin (arrayfun (@(c) sprintf ('%d %s', chains(c), ...
                        which{c}), 1:numel (chains), 'UniformOutput', false), ', '));
   end
-  h = plot_figure (opt.file);
+  h = plot_figure (opt.file, me);
   np = numel (idx);
   cols = min (np, 3);
   ax = plot_panels (h, ceil (np / cols), cols, heading);
@@ -99,5 +115,21 @@ end
 %! n10 = arrayfun (@(l) numel (get (l, 'xdata')) == 10, lines_);
 %! assert (sum (n10), 2);    # one trace of 10 draws per chain
 %! close (h);
+%! ## a fit's readable names, its symbols selecting the default and by name;
+%! ## the file's extension chooses the format
+%! fit.param_symbols = fit.param_names;
+%! fit.param_names = {'A: gdp'; 'C: gdp'; 'nu'; 'gdp <- constant'};
+%! f = [tempname() '.svg'];
+%! h = ariw_plot_trace (fit, 'file', f, 'params', {'gdp <- constant', 'A(1,1)'});
+%! t = arrayfun (@(a) get (get (a, 'title'), 'string'), findobj (h, 'type', 'axes'), 'UniformOutput', false);
+%! assert (sort (regexprep (t(! cellfun (@isempty, t)), '   R-hat.*', '')), {'A: gdp'; 'gdp <- constant'});
+%! fid = fopen (f); head = fread (fid, 300, 'char=>char')'; fclose (fid);
+%! assert (! isempty (strfind (head, '<svg')));
+%! close (h); unlink (f);
+%! h = ariw_plot_trace (fit);
+%! t = arrayfun (@(a) get (get (a, 'title'), 'string'), findobj (h, 'type', 'axes'), 'UniformOutput', false);
+%! assert (sort (regexprep (t(! cellfun (@isempty, t)), '   R-hat.*', '')), {'A: gdp'; 'C: gdp'; 'nu'});
+%! close (h);
 %!error <params must name parameters> ariw_plot_trace (struct ('param_names', {{'nu'}}, 'param_draws', 1, 'chain', 1, 'rhat', 1, 'ess_bulk', 1), 'params', {'x'})
 %!error <fit must be the result of ariw_estimate> ariw_plot_trace (struct ('a', 1))
+%!error <extension names the format> ariw_plot_trace (struct ('param_names', {{'nu'}}, 'param_draws', 1, 'chain', 1, 'rhat', 1, 'ess_bulk', 1), 'file', 'x.jpg')

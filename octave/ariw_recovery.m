@@ -21,7 +21,9 @@
 %   Unless the option 'quiet' is true a short report is printed.
 %
 %   Example:
-%     r = ariw_recovery (params, 200, 7, 'draws', 300, 'burnin', 200, 'chains', 2);
+%     p = struct ('A', 0.9 * eye (2), 'C', 0.1 * eye (2), 'nu', 20, 'mu', [1; 0], ...
+%                 'PHI', 0.5 * eye (2), 'B', zeros (2), 'V0inv', 5 * eye (2), 'nu0', 8);
+%     r = ariw_recovery (p, 100, 7, 'draws', 60, 'burnin', 60, 'chains', 2, 'particles', 30);
 %
 %   See also ariw_estimate, ariw_simulate.
 function r = ariw_recovery (params, T, seed, varargin)

@@ -3,18 +3,26 @@
 %   ariw_summary (fit)
 %   tab = ariw_summary (fit)
 %
-%   One row per scalar parameter (mu(i), PHI(i,j), B(i,j), A(i,i), C(i,j) on
-%   and below the diagonal, nu): posterior mean, standard deviation, 5%, 50%
-%   and 95% quantiles over all kept draws, split R-hat and bulk effective
-%   sample size. A header gives the data, the run, the acceptance rates of
-%   the Metropolis steps and the filter's mean effective sample size; rows
-%   whose R-hat exceeds 1.01 are marked with *.
+%   One row per scalar parameter, named by series, lag and exogenous column
+%   (fit.param_names): 'inflation <- constant' (mu), 'inflation <- T-bill
+%   rate (lag 1)' and 'inflation <- q2' (PHI), 'inflation <- log var(GDP
+%   growth)' (B), 'A: inflation', 'C: inflation' and 'C: GDP growth,
+%   inflation' (on and below the diagonal), nu: posterior mean, standard
+%   deviation, 5%, 50% and 95% quantiles over all kept draws, split R-hat
+%   and bulk effective sample size. A header gives the data (dates with
+%   their frequency: 1973Q1, 1973-02), the run, the acceptance rates of the
+%   Metropolis steps and the filter's mean effective sample size; rows whose
+%   R-hat exceeds 1.01 are marked with *.
 %
 %   With an output, nothing is printed and tab is a struct with fields
 %   name (cellstr), mean, sd, q05, q50, q95, rhat, ess (column vectors).
 %
 %   Example:
-%     fit = ariw_estimate (Y, 'draws', 500);
+%     p = struct ('A', 0.9 * eye (2), 'C', 0.1 * eye (2), 'nu', 20, 'mu', [1; 0], ...
+%                 'PHI', 0.5 * eye (2), 'B', zeros (2), 'V0inv', 5 * eye (2), 'nu0', 8);
+%     Y = ariw_simulate (p, 80, 1);
+%     fit = ariw_estimate (Y, 'names', {'gdp', 'cpi'}, 'dates', 1990 + (0:80)' / 4, ...
+%                          'draws', 50, 'burnin', 50, 'chains', 2, 'particles', 30, 'quiet', true);
 %     ariw_summary (fit);
 %
 %   See also ariw_estimate, ariw_rhat_ess.
@@ -24,7 +32,8 @@ function tab = ariw_summary (fit)
   end
   need = {'param_draws', 'param_names', 'rhat', 'ess_bulk', 'acceptance', 'neff_mean', 'names', 'options'};
   if (~isstruct (fit) || ~all (isfield (fit, need)))
-    error ('ariw:badValue', 'ariw_summary: fit must be a complete result of ariw_estimate');
+    error ('ariw:badValue', 'ariw_summary: fit must be a complete result of ariw_estimate; it lacks %s', ...
+           strjoin (need(~isfield (fit, need)), ', '));
   end
   D = fit.param_draws;
   t.name = fit.param_names(:);
@@ -41,9 +50,16 @@ function tab = ariw_summary (fit)
   n = numel (fit.names); T = size (fit.y, 1);
   fprintf ('ariw_estimate: %d series (%s), T = %d', n, strjoin (fit.names, ', '), T);
   if (isfield (fit, 'dates') && numel (fit.dates) == T)
-    fprintf (' (%s to %s)', date_text (fit.dates(1)), date_text (fit.dates(end)));
+    [unit, texts] = time_unit (fit.dates);
+    if (~strcmp (unit.name, 'period'))
+      fprintf (' %s', unit.plural);
+    end
+    fprintf (' (%s to %s)', texts{1}, texts{end});
   end
   fprintf (', lags = %d\n', fit.lags);
+  if (isfield (fit, 'exogenous_names') && ~isempty (fit.exogenous_names))
+    fprintf ('exogenous columns: %s\n', strjoin (fit.exogenous_names, ', '));
+  end
   fprintf ('%d chains x %d draws (burn-in %d, thin %d), %d particles, seed %s\n', o.chains, o.draws, ...
            o.burnin, o.thin, o.particles, mat2str (o.seed));
   if (isfield (fit, 'diagnostics'))
@@ -52,19 +68,25 @@ function tab = ariw_summary (fit)
     fprintf ('acceptance (mean over chains): A %.2f  C %.2f  nu %.2f\n', mean (fit.acceptance.A), ...
              mean (fit.acceptance.C), mean (fit.acceptance.nu));
   end
-  fprintf ('filter effective sample size: mean %.1f, lowest %.1f (t = %d) of %d particles\n', ...
-           mean (fit.neff_mean), min (fit.neff_mean), find (fit.neff_mean == min (fit.neff_mean), 1), o.particles);
+  dated = isfield (fit, 'dates') && numel (fit.dates) == T;
+  at = @(t) sprintf ('t = %d', t);
+  if (dated)
+    at = @(t) texts{t};
+  end
+  low = find (fit.neff_mean == min (fit.neff_mean), 1);
+  fprintf ('filter effective sample size: mean %.1f, lowest %.1f (%s) of %d particles\n', ...
+           mean (fit.neff_mean), min (fit.neff_mean), at (low), o.particles);
   if (isfield (fit, 'timing') && isfield (fit.timing, 'total_seconds'))
     fprintf ('time: %.1f s in all, %.3f s per sweep\n', fit.timing.total_seconds, mean (fit.timing.sweep_seconds));
   end
-  fprintf ('series: %s\n', strjoin (arrayfun (@(i) sprintf ('%d = %s', i, fit.names{i}), 1:n, 'UniformOutput', false), ', '));
-  fprintf ('\n%-11s %10s %9s %10s %10s %10s %7s %7s\n', 'parameter', 'mean', 'sd', '5%', '50%', '95%', 'R-hat', 'ESS');
+  w = max ([numel('parameter'); cellfun('length', t.name)]);
+  fprintf ('\n%-*s %10s %9s %10s %10s %10s %7s %7s\n', w, 'parameter', 'mean', 'sd', '5%', '50%', '95%', 'R-hat', 'ESS');
   for k = 1:numel (t.name)
     flag = ' ';
     if (t.rhat(k) > 1.01)
       flag = '*';
     end
-    fprintf ('%-11s %10.4g %9.3g %10.4g %10.4g %10.4g %6.3f%s %7.0f\n', t.name{k}, t.mean(k), t.sd(k), ...
+    fprintf ('%-*s %10.4g %9.3g %10.4g %10.4g %10.4g %6.3f%s %7.0f\n', w, t.name{k}, t.mean(k), t.sd(k), ...
              t.q05(k), t.q50(k), t.q95(k), t.rhat(k), flag, t.ess(k));
   end
   if (any (t.rhat > 1.01))
@@ -72,7 +94,7 @@ function tab = ariw_summary (fit)
   end
   if (isfield (fit, 'logvar_rhat') && ~all (isnan (fit.logvar_rhat(:))))
     [r, w] = max (fit.logvar_rhat(:)); [i, tt] = ind2sub (size (fit.logvar_rhat), w);
-    fprintf ('log-variances: worst R-hat %.3f (%s, t = %d), smallest ESS %.0f\n', r, fit.names{i}, tt, ...
+    fprintf ('log-variances: worst R-hat %.3f (%s, %s), smallest ESS %.0f\n', r, fit.names{i}, at (tt), ...
              min (fit.logvar_ess(:)));
     if (r > 1.01)
       fprintf ('%s\n', '  the chains do not agree on the path yet: run longer before relying on its bands.');
@@ -84,13 +106,24 @@ end
 function sampler_lines (fit)
   d = fit.diagnostics;
   names = struct ('pmmh', 'particle marginal Metropolis-Hastings', 'gibbs', 'particle Gibbs (C++)');
-  fprintf ('sampler: %s; acceptance %.2f (chains %s), proposal scale %s\n', names.(fit.sampler), ...
-           mean (d.acceptance), mat2str (d.acceptance', 2), mat2str (d.proposal_scale', 2));
-  if (strcmp (fit.sampler, 'pmmh'))
+  fprintf ('sampler: %s; acceptance of the moves of A, C, nu (mean over chains):', names.(fit.sampler));
+  if (strcmp (fit.sampler, 'pmmh') && any (d.filter_moves))
+    fprintf (' filter-based %.2f,', mean (d.acceptance(d.filter_moves)));
+  end
+  if (isfield (d, 'path_acceptance'))
+    fprintf (' given the path %.2f, with the path %.2f', mean (d.path_acceptance), mean (d.innovation_acceptance));
+  end
+  fprintf ('\n');
+  if (strcmp (fit.sampler, 'pmmh') && all (d.filter_moves))
     fprintf ('log-likelihood estimate: sd over kept draws %.2f (mean over chains)\n', mean (std (d.loglik)));
   end
-  if (mean (d.acceptance) < 0.05)
-    fprintf ('%s\n', ['  warning: the proposals are rarely accepted, so the chains move slowly; ', ...
+  if (strcmp (fit.sampler, 'pmmh') && ~all (d.filter_moves))
+    fprintf ('  note: in %d of %d chains the warm-up accepted under 1%% of the filter-based moves (a likelihood estimate too noisy\n', ...
+             sum (~d.filter_moves), numel (d.filter_moves));
+    fprintf ('%s\n', '  for them): those chains ran with the path-conditioned moves only; more particles would bring them back.');
+  end
+  if (strcmp (fit.sampler, 'pmmh') && any (d.filter_moves) && mean (d.acceptance(d.filter_moves)) < 0.05)
+    fprintf ('%s\n', ['  warning: the filter-based proposals are rarely accepted, so the chains move slowly; ', ...
                       'raise particles (a noisy likelihood estimate) or burnin (a proposal not yet learnt).']);
   end
   if (any (d.failures > 0))
@@ -99,10 +132,18 @@ function sampler_lines (fit)
   end
 end
 
-function s = date_text (d)
-  if (d ~= fix (d) && abs (4 * d - round (4 * d)) < 1e-9)
-    s = sprintf ('%dQ%d', floor (d), round (4 * (d - floor (d))) + 1);
-  else
-    s = sprintf ('%g', d);
-  end
-end
+%!test
+%! ## Rows by series, lag and exogenous column; dates with their frequency.
+%! names = {'inflation <- constant'; 'inflation <- T-bill rate (lag 1)'; 'inflation <- q2'; 'nu'};
+%! fit = struct ('param_draws', [ones(8, 1), (1:8)', -(1:8)', 10 + (1:8)'], 'param_names', {names}, ...
+%!               'rhat', [1; 1.05; 1; 1], 'ess_bulk', [8; 8; 8; 8], 'neff_mean', [5; 3; 4], ...
+%!               'acceptance', struct ('A', 0.3, 'C', 0.25, 'nu', 0.4), 'names', {{'inflation', 'T-bill rate'}}, ...
+%!               'y', zeros (3, 2), 'dates', 1973 + (0:2)' / 4, 'lags', 1, 'exogenous_names', {{'q2'}}, ...
+%!               'options', struct ('chains', 2, 'draws', 4, 'burnin', 4, 'thin', 1, 'particles', 10, 'seed', 1));
+%! out = evalc ('ariw_summary (fit)');
+%! assert (! isempty (strfind (out, 'T = 3 quarters (1973Q1 to 1973Q3)')), out);
+%! assert (! isempty (strfind (out, 'lowest 3.0 (1973Q2)')), out);
+%! assert (! isempty (regexp (out, 'inflation <- T-bill rate \(lag 1\) +4\.5 .*1\.050\*', 'once')), out);
+%! assert (! isempty (regexp (out, '\ninflation <- q2 +-4\.5 ', 'once')), out);
+%! tab = ariw_summary (fit);
+%! assert (tab.name, names); assert (tab.q50(4), 14.5);

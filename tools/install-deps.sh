@@ -9,6 +9,9 @@ PACKAGES="cmake g++ clang librandom123-dev libclang-rt-14-dev pkg-config make va
 # parallel runs chains and data sets as separate processes, on other machines
 # too, moving files there with rsync (docs/scale-out.md).
 PACKAGES="$PACKAGES parallel rsync"
+# The Python package (python/): NumPy and pybind11 to build it, pytest to
+# test it; matplotlib, pandas and xarray for its figures and labelled results.
+PACKAGES="$PACKAGES python3-dev python3-numpy python3-pybind11 python3-pytest python3-matplotlib python3-pandas python3-xarray"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

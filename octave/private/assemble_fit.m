@@ -4,17 +4,27 @@
 % summaries over all of them (elementwise 5/50/95% quantiles of Sigma_t, of
 % the correlations and of the log-variances, posterior means), acceptance
 % rates, mean effective sample sizes of the filter, split R-hat and bulk
-% ESS of every scalar parameter, and the timing.
+% ESS of every scalar parameter (named by param_labels; param_symbols has
+% the short names mu(i), PHI(i,j), ...), sigma_T (the last matrix Sigma_T
+% of every kept path, n-by-n-by-draws, where forecasts start) and the
+% timing. Warns (ariw:priorDominates) when a coefficient's posterior median
+% lies more than 3 least-squares standard errors from least squares.
 function fit = assemble_fit (chains, model, opts)
   C = numel (chains); D = opts.draws; n = model.n; T = model.T;
   fit.y = model.y; fit.x = model.x; fit.lags = model.lags; fit.names = model.names;
   fit.dates = model.dates; fit.exogenous = model.exogenous;
+  exo_names = arrayfun (@(r) sprintf ('z%d', r), 1:model.exogenous, 'UniformOutput', false);
+  if (isfield (model, 'exogenous_names'))
+    exo_names = model.exogenous_names;
+  end
+  fit.exogenous_names = exo_names;
   fit.time = fit.dates;                  % the time axis ariw_plot_paths reads
   draws = cellfun (@(c) c.draws(:), chains, 'UniformOutput', false);
   fit.draws = vertcat (draws{:});
   fit.chain = kron ((1:C)', ones (D, 1));
   paths = cellfun (@(c) c.paths, chains, 'UniformOutput', false);
   paths = cat (4, paths{:});
+  fit.sigma_T = reshape (paths(:, :, T, :), n, n, []);
   q = [0.05 0.5 0.95];
   fit.quantile_levels = q;
   fit.sigma_mean = mean (paths, 4);
@@ -31,9 +41,12 @@ function fit = assemble_fit (chains, model, opts)
   if (opts.keep_paths)
     fit.paths = paths;
   end
-  [theta, names] = param_pack (fit.draws);
+  [theta, symbols] = param_pack (fit.draws);
+  [names, coef_names] = param_labels (fit.names, fit.lags, exo_names);
   fit.param_names = names;
+  fit.param_symbols = symbols;
   fit.param_draws = theta;
+  shrunk_warning (theta, model, coef_names, fit.logvar_mean);
   kept = opts.draws * opts.thin;
   acc = cell2mat (cellfun (@(c) c.accepted / kept, chains(:), 'UniformOutput', false));
   fit.acceptance = struct ('A', acc(:,1), 'C', acc(:,2), 'nu', acc(:,3));
@@ -70,4 +83,49 @@ function d = block_diagnostics (chains, opts)
   d.proposal_scale = cellfun (@(i) exp (i(5,end)), info);
   d.loglik = cell2mat (cellfun (@(i) i(2,:), info, 'UniformOutput', false))';
   d.warmup_acceptance = cellfun (@(c) mean (c.info(1, 1:opts.burnin)), chains(:));
+  d.path_acceptance = cellfun (@(i) mean (i(6,:)), info);
+  d.filter_moves = cellfun (@(i) all (i(7,:)), info);
+  d.innovation_acceptance = cellfun (@(i) mean (i(8,:)), info);
+end
+
+% The coefficients of [mu, PHI] whose posterior median lies more than 3
+% least-squares standard errors from least squares, and which the prior is
+% tight enough to have moved there: on the least-squares likelihood alone
+% the prior would shift the coefficient by more than one standard error
+% (|ls - prior mean| se^2 / (se^2 + prior sd^2) > se). Then the prior, not
+% the data, sets it (a dummy or trend held back by a tight coef_sd leaves
+% its pattern in the residuals and so in the volatility). The second
+% condition keeps quiet where the distance has other causes: the
+% heteroskedastic (GLS) weighting by the path, B, a short run. mu is
+% compared with its least-squares counterpart, the intercept
+% mu + B mean_t log diag Sigma_t.
+function shrunk_warning (theta, model, coef_names, logvar_mean)
+  n = model.n; k1 = 1 + model.p;
+  if (~isfield (model.ols, 'se') || isempty (theta))
+    return;
+  end
+  G = reshape (median (theta(:, 1:n*k1), 1), n, k1);
+  B = reshape (median (theta(:, n*k1 + (1:n*n)), 1), n, n);
+  G(:,1) = G(:,1) + B * mean (logvar_mean, 2);
+  se = model.ols.se; ls = model.ols.G;
+  z = abs (G - ls) ./ se;
+  sd = model.prior.coef_sd(:, 1:k1);
+  shift = abs (ls - model.prior.coef_mean(:, 1:k1)) .* se .^ 2 ./ (se .^ 2 + sd .^ 2);
+  bad = find (z > 3 & shift > se);
+  if (isempty (bad))
+    return;
+  end
+  [~, order] = sort (z(bad), 'descend');
+  bad = bad(order);
+  shown = bad(1:min (numel (bad), 6));
+  what = arrayfun (@(c) sprintf ('%s (median %.3g, least squares %.3g, %.1f standard errors away)', ...
+                                 coef_names{c}, G(c), model.ols.G(c), z(c)), shown, 'UniformOutput', false);
+  more = '';
+  if (numel (bad) > numel (shown))
+    more = sprintf (' and %d more', numel (bad) - numel (shown));
+  end
+  warning ('ariw:priorDominates', ...
+           ['ariw_estimate: the prior holds %s%s more than 3 standard errors from least squares; ', ...
+            'if the data should decide, widen prior.coef_sd for them (docs/estimation.md, priors)'], ...
+           strjoin (what, ', '), more);
 end

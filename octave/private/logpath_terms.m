@@ -11,7 +11,9 @@ function lpt = logpath_terms (X, Xinv, ldX, params)
   if (T < 2)
     return;
   end
-  nu = params.nu; A = params.A; C = params.C;
+  % full: Octave's diagonal-matrix type (0.1 * eye (n)) does not broadcast
+  % against the n-by-n-by-(T-1) array below.
+  nu = params.nu; A = full (params.A); C = full (params.C);
   % P_t = A X_{t-1} A' for t = 2..T, all at once.
   Xp = reshape (X(:,:,1:T-1), n, n * (T - 1));
   AX = reshape (A * Xp, n, n, T - 1);

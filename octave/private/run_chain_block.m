@@ -10,7 +10,8 @@
 % done) and the sampler's own diagnostics (info: one column per iteration of
 % accepted fraction, log likelihood estimate or path density, smallest
 % filter ESS, numerical failures, log proposal scale, accepted fraction of
-% the path-conditioned moves).
+% the path-conditioned moves, whether the filter-based moves are still on,
+% accepted fraction of the innovation-held moves).
 function chain = run_chain_block (model, opts, c, report)
   n = model.n; T = model.T; p = model.p; k = 1 + p + n;
   total = opts.burnin + opts.draws * opts.thin;
@@ -36,7 +37,7 @@ function chain = run_chain_block (model, opts, c, report)
     ck = checkpoint_load (file, fingerprint, c);
   else
     ck = struct ('fingerprint', fingerprint, 'chain', c, 'state', [], 'draws', zeros (n + n*n + 1 + n*k, 0), ...
-                 'paths', zeros (n, n, T, 0), 'info', zeros (6, 0), 'ess', zeros (T, 2), 'seconds', 0);
+                 'paths', zeros (n, n, T, 0), 'info', zeros (8, 0), 'ess', zeros (T, 2), 'seconds', 0);
   end
   k_done = iterations_done (ck.state);
   block = 10;                            % grows towards about a second per call
@@ -45,7 +46,7 @@ function chain = run_chain_block (model, opts, c, report)
   while (k_done < total && ran < opts.max_sweeps)
     m = min ([block, total - k_done, opts.max_sweeps - ran]);
     settings = [kind; opts.particles; opts.burnin; total; opts.thin; numel(opts.seed); c; ...
-                steps(1); target(kind); m; 1; steps(2); opts.seed(:)];
+                steps(1); target(kind); m; 1; steps(2); opts.innovation_steps; opts.seed(:)];
     tb = tic ();
     [ck.state, d, P, info, ck.ess] = estimate_block (model.y, model.x, prior, start, settings, ck.state);
     el = toc (tb);
@@ -86,6 +87,7 @@ end
 % [a; vec C; nu; vec G].
 function chain = block_result (ck, model, opts, k_done, total)
   n = model.n; p = model.p; D = size (ck.draws, 2);
+  chain.chain = ck.chain;       % its own number, checked against its label in chain files
   chain.k = k_done; chain.done = (k_done == total);
   chain.seconds = ck.seconds;
   if (~chain.done)
@@ -174,3 +176,47 @@ end
 %!                 "coef_sd", [0.5 0.3 0.3 0.2 0.2; 0.5 0.3 0.3 0.2 0.2], "A_beta", [3 2],
 %!                 "C_dof", 7, "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "nu0", 7, "V0inv", [2 0.3; 0.3 1.5]);
 %! check_calibration (prior, 2, 12, 150, "gibbs", 51, 40, {"steps", 20});
+
+%!test
+%! ## A known target: with one observation the likelihood does not depend on
+%! ## (A, C, nu) and the filter computes it exactly, so the filter-based moves
+%! ## alone (no path-conditioned or innovation moves) sample the prior of
+%! ## (A, C, nu). n = 2: means of a_i (Beta), C (Wishart), nu - n - 1 (Gamma)
+%! ## and the variance of a_1, within 5 Monte-Carlo standard errors (batch means).
+%! n = 2; k = 1 + n + n;
+%! pr = struct ("coef_mean", zeros (n, k), "coef_sd", ones (n, k), "A_beta", [3 2], "C_dof", 6,
+%!              "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "V0inv", [2 0.3; 0.3 1.5], "nu0", 7);
+%! prior = [pr.coef_mean(:); pr.coef_sd(:); pr.A_beta(:); pr.C_dof; pr.C_mean(:); pr.nu_gamma(:); pr.V0inv(:); pr.nu0];
+%! start = [zeros(n * k, 1); [1; 0.2; 0.2; 1]];
+%! M = 40000;
+%! settings = [1; 10; 1000; 1000 + M; 1; 1; 1; 2; 0.3; 1000 + M; 0; 0; 0; 7];
+%! [~, D] = estimate_block ([0.3 -0.2], [0.1 0.4], prior, start, settings, []);
+%! a1 = D(1,:); a2 = D(2,:); C = D(3:6,:); nu = D(7,:);
+%! g = [a1; a2; C([1 2 4],:); nu - n - 1; a1 .^ 2];
+%! truth = [3/5; 3/5; 0.5; 0.1; 0.4; 6; 3 * 4 / (5 * 6)];   # E a^2 = a (a + 1) / ((a + b)(a + b + 1))
+%! nb = 50; bm = squeeze (mean (reshape (g', M / nb, nb, []), 1));
+%! z = (mean (g, 2) - truth) ./ (std (bm)' / sqrt (nb));
+%! assert (all (abs (z) < 5), sprintf ("z = %s", mat2str (z', 3)));
+
+%!test
+%! ## The samplers agree on one small data set (n = 1, T = 40): posterior
+%! ## means of a, C, nu and mu within 4 combined Monte-Carlo standard errors
+%! ## (from the bulk ESS), and the share of one sampler's draws below the
+%! ## other's 5 % and 95 % quantiles within 4 standard errors of 0.05 and 0.95.
+%! P = struct ("A", 0.9, "C", 0.1, "nu", 12, "mu", 0.3, "PHI", 0.4, "B", 0, "V0inv", 4, "nu0", 6);
+%! Y = ariw_simulate (P, 40, 11);
+%! prior = struct ("coef_mean", [0 0 0], "coef_sd", [2 1 0.2], "A_beta", [2 1], "C_dof", 5, "C_mean", 0.2,
+%!                 "nu_gamma", [3 5], "V0inv", 4, "nu0", 6);
+%! run = @(s, N) ariw_estimate (Y, "prior", prior, "sampler", s, "particles", N, "draws", 1500, "burnin", 500,
+%!                              "chains", 4, "quiet", true, "seed", 3);
+%! f1 = run ("pmmh", 30); f2 = run ("pg", 40);
+%! for q = find (ismember (f1.param_names, {"mu(1)", "A(1,1)", "C(1,1)", "nu"}))'
+%!   d1 = f1.param_draws(:,q); d2 = f2.param_draws(:,q);
+%!   se = sqrt (var (d1) / f1.ess_bulk(q) + var (d2) / f2.ess_bulk(q));
+%!   assert (abs (mean (d1) - mean (d2)) < 4 * se, sprintf ("%s: %.4g against %.4g (se %.3g)", f1.param_names{q}, mean (d1), mean (d2), se));
+%!   for lev = [0.05 0.95]
+%!     share = mean (d2 < quantile (d1, lev));
+%!     se_q = sqrt (lev * (1 - lev) * (1 / f1.ess_bulk(q) + 1 / f2.ess_bulk(q)));
+%!     assert (abs (share - lev) < 4 * se_q, sprintf ("%s at %.2f: share %.3f (se %.3f)", f1.param_names{q}, lev, share, se_q));
+%!   endfor
+%! endfor

@@ -1,10 +1,16 @@
 #!/bin/sh
-# check_symbols.sh PLUGIN_DIR MAP
-# A plug-in must (1) leave no BLAS or LAPACK symbol undefined, so that none
-# binds to the host's 32-bit copy, and (2) export exactly the symbols of MAP.
+# check_symbols.sh PLUGIN_DIR|MODULE MAP
+# A plug-in (the .mex in PLUGIN_DIR) or another module loaded into a host
+# (the Python extension module) must (1) leave no BLAS or LAPACK symbol
+# undefined, so that none binds to the host's copy, and (2) export exactly
+# the symbols of MAP.
 set -eu
 dir=$1 map=$2
-plugin=$(ls "$dir"/*.mex* | head -n 1)
+if [ -f "$dir" ]; then
+  plugin=$dir
+else
+  plugin=$(ls "$dir"/*.mex* | head -n 1)
+fi
 status=0
 undefined=$(nm -D --undefined-only "$plugin" | awk '{print $NF}' | sed 's/@.*//')
 blas=$(printf '%s\n' "$undefined" | grep -E '^(LAPACKE_|cblas_|openblas_|[sdcz](gemm|trsm|dot|potrf|getrf|gemv|axpy|scal|laswp|trsv)_?$|xerbla_?$)' || true)

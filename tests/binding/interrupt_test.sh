@@ -9,7 +9,8 @@
 # - generator: three million slices (n = 3), signal a quarter into the call;
 # - sampler: N = 20000 particles, T = 500 (1.4 GB of particle arrays),
 #   signal 0.1 s into the call, early in the sweep that fills them;
-# - response: K = 2000 paths, 3200 horizons, signal a quarter into the call.
+# - response: K = 2000 paths, 3200 horizons, signal a quarter into the call;
+# - estimator: 60 iterations of a chain, signal a quarter into the call.
 # Run for every build found under PLUGIN_ROOT.
 #
 # How Octave reacts to SIGINT (Octave 7, octave-cli):
@@ -72,18 +73,29 @@ b = a; b{11} = 2 + rand(n, 10, 5); b{12} = randn(n, 10, 5); b{13} = 0.99*rand(10
 f = @pgibbs_ruvo_fast7e_mex; nout = 3; timed = 0;'
 setup_response="
 addpath('$(cd "$(dirname "$0")/.." && pwd)/response');
+randg('state', 3);   % resp_case draws its innovations with randg: a fixed case
 a = resp_case(2, 1, 2000, 2, 3); a{7} = 3200;
 a{15} = repmat(a{15}(:,:,:,2), [1 1 1 3200]); a{16} = repmat(a{16}(:,:,2), [1 1 3200]);
 b = resp_case(2, 1, 5, 6, 4);
 f = @condi_exp_logdiag2017withUNC; nout = 5; timed = 1;"
 
+# The estimator: 60 iterations of a chain with 200 particles (n = 2, T = 200).
+setup_estimator='
+n = 2; T = 200; k = 1 + n + n; y = 0.3 * randn(T, n); x = [zeros(1, n); y(1:end-1,:)];
+prior = [zeros(n*k, 1); ones(n*k, 1); 1; 1; n + 2; 0.1 * [1; 0; 0; 1]; 2; 20; [0.2; 0; 0; 0.2]; n + 4];
+start = [zeros(n*k, 1); 0.09 * [1; 0; 0; 1]];
+run = @(m) [1; 200; 20; 1000; 1; 1; 1; 3; 0.15; m; 1; 10; 10; 1];
+a = {y, x, prior, start, run(60), []}; b = {y, x, prior, start, run(3), []};
+f = @estimate_block; nout = 5; timed = 1;'
+
 ran=0
-for build in iw_innovations iw_innovations_r2016a pg_sampler pg_sampler_r2017a logvol_response logvol_response_r2016a; do
+for build in iw_innovations iw_innovations_r2016a pg_sampler pg_sampler_r2017a logvol_response logvol_response_r2016a estimator; do
   dir=$root/$build
   [ -d "$dir" ] || continue
   case $build in
     iw_*) setup=$setup_generator ;;
     pg_*) setup=$setup_sampler ;;
+    estimator) setup=$setup_estimator ;;
     *) setup=$setup_response ;;
   esac
   ran=$((ran + 1))

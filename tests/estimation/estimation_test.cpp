@@ -209,7 +209,7 @@ TEST(Filter, LikelihoodEstimateIsUnbiasedAgainstQuadrature) {
   // The mean of exp(log estimate - log truth) over many runs is 1 within
   // 5 standard errors, for N = 2 and N = 20; B != 0 too, where the truth
   // p(y_1, y_2) is integrated over S_1 and S_2 with the mean's B log S term.
-  const int32_t n = 1, k = 2, T = 2;
+  const int32_t n = 1, k = 3, T = 2;  // one regressor: G = [mu, PHI, B]
   Prior pr = simple_prior(n, k);
   Params P = params_n(n, k);
   std::vector<double> y = {0.9, -1.7}, x = {0.0, 0.0};
@@ -254,7 +254,7 @@ TEST(Filter, LikelihoodEstimateIsUnbiasedAgainstQuadrature) {
 }
 
 TEST(Filter, AnIndefiniteScaleIsARejectionNotACrash) {
-  const int32_t n = 2, k = 3, T = 3;
+  const int32_t n = 2, T = 3, k = 1 + n + n;
   Prior pr = simple_prior(n, k);
   Params P = params_n(n, k);
   P.C = {1.0, 2.0, 2.0, 1.0};  // indefinite

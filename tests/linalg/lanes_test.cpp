@@ -57,7 +57,20 @@ std::vector<double> matrix(int32_T n, int kind, Lcg& r) {
   return s;
 }
 
-bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// The same bits, except that two NaNs match whatever their sign and
+// payload: which NaN an operation on two of them returns follows the
+// operand order, which a compiler may choose for either of two commutative
+// operands (clang without optimisation does, for the four lanes and the
+// scalar loop alike, differently). A NaN never reaches a sampler output:
+// NaN weights end the call at its next draw.
+bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
+
+bool same(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t q = 0; q < a.size(); ++q)
+    if (!same(a[q], b[q])) return false;
+  return true;
+}
 
 struct LaneResults {
   double det[4];
@@ -111,17 +124,18 @@ void check_order(Lcg& r) {
     for (int l = 0; l < 4; ++l) {
       const std::string what = "order " + std::to_string(n) + ", case " + std::to_string(rep) + ", lane " +
                                std::to_string(l);
-      ASSERT_TRUE(same(got.det[l], det(stack(), n, a[l].data(), lu))) << "det, " << what;
+      const double d = det(stack(), n, a[l].data(), lu);
+      ASSERT_TRUE(same(got.det[l], d)) << "det, " << what << ": " << got.det[l] << " vs " << d;
       std::vector<double> U(static_cast<size_t>(nn)), inv(static_cast<size_t>(nn)), P(static_cast<size_t>(nn));
       const bool ok = raised([&] { cholesky_small(stack(), Triangle::Upper, n, a[l].data(), U.data()); }).empty();
       ASSERT_EQ(got.chol_bad[l], !ok) << "Cholesky failure, " << what;
       if (ok) {
-        ASSERT_EQ(std::memcmp(U.data(), got.U[l].data(), sizeof(double) * U.size()), 0) << "Cholesky, " << what;
+        ASSERT_TRUE(same(U, got.U[l])) << "Cholesky, " << what;
         pdinv(stack(), n, a[l].data(), inv.data(), nullptr, pd);
-        ASSERT_EQ(std::memcmp(inv.data(), got.inv[l].data(), sizeof(double) * inv.size()), 0) << "pdinv, " << what;
+        ASSERT_TRUE(same(inv, got.inv[l])) << "pdinv, " << what;
       }
       gemm(n, n, n, a[l].data(), b[l].data(), P.data());
-      ASSERT_EQ(std::memcmp(P.data(), got.prod[l].data(), sizeof(double) * P.size()), 0) << "gemm, " << what;
+      ASSERT_TRUE(same(P, got.prod[l])) << "gemm, " << what;
     }
   }
 }

@@ -23,9 +23,18 @@ double ulp_error(double got, long double exact) {
   return static_cast<double>(std::fabs(static_cast<long double>(got) - exact) / ulp);
 }
 
+// Whether long double really carries more bits than double here (valgrind
+// runs x87 arithmetic at double precision, and the reference is then no
+// reference).
+bool extended_precision() {
+  volatile long double one = 1.0L, tiny = 1e-19L;
+  return one + tiny != one;
+}
+
 }  // namespace
 
 TEST(ScalarMath, LogAndExpWithinOneUlpOverTheirRanges) {
+  if (!extended_precision()) GTEST_SKIP() << "long double is no more precise than double here";
   RandomStream s = random_stream(9, 1, 1, Purpose::path);
   double worst_log = 0, worst_exp = 0;
   for (int i = 0; i < 1000000; ++i) {
@@ -55,6 +64,7 @@ TEST(ScalarMath, EdgeValues) {
 }
 
 TEST(ScalarMath, Log1pAndLogGamma) {
+  if (!extended_precision()) GTEST_SKIP() << "long double is no more precise than double here";
   RandomStream s = random_stream(9, 2, 1, Purpose::path);
   for (int i = 0; i < 100000; ++i) {
     double x = std::ldexp(uniform(s), -static_cast<int>(uniform(s) * 60)) * (uniform(s) < 0.3 ? -1 : 1);

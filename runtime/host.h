@@ -159,6 +159,11 @@ int32_T emlrtSizeMulR2012b(int32_T a, int32_T b, const emlrtStack* sp,
 void* emlrtMallocMex(size_t bytes);
 void* emlrtCallocMex(size_t count, size_t size);
 void emlrtFreeMex(void* block);
+// A block that outlives the call (supplied by the host): the host does not
+// release it when the call ends, only emlrtFreePersistentMex does. Null
+// when it cannot be had, like emlrtMallocMex.
+void* emlrtMallocPersistentMex(size_t bytes);
+void emlrtFreePersistentMex(void* block);
 [[noreturn]] void emlrtHeapAllocationErrorR2012b(const emlrtStack* sp,
                                                  const source_location& loc = ARIW_HERE);
 

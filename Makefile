@@ -1,10 +1,13 @@
-# Thin driver over CMake. `make` builds every deliverable, `make test` also
-# runs every test (C++ and Octave, the C++ tests again built with clang, and
-# once more with sanitizers, and each fuzz target briefly) through CTest,
-# `make fuzz` runs the fuzz targets for longer, `make demo` runs the example,
-# `make package` writes the Octave package, `make python` installs the
-# Python package. A changed CMAKE_FLAGS (or
-# compiler) reconfigures the build directory.
+# Thin driver over CMake. `make deps` installs the Debian packages the build
+# and the tests need (as root). `make` checks quickly that they are there
+# (a file of each, tools/install-deps.sh --check) and builds every
+# deliverable; `make test` installs the packages first when that check fails
+# (a fresh machine), then runs every test (C++ and Octave, the C++ tests
+# again built with clang, and once more with sanitizers, and each fuzz
+# target briefly) through CTest. `make fuzz` runs the fuzz targets for
+# longer, `make demo` runs the example, `make package` writes the Octave
+# package, `make python` installs the Python package. A changed CMAKE_FLAGS
+# (or compiler) reconfigures the build directory.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARIW_WARNINGS_AS_ERRORS=ON
@@ -15,7 +18,7 @@ CLANG_DIR ?= $(BUILD_DIR)/clang
 CLANG_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
                -DARIW_WARNINGS_AS_ERRORS=ON -DARIW_BUILD_BENCH=OFF
 
-.PHONY: all deps configure clang sanitize fuzz test demo bench package python clean
+.PHONY: all deps check-deps configure clang sanitize fuzz test demo bench bench-stan package python clean
 
 all: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -23,10 +26,13 @@ all: configure
 deps:
 	@sh tools/install-deps.sh
 
-configure: deps
+check-deps:
+	@sh tools/install-deps.sh --check
+
+configure: check-deps
 	@sh tools/configure.sh . $(BUILD_DIR) $(CMAKE_FLAGS)
 
-clang: deps
+clang: check-deps
 	@CC=clang CXX=clang++ sh tools/configure.sh . $(CLANG_DIR) $(CLANG_FLAGS)
 	cmake --build $(CLANG_DIR) -j $(JOBS)
 
@@ -48,15 +54,30 @@ fuzz: sanitize
 
 # Both trees' tests run even when the first has failures; the failures of
 # both are listed at the end (tools/run-tests.sh).
-test: all clang sanitize
+test:
+	@sh tools/install-deps.sh --check 2>/dev/null || $(MAKE) --no-print-directory deps
+	@$(MAKE) --no-print-directory all clang sanitize
 	@sh tools/run-tests.sh $(JOBS) $(BUILD_DIR) '' $(CLANG_DIR) '^cpp[.]'
 
 # make demo DATA=my.csv runs the same analysis on the user's file.
 demo: all
 	DATA="$(DATA)" ARIW_DEMO_OUT="$(abspath $(BUILD_DIR))/demo" octave-cli --no-gui --norc --quiet --no-history examples/demo.m
 
+# make bench BASELINE=<commit> also times that commit beside this tree.
 bench: all
-	sh bench/run.sh $(BUILD_DIR)
+	sh bench/run.sh $(BUILD_DIR) $(BASELINE)
+
+# Side by side with Stan (bench/stan_compare.sh): make bench-stan
+# BENCH_DATA=sim150|demo|tiny BENCH_OPTS="'draws', 500, 'sampler', 'pg'"
+# writes bench/results/$(BENCH_DATA).md (with BENCH_TAG=name:
+# $(BENCH_DATA)-name.md). It needs R, rstan and posterior, which it installs
+# when missing; nothing else in the build needs R.
+BENCH_DATA ?= sim150
+BENCH_OPTS ?=
+BENCH_TAG ?=
+bench-stan: all
+	@sh bench/stan/install-deps.sh
+	ARIW_BUILD_DIR="$(abspath $(BUILD_DIR))" ARIW_BENCH_TAG="$(BENCH_TAG)" sh bench/stan_compare.sh $(BENCH_DATA) "$(BENCH_OPTS)"
 
 # The Python package ariw, built in $(BUILD_DIR)/python for Debian's
 # /usr/bin/python3 and installed into PYTHON_SITE: as root Debian's

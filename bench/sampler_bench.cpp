@@ -1,7 +1,9 @@
 // One particle Gibbs path update through the standalone services: order n,
 // N particles, T times. n = 3, N = 100, T = 40 (the time per particle-step),
-// N = 1000 and 10000 at T = 4 (the growth in N), n = 5, N = 500, T = 200 and
-// n = 10, N = 100, T = 40, each with the minor page faults per call; and the
+// N = 1000 and 10000 at T = 4 (the growth in N), n = 5, N = 500, T = 200,
+// n = 10, N = 100, T = 40 and the even orders 2 to 12 at N = 250, T = 8,
+// each with the minor page faults per call, with a diagonal A (as the
+// estimator's calls have) and at two sizes with a full one; and the
 // peak resident memory a call at n = 3, N = 1000, T = 500 adds, against the
 // 2*n^2*N*T doubles it keeps plus its outputs. Inputs are drawn once with a
 // fixed seed; the reference path is fed back between iterations, as an MCMC
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -36,11 +39,11 @@ struct Inputs {
       mu{&kStack, 2}, PHI{&kStack, 2}, B{&kStack, 2}, V0inv{&kStack, 2}, c2r{&kStack, 3}, snr{&kStack, 3},
       uu{&kStack, 2}, uu0{&kStack, 2};
   double nu;
-  Inputs(int32_T n, int32_T N, int32_T T);
+  Inputs(int32_T n, int32_T N, int32_T T, bool dense = false);
   ariw::SamplerInputs get() const { return {p_sm0, yt, xt, nu, A, C, mu, PHI, B, V0inv, c2r, snr, uu, uu0}; }
 };
 
-Inputs::Inputs(int32_T n, int32_T N, int32_T T) : nu(n + 8.0) {
+Inputs::Inputs(int32_T n, int32_T N, int32_T T, bool dense) : nu(n + 8.0) {
   const int32_T m = n * (n - 1) / 2;
   const emlrtStack* sp = &kStack;
 
@@ -57,6 +60,10 @@ Inputs::Inputs(int32_T n, int32_T N, int32_T T) : nu(n + 8.0) {
   ariw::resize(sp, xt.get(), {T, 1});
   for (int32_T k = 0; k < T; ++k) xt->data[k] = 1.0;
   fill_eye(A, n, 0.5);
+  if (dense)  // a full A: the transition scale takes the two general products
+    for (int32_T j = 0; j < n; ++j)
+      for (int32_T i = 0; i < n; ++i)
+        if (i != j) A->data[i + n * j] = 0.05 / (1 + i + 2 * j);
   fill_eye(C, n, 0.75);
   fill_eye(B, n, 0.1);
   fill_eye(V0inv, n, nu - n - 1);
@@ -85,11 +92,11 @@ long minor_faults() {
   return u.ru_minflt;
 }
 
-void BM_pgibbs_update(benchmark::State& state) {
+void run_updates(benchmark::State& state, bool dense) {
   const int32_T n = static_cast<int32_T>(state.range(0)), N = static_cast<int32_T>(state.range(1)),
                 T = static_cast<int32_T>(state.range(2));
   const emlrtStack* sp = &kStack;
-  Inputs in(n, N, T);
+  Inputs in(n, N, T, dense);
   ariw::RealArray p_sm(sp, 3), p_sminv(sp, 3), p_neff(sp, 1);
   const long faults = minor_faults();
   for (auto _ : state) {
@@ -104,6 +111,10 @@ void BM_pgibbs_update(benchmark::State& state) {
   state.counters["faults"] =
       benchmark::Counter(static_cast<double>(minor_faults() - faults), benchmark::Counter::kAvgIterations);
 }
+
+// A diagonal A (as the estimator's calls have) and a full one.
+void BM_pgibbs_update(benchmark::State& state) { run_updates(state, false); }
+void BM_pgibbs_update_denseA(benchmark::State& state) { run_updates(state, true); }
 
 // Resident memory in kB ("VmRSS" now, "VmHWM" the peak since the last reset).
 long status_kb(const char* field) {
@@ -144,12 +155,28 @@ void BM_pgibbs_memory(benchmark::State& state) {
   state.counters["ratio"] = added_kb / floor_kb;
 }
 
+// The fastest of the repetitions besides their median: on a machine that
+// other work shares, the minimum is the figure least disturbed by it.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 BENCHMARK(BM_pgibbs_update)
+    ->ComputeStatistics("min", fastest)
     ->Args({3, 100, 40})
     ->Args({3, 1000, 4})
     ->Args({3, 10000, 4})
     ->Args({5, 500, 200})
     ->Args({10, 100, 40})
+    ->Args({2, 250, 8})
+    ->Args({4, 250, 8})
+    ->Args({6, 250, 8})
+    ->Args({8, 250, 8})
+    ->Args({10, 250, 8})
+    ->Args({12, 250, 8})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pgibbs_update_denseA)
+    ->ComputeStatistics("min", fastest)
+    ->Args({3, 100, 40})
+    ->Args({12, 250, 8})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pgibbs_memory)->Iterations(3)->Unit(benchmark::kMillisecond);
 

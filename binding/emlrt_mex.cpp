@@ -1,6 +1,7 @@
 // The services runtime/host.h leaves to the host, over the MEX API. Memory
 // comes from the host's allocator so that result buffers can be handed to
 // host arrays without copying; the interrupt flag and the NaN are the host's.
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -69,6 +70,17 @@ void* emlrtCallocMex(size_t count, size_t size) {
 void emlrtFreeMex(void* block) {
   if (block) mxFree(block);
 }
+
+// A persistent block is never handed to the host, so it comes from the C
+// library rather than from the host's allocator, which releases what it
+// gave at the end of the call unless told otherwise and keeps a record of
+// every block it serves.
+void* emlrtMallocPersistentMex(size_t bytes) {
+  if (!ariw::block_fits_machine(bytes)) return nullptr;
+  return std::malloc(bytes ? bytes : 1);
+}
+
+void emlrtFreePersistentMex(void* block) { std::free(block); }
 
 #if defined(ARIW_HOST_OCTAVE)
 

@@ -63,6 +63,16 @@ void emlrtFreeMex(void* block) {
   PyMem_RawFree(block);
 }
 
+// The sampler's kept working block (runtime/kept_block.h): outside the count
+// of live blocks, since it outlives the call by design; it lives until the
+// process ends (an extension module is never unloaded).
+void* emlrtMallocPersistentMex(size_t bytes) {
+  if (!ariw::block_fits_machine(bytes)) return nullptr;
+  return PyMem_RawMalloc(bytes ? bytes : 1);
+}
+
+void emlrtFreePersistentMex(void* block) { PyMem_RawFree(block); }
+
 const volatile int* emlrtGetBreakCheckFlagAddressR2012b() { return &g_always; }
 
 void emlrtBreakCheckR2012b(const emlrtStack*) {

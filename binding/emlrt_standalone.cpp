@@ -10,6 +10,8 @@
 
 namespace {
 long g_live = 0;
+long g_kept = 0;
+long g_kept_made = 0;
 long g_fail_after = -1;
 long g_interrupt_after = -1;
 long g_polls = 0;
@@ -32,6 +34,8 @@ bool allocation_fails(std::size_t bytes) {
 
 namespace ariw::standalone {
 long live_blocks() { return g_live; }
+long persistent_blocks() { return g_kept; }
+long persistent_allocations() { return g_kept_made; }
 void fail_allocation_after(long successes) { g_fail_after = successes; }
 void limit_block_bytes(std::size_t bytes) { g_block_limit = bytes; }
 void interrupt_after(long polls) {
@@ -60,6 +64,24 @@ void* emlrtCallocMex(size_t count, size_t size) {
 void emlrtFreeMex(void* block) {
   if (!block) return;
   --g_live;
+  std::free(block);
+}
+
+// Counted apart from the call's blocks: a persistent block outlives the call
+// by design, so it is no leak of the call that made it.
+void* emlrtMallocPersistentMex(size_t bytes) {
+  if (allocation_fails(bytes)) return nullptr;
+  void* p = std::malloc(bytes ? bytes : 1);
+  if (p) {
+    ++g_kept;
+    ++g_kept_made;
+  }
+  return p;
+}
+
+void emlrtFreePersistentMex(void* block) {
+  if (!block) return;
+  --g_kept;
   std::free(block);
 }
 

@@ -10,6 +10,12 @@ namespace ariw::standalone {
 // Blocks handed out by emlrtMallocMex/emlrtCallocMex and not yet released.
 long live_blocks();
 
+// Blocks handed out by emlrtMallocPersistentMex and not yet released (not
+// counted by live_blocks).
+long persistent_blocks();
+// Blocks emlrtMallocPersistentMex has handed out since the program started.
+long persistent_allocations();
+
 // Make the allocation after `successes` further successful ones fail (return
 // null); a negative value turns failure injection off.
 void fail_allocation_after(long successes);

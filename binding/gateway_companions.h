@@ -6,6 +6,7 @@
 #pragma once
 
 #include "binding/gateway.h"
+#include "runtime/kept_block.h"
 
 #ifndef ARIW_BUILD_RELEASE
 #error "ARIW_BUILD_RELEASE must be 0x2016A or 0x2017A"
@@ -26,6 +27,7 @@
   ARIW_EXPORT void ENTRY##_terminate(void) { ariw::terminate_call(g_module); }                   \
   ARIW_EXPORT void ENTRY##_atexit(void) {                                                         \
     ariw::initialize_call(g_module);                                                              \
+    ariw::release_kept_block();                                                                   \
     ariw::terminate_call(g_module);                                                               \
   }                                                                                               \
   ARIW_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {      \

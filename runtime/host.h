@@ -32,7 +32,8 @@
 
 namespace ariw {
 
-// Where a call sits in the source: routine, file, line and column. Used as a
+// Where a call sits in the source: routine, file, line and column (line and
+// column kept in every error location as the design fixes them). Used as a
 // default argument (ARIW_HERE), it is filled in at the caller's site. It has
 // the members of std::source_location but is built from the compiler
 // builtins that gcc and clang share.
@@ -158,6 +159,11 @@ int32_T emlrtSizeMulR2012b(int32_T a, int32_T b, const emlrtStack* sp,
 void* emlrtMallocMex(size_t bytes);
 void* emlrtCallocMex(size_t count, size_t size);
 void emlrtFreeMex(void* block);
+// A block that outlives the call (supplied by the host): the host does not
+// release it when the call ends, only emlrtFreePersistentMex does. Null
+// when it cannot be had, like emlrtMallocMex.
+void* emlrtMallocPersistentMex(size_t bytes);
+void emlrtFreePersistentMex(void* block);
 [[noreturn]] void emlrtHeapAllocationErrorR2012b(const emlrtStack* sp,
                                                  const source_location& loc = ARIW_HERE);
 

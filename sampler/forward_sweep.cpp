@@ -17,7 +17,9 @@
 #include "linalg/dims.h"
 #include "linalg/elementwise.h"
 #include "linalg/pdinv.h"
+#include "linalg/small_order.h"
 #include "runtime/checks.h"
+#include "sampler/particle_lanes.h"
 #include "sampler/normalise_shifted.h"
 #include "sampler/square_model.h"
 #include "sampler/sweep.h"
@@ -117,7 +119,7 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
     emlrtDynamicBoundsCheckR2012b(t, 1, T, "p_st", sp, loc);
     real_T* pst = slot(p_st, i, t);
     store_slice(sp, pst, n, state, loc);
-    s.pT1dqT1->data[i - 1] = 0.0;
+    s.pT1dqT1->data[i - 1] = 0.0;  // always 0 (drawn from the transition); kept as the design names it
     RealView Sigma(pst, {n, n}), Sigmainv(pinv, {n, n});
     observation_mean(sp, in, order, s.x, Sigma, mw);
     s.pM1->data[i - 1] = logmvnpdf(sp, s.y, mw.m, Sigma, Sigmainv, mw.dens);
@@ -132,16 +134,32 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
   resize(sp, s.pM1.get(), {N});
   zero_fill(s.pM1.get());
   check_loop_bound(sp, N);
-  for (int32_T i = 1; i <= N; ++i) {
-    if (sq) {
-      s.pT1dqT1->data[i - 1] = 0.0;
-      s.pM1->data[i - 1] =
-          square_particle(sp, in, i, 1, 0, nullptr, slot(p_stinv, i, 1), slot(p_st, i, 1), s.y->data, s.x->data, *sq);
-      emlrtPollInterrupt(sp);
-    } else {
-      particle(i, 1, in.V0inv);
+  const bool lanes = sq && small_order(n) && particle_lanes_enabled();
+  // The square path's particles of time t from particle 1 on: in groups of
+  // four from particle 2 where the lanes serve, one by one otherwise (and
+  // where a group declines).
+  auto square_time = [&](int32_T t, const real_T* indx) {
+    for (int32_T i = 1; i <= N;) {
+      const bool group = lanes && i >= 2 && i + 3 <= N;
+      if (group && square_group(sp, in, i, t, indx, slot(p_stinv, i, t), slot(p_st, i, t), s.y->data, s.x->data,
+                                *sq, s.pM1->data + (i - 1))) {
+        for (int32_T k = i; k < i + 4; ++k) {
+          s.pT1dqT1->data[k - 1] = 0.0;
+          emlrtPollInterrupt(sp);
+        }
+        i += 4;
+        continue;
+      }
+      for (const int32_T end = group ? i + 4 : i + 1; i < end; ++i) {
+        s.pT1dqT1->data[i - 1] = 0.0;
+        s.pM1->data[i - 1] = square_particle(sp, in, i, t, indx, slot(p_stinv, i, t), slot(p_st, i, t), s.y->data,
+                                             s.x->data, *sq);
+        emlrtPollInterrupt(sp);
+      }
     }
-  }
+  };
+  if (sq) square_time(1, nullptr);
+  for (int32_T i = 1; i <= N && !sq; ++i) particle(i, 1, in.V0inv);
   normalise(sp, s);
   record(sp, 1, p_wnt, p_neff, s);
 
@@ -166,13 +184,8 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
 
     if (sq) {
       square_new_time(*sq);
-      for (int32_T i = 1; i <= N; ++i) {
-        const int32_T parent = static_cast<int32_T>(s.indx->data[i - 1]);
-        s.pT1dqT1->data[i - 1] = 0.0;
-        s.pM1->data[i - 1] = square_particle(sp, in, i, t, parent, slot(p_st, parent, t - 1), slot(p_stinv, i, t),
-                                             slot(p_st, i, t), s.y->data, s.x->data, *sq);
-        emlrtPollInterrupt(sp);
-      }
+      square_gather(s.indx->data, slot(p_st, 1, t - 1), t, *sq);
+      square_time(t, s.indx->data);
     }
     for (int32_T i = 1; i <= N && !sq; ++i) {
       emlrtDynamicBoundsCheckR2012b(i, 1, Nu, "Sig0", sp);

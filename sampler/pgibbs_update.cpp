@@ -1,4 +1,7 @@
+#include <cstring>
 #include <optional>
+
+#include "runtime/kept_block.h"
 
 #include "sampler/square_model.h"
 #include "sampler/sweep.h"
@@ -13,55 +16,53 @@ int32_T slot_count(const emlrtStack* sp, int32_T n, int32_T N, int32_T T) {
   return count;
 }
 
-real_T* reserve(const emlrtStack* sp, int32_T count) {
-  void* block = emlrtMallocMex(2 * sizeof(real_T) * static_cast<size_t>(count));
-  if (!block) emlrtHeapAllocationErrorR2012b(sp);
-  return static_cast<real_T*>(block);
-}
-
 // Every particle of every time and its precision (n-by-n-by-N-by-T each),
-// kept until the backward draw, in one block of exactly their size. The
-// block is not zero-filled: the sweep writes every slot before anything
-// reads it. One block rather than two because of how the C library's
-// allocator (under Octave too) recycles memory: it hands a freed block back
-// to the system when the free memory at the top of its heap exceeds twice
-// the largest block it has had to map on its own. As two such blocks, every
-// call of a few megabytes found its working arrays handed back and faulted
-// them in again page by page (at n = 3, N = 10000, T = 4 some 2,000 faults
-// a call, a quarter of its time); as one, the block sets that bound and the
-// other working arrays fit beneath it.
-class StoredParticles {
- public:
-  StoredParticles(const emlrtStack* sp, int32_T n, int32_T N, int32_T T)
-      : count_(slot_count(sp, n, N, T)), block_(reserve(sp, count_)), st(block_, {n, n, N, T}),
-        stinv(block_ + count_, {n, n, N, T}) {}
-  ~StoredParticles() { emlrtFreeMex(block_); }
-  StoredParticles(const StoredParticles&) = delete;
-  StoredParticles& operator=(const StoredParticles&) = delete;
-
- private:
-  int32_T count_;
-  real_T* block_;
-
- public:
-  RealView st, stinv;
+// kept until the backward draw, the weights of every time (T-by-N, zero),
+// and, for the square path, its scales and
+// marks (square_storage), all in the plug-in's kept block (runtime/
+// kept_block.h), which a chain of calls of one size reuses instead of having
+// it mapped, faulted in and unmapped on every call. The block is not
+// zero-filled: the sweep writes every slot before any is read.
+struct StoredParticles {
+  int32_T slots, weights;  // n*n*N*T and T*N, checked before any view is made
+  RealView st, stinv, wnt;
+  real_T* square_doubles = nullptr;
+  int32_T* square_ints = nullptr;
+  StoredParticles(const emlrtStack* sp, int32_T n, int32_T N, int32_T T, bool square, bool keep_scales)
+      : slots(slot_count(sp, n, N, T)), weights(emlrtSizeMulR2012b(T, N, sp)), st(nullptr, {n, n, N, T}),
+        stinv(nullptr, {n, n, N, T}), wnt(nullptr, {T, N}) {
+    const size_t count = static_cast<size_t>(slots);
+    const size_t doubles = 2 * count + static_cast<size_t>(weights) + (square ? ariw::square_doubles(n, N, T, keep_scales) : 0);
+    const size_t ints = square ? ariw::square_ints(N, T) : 0;
+    char* block = static_cast<char*>(kept_block(sp, sizeof(real_T) * doubles + sizeof(int32_T) * ints));
+    real_T* d = reinterpret_cast<real_T*>(block);
+    st->data = d;
+    stinv->data = d + count;
+    wnt->data = d + 2 * count;
+    std::memset(wnt->data, 0, sizeof(real_T) * static_cast<size_t>(weights));
+    if (square) {
+      square_doubles = d + 2 * count + weights;
+      square_ints = reinterpret_cast<int32_T*>(d + doubles);
+    }
+  }
 };
 
 void update(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder order, bool square_path,
             emxArray_real_T* p_sm, emxArray_real_T* p_sminv, emxArray_real_T* p_neff) {
   const int32_T n = in.pg_c2r->size[0], N = in.pg_c2r->size[1], T = in.pg_c2r->size[2];
 
-  StoredParticles stored(sp, n, N, T);
+  const bool square_fits = square_path && well_formed(in);
+  StoredParticles stored(sp, n, N, T, square_fits, square_fits && square_keeps_scales(in));
   RealView& p_st = stored.st;
   RealView& p_stinv = stored.stinv;
-  RealArray p_wnt(sp, 2);
-  zeros_exact(sp, p_wnt.get(), {T, N});
+  RealView& p_wnt = stored.wnt;
   zeros_exact(sp, p_neff, {T});
 
   ModelWork mw(sp, in);
   std::optional<SquareModel> square;
-  if (square_path && well_formed(in)) {
+  if (square_fits) {
     square.emplace(sp, in);
+    square_storage(*square, stored.square_doubles, stored.square_ints);
     mw.square = &*square;
   }
   ResampleWork rw(sp);

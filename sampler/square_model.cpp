@@ -5,6 +5,7 @@
 #include "linalg/dims.h"
 #include "linalg/mtimes.h"
 #include "runtime/error_catalogue.h"
+#include "sampler/particle_lanes.h"
 
 namespace ariw {
 
@@ -42,62 +43,193 @@ bool well_formed(const SamplerInputs& in) {
   return numel(in.pg_uu0) >= T;
 }
 
+bool square_keeps_scales(const SamplerInputs& in) {
+  const int32_T n = in.pg_c2r->size[0];
+  return in.pg_c2r->size[2] >= 2 && !finite_diagonal(n, in.A->data);
+}
+
+size_t square_doubles(int32_T n, int32_T N, int32_T T, bool keep_scales) {
+  const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
+  // T - 1 scale slots where they are kept, one gathered slot.
+  return nn * static_cast<size_t>(N) * (keep_scales ? static_cast<size_t>(T) : 1);
+}
+
+size_t square_ints(int32_T N, int32_T T) { return static_cast<size_t>(N) * (static_cast<size_t>(T) + 2); }
+
 SquareModel::SquareModel(const emlrtStack* sp, const SamplerInputs& in)
-    : n(in.pg_c2r->size[0]), N(in.pg_c2r->size[1]), buf(sp, 1), factors(sp, 1),
-      made(sp, 1), pd(sp), lu(sp) {
+    : n(in.pg_c2r->size[0]), N(in.pg_c2r->size[1]), T(in.pg_c2r->size[2]), diagonal(false), keep_scales(false),
+      buf(sp, 1), pd(sp), lu(sp) {
   const int32_T nn = n * n;
-  resize(sp, buf.get(), {emlrtSizeMulR2012b(nn, 11, sp) + 6 * n});
-  zeros_exact(sp, factors.get(), {emlrtSizeMulR2012b(nn, N, sp)});
-  zeros_exact(sp, made.get(), {N});
+  resize(sp, buf.get(), {emlrtSizeMulR2012b(nn, 13, sp) + 6 * n});
   pd.reserve(sp, n);
   lu.reserve(sp, n);
   real_T* q = buf->data;
-  for (real_T** slot : {&At, &AS, &P, &S, &Sinv, &Uinv, &L0}) {
+  for (real_T** slot : {&At, &AS, &P, &Uinv, &L0}) {
     *slot = q;
     q += nn;
   }
   wish = q;  // 3 n-by-n
   q += 3 * nn;
+  S4 = q;  // 4 n-by-n
+  q += 4 * nn;
   dens = q;  // n-by-n, and 2n more
   q += nn + 2 * n;
   for (real_T** slot : {&v, &dlog, &bl, &m}) {
     *slot = q;
     q += n;
   }
-  if (in.pg_c2r->size[2] >= 2) transpose(n, n, in.A->data, At);
+  if (T >= 2) {
+    transpose(n, n, in.A->data, At);
+    diagonal = finite_diagonal(n, in.A->data);
+    keep_scales = square_keeps_scales(in);
+  }
 }
 
-real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, int32_T parent,
-                       const real_T* parent_state, real_T* prec, real_T* state, const real_T* y,
-                       const real_T* x, SquareModel& w) {
+void square_storage(SquareModel& w, real_T* doubles, int32_T* ints) {
+  const size_t nn = static_cast<size_t>(w.n) * static_cast<size_t>(w.n);
+  const size_t scale_slots = static_cast<size_t>(w.N) * static_cast<size_t>(w.T - 1);
+  w.scales = w.keep_scales ? doubles : nullptr;
+  w.gathered = doubles + (w.keep_scales ? nn * scale_slots : 0);
+  w.scale_made = ints;
+  w.first = ints + scale_slots;
+  w.seen = w.first + w.N;
+  w.owner = w.seen + w.N;
+  std::memset(w.scale_made, 0, sizeof(int32_T) * scale_slots);
+  std::memset(w.seen, 0, sizeof(int32_T) * static_cast<size_t>(w.N));
+}
+
+void square_gather(const real_T* indx, const real_T* p_st_prev, int32_T t, SquareModel& w) {
+  const size_t nn = static_cast<size_t>(w.n) * static_cast<size_t>(w.n);
+  for (int32_T i = 2; i <= w.N; ++i) {
+    const int32_T p = static_cast<int32_T>(indx[i - 1]) - 1;
+    if (w.seen[p] != t) {
+      w.seen[p] = t;
+      w.owner[p] = i;
+      std::memcpy(w.gathered + nn * static_cast<size_t>(i - 1), p_st_prev + nn * static_cast<size_t>(p),
+                  sizeof(real_T) * nn);
+    }
+    w.first[i - 1] = w.owner[p];
+  }
+}
+
+namespace {
+
+// Slot of particle i (1-based) of time t (1-based, t < T) among the scales
+// and their marks.
+size_t scale_slot(const SquareModel& w, int32_T i, int32_T t) {
+  return static_cast<size_t>(i - 1) + static_cast<size_t>(w.N) * static_cast<size_t>(t - 1);
+}
+
+// Where the scale of slot k goes: its kept slot, or lane l of S4.
+real_T* scale_at(const SquareModel& w, size_t k, int l) {
+  const size_t nn = static_cast<size_t>(w.n) * static_cast<size_t>(w.n);
+  return w.keep_scales ? w.scales + nn * k : w.S4 + nn * static_cast<size_t>(l);
+}
+
+// The factor of particle i's parent (t >= 2), made when i is its first
+// child and it is not made yet (a group may have made it). The first
+// child's slot holds the parent's state; the scale goes to the parent's
+// scale slot (the backward draw reads it there), the factor into the slot,
+// over the state, for the parent's other children, and the mark says it is
+// made.
+void make_factor(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
+                 SquareModel& w) {
+  if (w.first[i - 1] != i) return;
+  const int32_T n = w.n;
+  const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
+  const size_t k = scale_slot(w, static_cast<int32_T>(indx[i - 1]), t - 1);
+  if (w.scale_made[k]) return;
+  real_T* slot = w.gathered + nn * static_cast<size_t>(i - 1);
+  real_T* S = scale_at(w, k, 0);
+  iwscale(n, in.A->data, w.At, in.C->data, in.nu, slot, w.AS, w.P, S, w.diagonal);
+  pdinv(sp, n, S, nullptr, w.Uinv, w.pd);
+  transpose(n, n, w.Uinv, slot);
+  w.scale_made[k] = 1;
+}
+
+// L0, the factor of V0inv, made at the first proposal of t = 1.
+void make_initial_factor(const emlrtStack* sp, const SamplerInputs& in, SquareModel& w) {
+  if (w.L0_made) return;
+  pdinv(sp, w.n, in.V0inv->data, nullptr, w.Uinv, w.pd);
+  transpose(w.n, w.n, w.Uinv, w.L0);
+  w.L0_made = true;
+}
+
+const real_T* variates(const emxArray_real_T* a, int32_T i, int32_T t) {
+  return a->data + static_cast<ptrdiff_t>(a->size[0]) * ((i - 1) + static_cast<ptrdiff_t>(a->size[1]) * (t - 1));
+}
+
+// PHI*x_t, once per time.
+void make_v(const SamplerInputs& in, const real_T* x, SquareModel& w) {
+  if (w.v_made) return;
+  gemm(w.n, 1, in.PHI->size[1], in.PHI->data, x, w.v);
+  w.v_made = true;
+}
+
+}  // namespace
+
+bool square_group(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
+                  real_T* prec, real_T* state, const real_T* y, const real_T* x, SquareModel& w, real_T* logw) {
+  const int32_T n = w.n;
+  const ptrdiff_t nn = static_cast<ptrdiff_t>(n) * n;
+  ProposalLanes g;
+  if (t >= 2) {
+    // The factors of the group's first children, four lanes at once.
+    FactorLanes f{{}, {}, {}, {false, false, false, false}, {in.A->data, w.At, in.C->data, in.nu, w.diagonal}};
+    size_t slots[4];
+    bool any = false;
+    for (int l = 0; l < 4; ++l) {
+      const int32_T il = i + l, first = w.first[il - 1];
+      slots[l] = scale_slot(w, static_cast<int32_T>(indx[il - 1]), t - 1);
+      f.active[l] = first == il && !w.scale_made[slots[l]];
+      any = any || f.active[l];
+      f.Sigma[l] = w.gathered + nn * (first - 1);  // the parent's state where active
+      f.S[l] = scale_at(w, slots[l], l);
+      f.L[l] = w.gathered + nn * (il - 1);
+    }
+    if (any && !factor_lanes(n, f)) return false;
+    for (int l = 0; l < 4; ++l)
+      if (f.active[l]) w.scale_made[slots[l]] = 1;
+  }
+  for (int l = 0; l < 4; ++l) {
+    const int32_T il = i + l;
+    if (t == 1) {
+      // The first proposal of the sweep is particle 2, the first lane of
+      // the first group: its factor is made (and may fail) before anything
+      // else of it, as in the scalar order.
+      make_initial_factor(sp, in, w);
+      g.L[l] = w.L0;
+    } else {
+      g.L[l] = w.gathered + nn * (w.first[il - 1] - 1);
+    }
+    g.c[l] = variates(in.pg_c2r, il, t);
+    g.z[l] = variates(in.pg_snr, il, t);
+    g.prec[l] = prec + nn * l;
+    g.state[l] = state + nn * l;
+  }
+  make_v(in, x, w);
+  g.y = y;
+  g.v = w.v;
+  g.mu = in.mu->data;
+  g.B = in.B->data;
+  return proposal_lanes(n, g, logw);
+}
+
+real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
+                       real_T* prec, real_T* state, const real_T* y, const real_T* x, SquareModel& w) {
   const int32_T n = w.n;
   const ptrdiff_t nn = static_cast<ptrdiff_t>(n) * n;
   if (i > 1) {
     // The proposal's scale factor L = Uinv', Uinv from pdinv of the scale.
     const real_T* L;
     if (t == 1) {
-      if (!w.L0_made) {
-        pdinv(sp, n, in.V0inv->data, nullptr, w.Uinv, w.pd);
-        transpose(n, n, w.Uinv, w.L0);
-        w.L0_made = true;
-      }
+      make_initial_factor(sp, in, w);
       L = w.L0;
     } else {
-      real_T* Lp = w.factors->data + nn * (parent - 1);
-      if (w.made->data[parent - 1] != t) {
-        iwscale(n, in.A->data, w.At, in.C->data, in.nu, parent_state, w.AS, w.P, w.S);
-        pdinv(sp, n, w.S, nullptr, w.Uinv, w.pd);
-        transpose(n, n, w.Uinv, Lp);
-        w.made->data[parent - 1] = t;
-      }
-      L = Lp;
+      make_factor(sp, in, i, t, indx, w);
+      L = w.gathered + nn * (w.first[i - 1] - 1);
     }
-    const emxArray_real_T* c2r = in.pg_c2r;
-    const emxArray_real_T* snr = in.pg_snr;
-    const real_T* c = c2r->data + static_cast<ptrdiff_t>(n) * ((i - 1) + static_cast<ptrdiff_t>(w.N) * (t - 1));
-    const real_T* z = snr->data + static_cast<ptrdiff_t>(snr->size[0]) *
-                                      ((i - 1) + static_cast<ptrdiff_t>(snr->size[1]) * (t - 1));
-    mywishrnd(sp, n, L, c, z, prec, w.wish);
+    mywishrnd(sp, n, L, variates(in.pg_c2r, i, t), variates(in.pg_snr, i, t), prec, w.wish);
     pdinv(sp, n, prec, state, nullptr, w.pd);
   } else {
     const real_T* ref = in.p_sm0->data + nn * (t - 1);
@@ -106,10 +238,7 @@ real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i,
   }
 
   // The observation mean (PHI*x + mu) + B*log(diag(state)).
-  if (!w.v_made) {
-    gemm(n, 1, in.PHI->size[1], in.PHI->data, x, w.v);
-    w.v_made = true;
-  }
+  make_v(in, x, w);
   for (int32_T k = 0; k < n; ++k) w.dlog[k] = state[k * (n + 1)];
   for (int32_T k = 0; k < n; ++k)
     if (w.dlog[k] < 0.0) error_domain(sp, "log");
@@ -120,11 +249,28 @@ real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i,
   return logmvnpdf(sp, n, y, w.m, state, prec, w.lu, w.dens);
 }
 
-real_T square_backward_weight(const emlrtStack* sp, const SamplerInputs& in, const real_T* Sigma,
-                              const real_T* Xinv, SquareModel& w) {
+bool square_backward_group(const SamplerInputs& in, int32_T i, int32_T t, const real_T* Sigma, const real_T* Xinv,
+                           SquareModel& w, real_T* logw) {
   const int32_T n = w.n;
-  iwscale(n, in.A->data, w.At, in.C->data, in.nu, Sigma, w.AS, w.P, w.S);
-  return logiwishpdf_propto(sp, n, w.S, in.nu, Xinv, w.lu, w.dens);
+  const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
+  BackwardLanes b{{}, {}, {}, Xinv, {in.A->data, w.At, in.C->data, in.nu, w.diagonal}};
+  for (int l = 0; l < 4; ++l) {
+    const size_t k = scale_slot(w, i + l, t);
+    b.made[l] = w.keep_scales && w.scale_made[k];
+    b.Psi[l] = b.made[l] ? scale_at(w, k, l) : Sigma + nn * l;
+    b.Sigma[l] = Sigma + nn * l;
+  }
+  return backward_lanes(n, b, logw);
+}
+
+real_T square_backward_weight(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t,
+                              const real_T* Sigma, const real_T* Xinv, SquareModel& w) {
+  const int32_T n = w.n;
+  const size_t k = scale_slot(w, i, t);
+  real_T* S = scale_at(w, k, 0);
+  if (!w.keep_scales || !w.scale_made[k])
+    iwscale(n, in.A->data, w.At, in.C->data, in.nu, Sigma, w.AS, w.P, S, w.diagonal);
+  return logiwishpdf_propto(sp, n, S, in.nu, Xinv, w.lu, w.dens);
 }
 
 }  // namespace ariw

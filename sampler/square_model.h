@@ -5,10 +5,18 @@
 // general path makes them, and the results are the same to the bit.
 //
 // Work the general path repeats is done once where the result is the same:
-// PHI*x_t once per time, and the proposal's scale factor once per parent
-// (particles that share a parent share its transition scale and so its
-// inverted Cholesky factor), made when the first particle needs it so that
-// a failing factorisation is reported at the same particle.
+// PHI*x_t once per time; the transition scale of a parent, and from it the
+// proposal's scale factor, once per parent and time (particles that share a
+// parent share them), made when the first particle needs it so that a
+// failing factorisation is reported at the same particle; and the backward
+// draw takes the scales the sweep made instead of making them again. A
+// diagonal A (the estimator's case) forms its scale by the diagonal products
+// (iwscale_diagonal), with the bits of the general ones.
+//
+// Locality: once the parents of a time are drawn, the states of the distinct
+// parents are gathered, in the order of their first child, into contiguous
+// storage, and the sweep reads them there in particle order instead of at
+// random across the previous time's particles.
 #pragma once
 
 #include "sampler/model.h"
@@ -22,33 +30,82 @@ namespace ariw {
 // (>= N)-by-(>= T) (T >= 2), pg_uu0 of at least T elements.
 bool well_formed(const SamplerInputs& in);
 
+// Whether the sweep keeps the transition scales it makes for the backward
+// draw: for a full A (two n-by-n products each). A finite diagonal A makes
+// a scale from n^2 products, fewer operations than storing it and reading
+// it back from memory cost at large N, so there the backward draw makes
+// them again.
+bool square_keeps_scales(const SamplerInputs& in);
+
+// Doubles and 32-bit integers the square path keeps beside the stored
+// particles (square_storage): a scale slot per particle of times 1 .. T-1
+// (where the scales are kept) and one gathered parent state per particle,
+// and the integer marks.
+size_t square_doubles(int32_T n, int32_T N, int32_T T, bool keep_scales);
+size_t square_ints(int32_T N, int32_T T);
+
 struct SquareModel {
-  int32_T n, N;
+  int32_T n, N, T;
+  bool diagonal;               // A diagonal with finite entries (T >= 2)
+  bool keep_scales;            // square_keeps_scales
   RealArray buf;               // the n-by-n and n-element scratch below
-  RealArray factors;           // scale factor L of each parent, n*n per parent
-  Int32Array made;             // time for which each parent's L was made
   PdinvWork pd;
   LuWork lu;
-  real_T *At, *AS, *P, *S, *Sinv, *Uinv, *L0, *wish, *dens, *v, *dlog, *bl, *m;
+  real_T *At, *AS, *P, *Uinv, *L0, *wish, *dens, *v, *dlog, *bl, *m;
+  real_T* S4;                  // four n-by-n scales where they are not kept
   bool v_made = false, L0_made = false;
+  // Regions of the call's working block (square_storage):
+  real_T* scales = nullptr;    // n*n per particle of times 1 .. T-1: its transition scale (where kept)
+  int32_T* scale_made = nullptr;  // per particle of times 1 .. T-1: 1 once its factor is made (and its scale kept)
+  real_T* gathered = nullptr;  // n*n per particle of the current time: its parent's state, then the factor
+  int32_T* first = nullptr;    // per particle: the first particle (>= 2) of its parent at this time
+  int32_T* seen = nullptr;     // per parent: the time it was last gathered for
+  int32_T* owner = nullptr;    // per parent: its first child at that time
   SquareModel(const emlrtStack* sp, const SamplerInputs& in);
 };
 
+// Points the square path's regions into `doubles` (square_doubles of them)
+// and `ints` (square_ints), and clears the marks.
+void square_storage(SquareModel& w, real_T* doubles, int32_T* ints);
+
+// The parents of time t (indx, checked) gathered: for each particle i >= 2
+// in order, its parent's state at t - 1 (from p_st_prev, the slots of time
+// t - 1) is copied into slot i of `gathered` when i is the parent's first
+// child, and first(i) names that child.
+void square_gather(const real_T* indx, const real_T* p_st_prev, int32_T t, SquareModel& w);
+
 // Particle i (1-based) at time t: the reference (i = 1) or a proposal from
-// V0inv (t = 1) or from the transition scale of `parent` (slot of time
-// t - 1); writes its precision to *prec and its state to *state (n-by-n
-// slots of p_stinv and p_st) and returns its observation log density for y
-// (row t of yt) and x (row t of xt).
-real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, int32_T parent,
-                       const real_T* parent_state, real_T* prec, real_T* state, const real_T* y,
-                       const real_T* x, SquareModel& w);
+// V0inv (t = 1) or from the transition scale of its parent (gathered by
+// square_gather); writes its precision to *prec and its state to *state
+// (n-by-n slots of p_stinv and p_st) and returns its observation log density
+// for y (row t of yt) and x (row t of xt).
+real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
+                       real_T* prec, real_T* state, const real_T* y, const real_T* x, SquareModel& w);
+
+// Particles i .. i+3 (2 <= i, i + 3 <= N) of time t at once, four lanes
+// (sampler/particle_lanes.h): what square_particle makes for each, their log
+// densities into logw[0..3]; prec and state are the slots of particle i
+// (those of the others follow). False where a lane meets a value the scalar
+// path refuses: the caller then makes the four by square_particle, which
+// raises in the scalar order (factors already made are kept, not made
+// again). Only the factor of V0inv may raise here, at particle 2, the first
+// lane of the first group, where nothing of the group comes before it.
+bool square_group(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
+                  real_T* prec, real_T* state, const real_T* y, const real_T* x, SquareModel& w, real_T* logw);
 
 // A new time: PHI*x_t is made afresh at its first use.
 inline void square_new_time(SquareModel& w) { w.v_made = false; }
 
-// logiwishpdf_propto(S(Sigma), nu, Xinv): the backward log weight of the
-// particle whose state is Sigma.
-real_T square_backward_weight(const emlrtStack* sp, const SamplerInputs& in, const real_T* Sigma,
-                              const real_T* Xinv, SquareModel& w);
+// logiwishpdf_propto(S(Sigma), nu, Xinv): the backward log weight of
+// particle i (1-based) of time t < T, whose state is Sigma; its scale is
+// the sweep's where the sweep made it.
+// square_backward_weight for particles i .. i+3 of time t at once (Sigma the
+// slot of particle i); false where a lane's determinant is negative (the
+// caller then takes them one by one, which raises).
+bool square_backward_group(const SamplerInputs& in, int32_T i, int32_T t, const real_T* Sigma, const real_T* Xinv,
+                           SquareModel& w, real_T* logw);
+
+real_T square_backward_weight(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t,
+                              const real_T* Sigma, const real_T* Xinv, SquareModel& w);
 
 }  // namespace ariw

@@ -42,4 +42,27 @@ inline void iwscale_entries(int32_T count, const real_T* P, const real_T* C, rea
 void iwscale(int32_T n, const real_T* A, const real_T* At, const real_T* C, real_T nu, const real_T* Sigma,
              real_T* AS, real_T* P, real_T* Sinv);
 
+// True when A (n-by-n, dense) is diagonal with finite entries: every entry
+// off the diagonal is 0 (or -0), every diagonal entry finite.
+bool finite_diagonal(int32_T n, const real_T* A);
+
+// The scale for such an A, with the bits of the two general products. In
+// those, element (i,j) of A*Sigma sums from 0 the terms A(i,l)*Sigma(l,j),
+// all of them +-0 but the one at l = i, so it is 0 + A(i,i)*Sigma(i,j)
+// exactly (0 + x turns -0 into +0 and leaves every other x alone) as long as
+// every Sigma(l,j) is finite; likewise (A*Sigma)*A' is
+// 0 + (A*Sigma)(i,j)*A(j,j) as long as A*Sigma is finite. Where A*Sigma has
+// an entry that is not finite (an Inf or NaN in Sigma, or an overflow), the
+// general products meet 0*Inf and this form would not: it returns false,
+// S unspecified, and the caller takes the general products.
+bool iwscale_diagonal(int32_T n, const real_T* A, const real_T* C, real_T nu, const real_T* Sigma, real_T* AS,
+                      real_T* Sinv);
+
+// iwscale by the diagonal form where `diagonal` (finite_diagonal(A)) and it
+// succeeds, by the general products otherwise: the same bits either way.
+inline void iwscale(int32_T n, const real_T* A, const real_T* At, const real_T* C, real_T nu,
+                    const real_T* Sigma, real_T* AS, real_T* P, real_T* Sinv, bool diagonal) {
+  if (!diagonal || !iwscale_diagonal(n, A, C, nu, Sigma, AS, Sinv)) iwscale(n, A, At, C, nu, Sigma, AS, P, Sinv);
+}
+
 }  // namespace ariw

@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 
+#include "runtime/kept_block.h"
+#include "sampler/particle_lanes.h"
 #include "sampler/pgibbs.h"
 #include "sampler/square_model.h"
 #include "sampler/sweep.h"
@@ -221,6 +223,138 @@ TEST_F(PgibbsTest, SquarePathIsTheGeneralPathToTheBit) {
     Case c(2, 5, 4);
     c.V0inv->data[0] = std::numeric_limits<double>::quiet_NaN();
     expect_same(c, "NaN in V0inv", "Coder:MATLAB:posdef");
+  }
+}
+
+TEST_F(PgibbsTest, DiagonalAIsTheGeneralPathToTheBit) {
+  // The diagonal products of the transition scale, the gathered parents and
+  // the scales the backward draw takes from the sweep, against the general
+  // path at every order the loops serve (and one beyond), particle counts
+  // that are not multiples of 4, a zero and signed zeros in A.
+  int32_T k = 0;
+  for (int32_T n = 1; n <= 13; ++n)
+    for (int32_T N : {5, 11, 30}) {
+      Case c(n, N, 4, 100 + static_cast<uint64_t>(++k));
+      make_dense(c);
+      for (int32_T j = 0; j < n; ++j)
+        for (int32_T i = 0; i < n; ++i) c.A->data[i + n * j] = i == j ? 0.3 + 0.05 * ((i + k) % 7) : 0.0;
+      if (n >= 2) {
+        c.A->data[1] = -0.0;
+        c.A->data[(n - 1) * (n + 1)] = k % 2 ? 0.0 : -0.45;
+      }
+      expect_same(c, "diagonal A, n, N = " + std::to_string(n) + ", " + std::to_string(N));
+    }
+  {
+    Case c(3, 9, 5);
+    c.A->data[4] = 1e300;  // A*Sigma overflows: the general products take over
+    expect_same(c, "overflowing diagonal A", "Coder:MATLAB:posdef");
+  }
+}
+
+TEST_F(PgibbsTest, WorkingBlockIsKeptBetweenCallsUntilReleased) {
+  // A chain of calls of one size keeps one block; its results are those of
+  // a call that allocates it afresh; a call of another size replaces it;
+  // release_kept_block hands it back.
+  release_kept_block();
+  ASSERT_EQ(standalone::persistent_blocks(), 0);
+  Case a(3, 10, 6, 3), b(3, 10, 6, 3);
+  make_dense(a);
+  make_dense(b);
+  a.run();
+  const std::vector<double> sm = values(a.p_sm), sminv = values(a.p_sminv), neff = values(a.p_neff);
+  const size_t bytes = kept_block_bytes();
+  EXPECT_GT(bytes, sizeof(double) * 2 * 9 * 10 * 6);
+  EXPECT_EQ(standalone::persistent_blocks(), 1);
+  const long made = standalone::persistent_allocations();
+  for (int k = 0; k < 50; ++k) {
+    a.run();
+    ASSERT_EQ(values(a.p_sm), sm);
+  }
+  EXPECT_EQ(standalone::persistent_allocations(), made);
+  b.run();
+  EXPECT_EQ(values(b.p_sminv), sminv);
+  EXPECT_EQ(values(b.p_neff), neff);
+  EXPECT_EQ(standalone::persistent_blocks(), 1);
+  Case big(3, 40, 6, 3);
+  big.run();
+  EXPECT_GT(kept_block_bytes(), bytes);
+  EXPECT_EQ(standalone::persistent_blocks(), 1);
+  release_kept_block();
+  EXPECT_EQ(standalone::persistent_blocks(), 0);
+  EXPECT_EQ(kept_block_bytes(), 0u);
+}
+
+namespace {
+
+// The update with the four-particle lanes on or off (the scalar path).
+Outcome outcome_lanes(Case& c, bool lanes) {
+  set_particle_lanes(lanes);
+  Outcome o = outcome(c, false);
+  set_particle_lanes(true);
+  return o;
+}
+
+void expect_lanes_scalar(Case& c, const std::string& what, const std::string& id = "") {
+  const Outcome a = outcome_lanes(c, true), b = outcome_lanes(c, false);
+  EXPECT_EQ(b.id, id) << what;
+  EXPECT_EQ(a.id, b.id) << what;
+  EXPECT_EQ(a.p_sm, b.p_sm) << what;
+  EXPECT_EQ(a.p_sminv, b.p_sminv) << what;
+  EXPECT_EQ(a.p_neff, b.p_neff) << what;
+  EXPECT_EQ(a.polls, b.polls) << what;
+}
+
+}  // namespace
+
+TEST_F(PgibbsTest, LanesAreTheScalarPathToTheBit) {
+  // Every order the lanes serve, particle counts with a remainder of 1, 2
+  // and 3 beyond the groups (particle 1 is always made alone), dense and
+  // diagonal A; with the data far from the particles too (shifted weights).
+  if (!particle_lanes_enabled()) GTEST_SKIP() << "no AVX2 on this processor: the scalar path is the only one";
+  int32_T k = 0;
+  for (int32_T n = 1; n <= 12; ++n)
+    for (int32_T N : {6, 8, 11, 40}) {
+      Case c(n, N, 5, 300 + static_cast<uint64_t>(++k));
+      if (k % 2) make_dense(c);
+      if (k % 5 == 0)
+        for (int32_T j = 0; j < n; ++j) c.yt->data[c.T * j] += 40.0;
+      expect_lanes_scalar(c, "n, N = " + std::to_string(n) + ", " + std::to_string(N));
+    }
+}
+
+TEST_F(PgibbsTest, LanesMeetingRefusedValuesFailAsTheScalarPathDoes) {
+  // A refused value in a lane other than the first: the group declines and
+  // the particles one by one raise the scalar path's error, after the same
+  // polls.
+  if (!particle_lanes_enabled()) GTEST_SKIP() << "no AVX2 on this processor: the scalar path is the only one";
+  {
+    Case c(3, 9, 4);
+    c.c2r->data[1 + 3 * (3 + 9 * 2)] = -1.0;  // particle 4 (third lane of 2..5) at t = 3
+    expect_lanes_scalar(c, "negative chi-square variate", "Coder:toolbox:ElFunDomainError");
+  }
+  {
+    // C = -0.4 I: the scale of a parent with a small state is not positive
+    // definite. The reference path is small at t = 1 and particle 4 alone
+    // draws the reference as its parent at t = 2 (the uniform 0), so the
+    // factor of the group's third lane fails.
+    Case c(2, 9, 3);
+    for (int32_T q : {0, 3}) {
+      c.C->data[q] = -0.4;
+      c.A->data[q] = 1.0;
+      c.p_sm0->data[q] = 0.1;
+    }
+    for (int32_T i = 1; i < 9; ++i) c.uu->data[i + 9] = 0.999;
+    c.uu->data[3 + 9] = 0.0;
+    expect_lanes_scalar(c, "scale not positive definite in a later lane", "Coder:MATLAB:posdef");
+  }
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    // Indefinite C over many draws: whatever each meets first (a scale that
+    // is not positive definite, a negative determinant in the backward
+    // draw, or nothing), both paths meet it.
+    Case c(2 + static_cast<int32_T>(seed % 3), 13, 4, seed);
+    for (int32_T q = 0; q < c.n * c.n; q += c.n + 1) c.C->data[q] = seed % 2 ? -0.05 : -0.2;
+    expect_lanes_scalar(c, "indefinite C, seed " + std::to_string(seed),
+                        outcome_lanes(c, false).id);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include "runtime/kept_block.h"
+
 namespace ariw::testing {
 
 const emlrtStack* stack() {
@@ -40,6 +42,9 @@ Error raised_error(const std::function<void()>& f) {
 
 long allocation_failure_sweep(const std::function<void()>& call, long limit) {
   for (long k = 0; k <= limit; ++k) {
+    // A block kept from an earlier call would spare this run an
+    // allocation: every run starts without one.
+    release_kept_block();
     const long before = standalone::live_blocks();
     standalone::fail_allocation_after(k);
     std::string id;

@@ -33,7 +33,9 @@ Error raised_error(const std::function<void()>& f);
 // after k successful ones fail and runs `call`, until a run completes. Every
 // failed run must raise "MATLAB:nomem" and leave exactly the blocks alive
 // that were alive before it, so `call` creates whatever it allocates (its
-// inputs too, when a call must get them afresh). Returns the number of
+// inputs too, when a call must get them afresh). The kept block
+// (runtime/kept_block.h) is released before every run, so that each run
+// makes every allocation of a first call. Returns the number of
 // allocations `call` makes (the k of the run that completed), or -1 after
 // failing the test when no run completes within `limit`.
 long allocation_failure_sweep(const std::function<void()>& call, long limit = 10000);

@@ -1,0 +1,314 @@
+"""The result of ariw.estimate: the draws of every chain, the path's
+summaries, diagnostics, the summary table and the figures."""
+
+import os
+import warnings
+
+import numpy as np
+
+from .diagnostics import rhat_ess
+from .errors import ToolboxError, ToolboxWarning
+
+QUANTILE_LEVELS = (0.05, 0.5, 0.95)
+
+
+def _quantile(a, axis):
+    """Octave's quantile (its default method 5: piecewise linear with
+    p(k) = (k - 0.5) / N), NumPy's "hazen"; the levels on the last axis."""
+    return np.moveaxis(np.quantile(a, QUANTILE_LEVELS, axis=axis, method="hazen"), 0, -1)
+
+
+def _lower(n):
+    """Positions (column-major) of the entries on and below the diagonal."""
+    return np.flatnonzero(np.tril(np.ones((n, n), dtype=bool)).ravel(order="F"))
+
+
+def param_symbols(n, p):
+    """Short names of the scalar parameters in the order of the fit's columns:
+    mu(i), PHI(i,j), B(i,j) (column by column), A(i,i), C(i,j) on and below
+    the diagonal, nu."""
+    low = _lower(n)
+    s = [f"mu({i})" for i in range(1, n + 1)]
+    s += [f"PHI({i},{j})" for j in range(1, p + 1) for i in range(1, n + 1)]
+    s += [f"B({i},{j})" for j in range(1, n + 1) for i in range(1, n + 1)]
+    s += [f"A({i},{i})" for i in range(1, n + 1)]
+    s += [f"C({r % n + 1},{r // n + 1})" for r in low]
+    return s + ["nu"]
+
+
+def param_labels(names, lags, exogenous_names):
+    """Readable names in the same order ('inflation <- T-bill rate (lag 1)',
+    'A: inflation', 'C: GDP growth, inflation', 'nu') and the n-by-k grid of
+    the coefficients' labels."""
+    n = len(names)
+    regressors = ["constant"] + [f"{names[j]} (lag {l})" for l in range(1, lags + 1) for j in range(n)]
+    regressors += list(exogenous_names) + [f"log var({s})" for s in names]
+    coef = [[f"{names[i]} <- {r}" for r in regressors] for i in range(n)]
+    labels = [coef[i][c] for c in range(len(regressors)) for i in range(n)]
+    labels += [f"A: {s}" for s in names]
+    for r in _lower(n):
+        i, j = r % n, r // n
+        labels.append(f"C: {names[i]}" if i == j else f"C: {names[j]}, {names[i]}")
+    return labels + ["nu"], coef
+
+
+def _check_file(file, me):
+    ext = os.path.splitext(file)[1].lower()
+    if ext not in (".png", ".pdf", ".svg"):
+        raise ToolboxError("ariw:badValue", f"{me}: file must end in .png, .pdf or .svg; it is {file}")
+    folder = os.path.dirname(os.path.abspath(file))
+    if not os.path.isdir(folder):
+        raise ToolboxError("ariw:badValue", f"{me}: the folder of {file} does not exist")
+
+
+def _figure(rows, cols, title):
+    # A Figure with the Agg canvas, not pyplot: headless, and no global state.
+    from matplotlib.figure import Figure
+    fig = Figure(figsize=(3.6 * cols + 0.6, 2.6 * rows + 0.9), layout="constrained")
+    axes = fig.subplots(rows, cols, squeeze=False)
+    if title:
+        fig.suptitle(title)
+    return fig, axes
+
+
+def _time_axis(dates, T):
+    """The x values of the plots (dates as numbers where they are, row numbers
+    otherwise) and the axis label."""
+    try:
+        import pandas as pd
+        if isinstance(dates, pd.PeriodIndex):
+            dates = dates.to_timestamp()
+        if isinstance(dates, pd.DatetimeIndex):
+            return dates.to_pydatetime(), "date"
+    except ImportError:
+        pass
+    t = np.asarray(dates, dtype=float) if dates is not None and len(dates) == T else np.arange(1, T + 1.0)
+    consecutive = np.all(t == np.floor(t)) and np.all(np.diff(t) == 1) and t[0] <= T
+    return t, "time index" if consecutive else "date"
+
+
+class Fit:
+    """What ariw.estimate returns. Attributes (n series, T rows after the
+    lags, C chains of D draws, P scalar parameters):
+
+    y, x             the data as used (T-by-n, T-by-p); dates (T), names, lags,
+                     exogenous_names
+    param_names      the P parameters' readable names; param_symbols the short ones
+    param_draws      (C*D)-by-P, chain after chain; chain: the chain of each row
+    draws            the draws labelled: an xarray DataArray (chain, draw,
+                     parameter) where xarray is installed, else a C-by-D-by-P array
+    draw_vectors     per chain, the estimator's draw vectors [a; vec C; nu; vec G]
+    sigma_mean       n-by-n-by-T posterior mean of Sigma_t
+    sigma_quantiles  n-by-n-by-T-by-3 (5, 50, 95 %), corr_quantiles the same
+                     of the correlations, logvar_mean n-by-T, logvar_quantiles
+                     n-by-T-by-3; sigma_T n-by-n-by-(C*D), the last matrix of
+                     every kept path; paths (with keep_paths) n-by-n-by-T-by-(C*D)
+    rhat, ess_bulk   per parameter (ariw.rhat_ess); logvar_rhat, logvar_ess n-by-T
+    acceptance       per chain; neff_chain T-by-C, neff_mean T: the filter's
+                     mean effective sample size
+    diagnostics      per chain: acceptance, min_filter_ess, failures,
+                     proposal_scale, loglik (D-by-C), warmup_acceptance,
+                     path_acceptance, filter_moves, innovation_acceptance
+    prior, start, options, sampler, timing
+    """
+
+    @classmethod
+    def _assemble(cls, chains, y, x, lags, names, dates, exogenous_names, prior, ols, start, options, seconds):
+        self = cls()
+        o = options
+        C, D = len(chains), o["draws"]
+        T, n = y.shape
+        p = x.shape[1]
+        self.y, self.x, self.lags, self.names, self.dates = y, x, lags, names, dates
+        self.exogenous_names = exogenous_names
+        self.prior, self.start, self.options, self.sampler = prior, start, o, o["sampler"]
+        self.ols = ols
+        self.draw_vectors = [c["draws"] for c in chains]
+        self.chain = np.repeat(np.arange(1, C + 1), D)
+        V = np.concatenate(self.draw_vectors, axis=1)           # L-by-(C*D)
+        low = _lower(n)
+        a, Cm, nu, G = V[:n], V[n:n + n * n], V[n + n * n], V[n + n * n + 1:]
+        self.param_draws = np.vstack([G, a, Cm[low], nu[None, :]]).T.copy()
+        self.param_symbols = param_symbols(n, p)
+        self.param_names, coef = param_labels(names, lags, exogenous_names)
+        paths = np.concatenate([c["paths"] for c in chains], axis=3)
+        self.sigma_T = paths[:, :, T - 1, :].copy()
+        self.quantile_levels = QUANTILE_LEVELS
+        self.sigma_mean = paths.mean(axis=3)
+        self.sigma_quantiles = _quantile(paths, 3)
+        sd = np.sqrt(np.stack([paths[i, i] for i in range(n)]))   # n-by-T-by-draws
+        corr = paths / (sd[:, None] * sd[None, :])
+        self.corr_quantiles = _quantile(corr, 3)
+        lv = 2 * np.log(sd)
+        self.logvar_mean = lv.mean(axis=2)
+        self.logvar_quantiles = _quantile(lv, 2)
+        if o["keep_paths"]:
+            self.paths = paths
+        kept = D * o["thin"]
+        self.acceptance = np.array([c["accepted"] / kept for c in chains])
+        self.neff_chain = np.column_stack([c["neff_sum"] / kept for c in chains])
+        self.neff_mean = self.neff_chain.mean(axis=1)
+        self.particles = o["particles"]
+        P = self.param_draws.shape[1]
+        if D >= 4:
+            self.rhat, self.ess_bulk = rhat_ess(self.param_draws.reshape(C, D, P).transpose(1, 0, 2))
+            r, e = rhat_ess(lv.reshape(n * T, C, D, order="F").transpose(2, 1, 0))
+            self.logvar_rhat, self.logvar_ess = r.reshape(n, T, order="F"), e.reshape(n, T, order="F")
+        else:
+            self.rhat = self.ess_bulk = np.full(P, np.nan)
+            self.logvar_rhat = self.logvar_ess = np.full((n, T), np.nan)
+        keep = slice(o["burnin"], o["burnin"] + kept)
+        info = [c["info"] for c in chains]
+        self.diagnostics = {
+            "acceptance": np.array([i[0, keep].mean() for i in info]),
+            "min_filter_ess": np.array([i[2, keep].min() for i in info]),
+            "failures": np.array([i[3, keep].sum() for i in info]),
+            "proposal_scale": np.array([np.exp(i[4, o["burnin"] + kept - 1]) for i in info]),
+            "loglik": np.column_stack([i[1, keep] for i in info]),
+            "warmup_acceptance": np.array([i[0, :o["burnin"]].mean() if o["burnin"] else np.nan for i in info]),
+            "path_acceptance": np.array([i[5, keep].mean() for i in info]),
+            "filter_moves": np.array([bool(np.all(i[6, keep])) for i in info]),
+            "innovation_acceptance": np.array([i[7, keep].mean() for i in info]),
+        }
+        secs = np.array([c["seconds"] for c in chains])
+        self.timing = {"chain_seconds": secs, "sweep_seconds": secs / (o["burnin"] + kept), "total_seconds": seconds}
+        self._prior_warning(coef)
+        return self
+
+    def _prior_warning(self, coef):
+        """ariw:priorDominates: coefficients of [mu, PHI] whose posterior median
+        lies more than 3 least-squares standard errors from least squares where
+        the prior is tight enough to have moved them there."""
+        n, p = len(self.names), self.x.shape[1]
+        k1 = 1 + p
+        med = np.median(self.param_draws, axis=0)
+        G = med[:n * k1].reshape(n, k1, order="F").copy()
+        B = med[n * k1:n * k1 + n * n].reshape(n, n, order="F")
+        G[:, 0] += B @ self.logvar_mean.mean(axis=1)
+        se, ls = self.ols["se"], self.ols["G"]
+        z = np.abs(G - ls) / se
+        sd = self.prior["coef_sd"][:, :k1]
+        shift = np.abs(ls - self.prior["coef_mean"][:, :k1]) * se ** 2 / (se ** 2 + sd ** 2)
+        bad = np.flatnonzero(((z > 3) & (shift > se)).ravel(order="F"))
+        if bad.size == 0:
+            return
+        zf, Gf, lsf = z.ravel(order="F"), G.ravel(order="F"), ls.ravel(order="F")
+        bad = bad[np.argsort(-zf[bad], kind="stable")]
+        shown = bad[:6]
+        what = ", ".join(f"{coef[c % n][c // n]} (median {Gf[c]:.3g}, least squares {lsf[c]:.3g}, "
+                         f"{zf[c]:.1f} standard errors away)" for c in shown)
+        more = f" and {bad.size - shown.size} more" if bad.size > shown.size else ""
+        warnings.warn(ToolboxWarning("ariw:priorDominates", (
+            f"ariw.estimate: the prior holds {what}{more} more than 3 standard errors from least squares; if the "
+            "data should decide, widen prior['coef_sd'] for them (docs/estimation.md, priors)")), stacklevel=3)
+
+    @property
+    def draws(self):
+        C = int(self.chain.max())
+        D = self.param_draws.shape[0] // C
+        a = self.param_draws.reshape(C, D, -1)
+        try:
+            import xarray as xr
+        except ImportError:
+            return a
+        return xr.DataArray(a, dims=("chain", "draw", "parameter"),
+                            coords={"chain": np.arange(1, C + 1), "draw": np.arange(D),
+                                    "parameter": self.param_names, "symbol": ("parameter", self.param_symbols)},
+                            name="draws")
+
+    def summary(self):
+        """A pandas DataFrame, one row per parameter (index: its name): mean,
+        sd, q05, q50, q95 (over all kept draws, Octave's quantiles), rhat and
+        ess (split R-hat and bulk ESS), as ariw_summary's table."""
+        import pandas as pd
+        Dm = self.param_draws
+        Q = _quantile(Dm, 0)
+        return pd.DataFrame({"symbol": self.param_symbols, "mean": Dm.mean(axis=0), "sd": Dm.std(axis=0, ddof=1),
+                             "q05": Q[:, 0], "q50": Q[:, 1], "q95": Q[:, 2], "rhat": self.rhat, "ess": self.ess_bulk},
+                            index=pd.Index(self.param_names, name="parameter"))
+
+    def __repr__(self):
+        C = int(self.chain.max())
+        return (f"<ariw Fit: {len(self.names)} series ({', '.join(self.names)}), T = {self.y.shape[0]}, "
+                f"lags = {self.lags}, {C} chains x {self.options['draws']} draws, sampler {self.sampler}>")
+
+    def plot_paths(self, file=None, title=None, names=None):
+        """Standard deviations (one panel per series) and correlations (one per
+        pair) over time: the posterior median with the 5-95 % band, as
+        ariw_plot_paths. Written to `file` in the format its extension names
+        (.png, .pdf, .svg). Returns the matplotlib Figure (headless: no pyplot)."""
+        me = "Fit.plot_paths"
+        if file is not None:
+            _check_file(file, me)
+        n, T = len(self.names), self.y.shape[0]
+        names = list(names) if names is not None else self.names
+        t, tlabel = _time_axis(self.dates, T)
+        npanel = n + n * (n - 1) // 2
+        cols = 3 if npanel == 3 else min(npanel, max(n, 2))
+        rows = -(-npanel // cols)
+        fig, axes = _figure(rows, cols, title)
+        flat = axes.ravel()
+        Q = self.sigma_quantiles
+        panels = [(f"{names[i]}", "standard deviation", np.sqrt(Q[i, i]), (0, 0.3, 0.7)) for i in range(n)]
+        panels += [(f"{names[i]} and {names[j]}", "correlation", self.corr_quantiles[i, j], (0.75, 0.15, 0.1))
+                   for i in range(n) for j in range(i + 1, n)]
+        for k, (heading, what, q, colour) in enumerate(panels):
+            ax = flat[k]
+            ax.fill_between(t, q[:, 0], q[:, 2], color=colour, alpha=0.25, linewidth=0)
+            ax.plot(t, q[:, 1], color=colour, linewidth=1.2)
+            ax.set_title(heading)
+            ax.set_ylabel(what)
+            if k + cols >= npanel:
+                ax.set_xlabel(tlabel)
+            ax.set_xlim(t[0], t[-1])
+            ax.grid(True, alpha=0.3)
+        for ax in flat[npanel:]:
+            ax.set_visible(False)
+        if file is not None:
+            fig.savefig(file)
+        return fig
+
+    def plot_trace(self, params=None, file=None, title=None):
+        """Trace plots, one panel per parameter and one line per chain, titled
+        with R-hat and ESS, as ariw_plot_trace. params: names or symbols
+        (default A(i,i), C(i,i), nu). Returns the Figure."""
+        me = "Fit.plot_trace"
+        if file is not None:
+            _check_file(file, me)
+        n = len(self.names)
+        if params is None:
+            idx = [self.param_symbols.index(s) for s in
+                   [f"A({i},{i})" for i in range(1, n + 1)] + [f"C({i},{i})" for i in range(1, n + 1)] + ["nu"]]
+        else:
+            params = [params] if isinstance(params, str) else list(params)
+            idx = []
+            for s in params:
+                if s in self.param_names:
+                    idx.append(self.param_names.index(s))
+                elif s in self.param_symbols:
+                    idx.append(self.param_symbols.index(s))
+                else:
+                    raise ToolboxError("ariw:badValue", f"{me}: params must name parameters of the fit "
+                                                        f"({', '.join(self.param_names)}); '{s}' is none")
+        C = int(self.chain.max())
+        D = self.param_draws.shape[0] // C
+        if title is None:
+            title = f"Trace plots: {C} chains x {D} draws (one colour per chain)"
+        cols = min(len(idx), 3)
+        rows = -(-len(idx) // cols)
+        fig, axes = _figure(rows, cols, title)
+        flat = axes.ravel()
+        for k, q in enumerate(idx):
+            ax = flat[k]
+            for c in range(1, C + 1):
+                ax.plot(np.arange(1, D + 1), self.param_draws[self.chain == c, q], linewidth=0.8, label=f"chain {c}")
+            ax.set_title(f"{self.param_names[q]}   R-hat {self.rhat[q]:.3f}  ESS {self.ess_bulk[q]:.0f}", fontsize=9)
+            if k + cols >= len(idx):
+                ax.set_xlabel("kept draw")
+            ax.grid(True, alpha=0.3)
+        flat[0].legend(fontsize=7, loc="best")
+        for ax in flat[len(idx):]:
+            ax.set_visible(False)
+        if file is not None:
+            fig.savefig(file)
+        return fig

@@ -1,0 +1,237 @@
+"""ariw.estimate and its Fit without Octave: DataFrame input, processes
+against serial chains, checkpoints, every error identifier of the data and
+the prior, the summary and labelled draws, the figures, and rhat_ess
+against the toolbox's results on stored chains and against the ESS of AR(1)
+chains."""
+
+import os
+import warnings
+
+import numpy as np
+import pytest
+
+import ariw
+from conftest import assert_same_bits
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SMALL = dict(draws=6, burnin=4, chains=3, particles=10, quiet=True)
+
+
+def _series(T=40, n=2, seed=3):
+    rng = np.random.default_rng(seed)
+    Y = np.zeros((T, n))
+    for t in range(1, T):
+        Y[t] = 0.3 + 0.5 * Y[t - 1] + rng.standard_normal(n) * np.linspace(0.5, 1, n)
+    return Y
+
+
+Y = _series()
+
+
+def test_processes_give_the_serial_draws_and_chains_depend_on_seed_and_chain_only():
+    serial = ariw.estimate(Y, **SMALL, parallel=False)
+    procs = ariw.estimate(Y, **SMALL, parallel=True, workers=2)
+    assert_same_bits(serial.param_draws, procs.param_draws, "draws")
+    assert_same_bits(serial.sigma_quantiles, procs.sigma_quantiles, "sigma quantiles")
+    two = ariw.estimate(Y, **dict(SMALL, chains=2), parallel=False)
+    assert_same_bits(two.param_draws, serial.param_draws[serial.chain <= 2], "chains 1, 2 of 3")
+    other = ariw.estimate(Y, **SMALL, parallel=False, seed=2)
+    assert not np.array_equal(other.param_draws, serial.param_draws)
+    assert not np.array_equal(serial.param_draws[serial.chain == 1], serial.param_draws[serial.chain == 2])
+    gibbs = ariw.estimate(Y, **SMALL, parallel=False, sampler="gibbs")
+    assert not np.array_equal(gibbs.param_draws, serial.param_draws)
+    # the fit's shapes
+    T, n = Y.shape[0] - 1, 2
+    assert serial.param_draws.shape == (18, 16) and list(serial.chain) == [1] * 6 + [2] * 6 + [3] * 6
+    assert serial.sigma_quantiles.shape == (n, n, T, 3) and serial.logvar_quantiles.shape == (n, T, 3)
+    assert serial.sigma_T.shape == (n, n, 18) and serial.neff_mean.shape == (T,)
+    assert np.all(serial.sigma_quantiles[..., 0] <= serial.sigma_quantiles[..., 2])
+    assert np.all(np.abs(serial.corr_quantiles) <= 1 + 1e-12)
+    assert_same_bits(serial.y, Y[1:], "y")
+    assert_same_bits(serial.x, Y[:-1], "x")
+
+
+def test_dataframe_gives_names_and_dates_and_the_draws_of_the_array():
+    pd = pytest.importorskip("pandas")
+    index = pd.period_range("1990Q1", periods=Y.shape[0], freq="Q")
+    frame = pd.DataFrame(Y, index=index, columns=["gdp", "cpi"])
+    f = ariw.estimate(frame, **dict(SMALL, chains=1))
+    assert f.names == ["gdp", "cpi"]
+    assert f.dates[0] == pd.Period("1990Q2") and len(f.dates) == Y.shape[0] - 1
+    assert "gdp <- cpi (lag 1)" in f.param_names and "C: gdp, cpi" in f.param_names
+    g = ariw.estimate(Y, **dict(SMALL, chains=1), names=["gdp", "cpi"])
+    assert_same_bits(f.param_draws, g.param_draws, "DataFrame against array")
+    tab = f.summary()
+    assert list(tab.columns) == ["symbol", "mean", "sd", "q05", "q50", "q95", "rhat", "ess"]
+    np.testing.assert_array_equal(tab["mean"].to_numpy(), f.param_draws.mean(axis=0))
+    assert tab.loc["nu", "q05"] <= tab.loc["nu", "q50"] <= tab.loc["nu", "q95"]
+    # Octave's quantile (method 5) at 50 %: the median, up to rounding
+    np.testing.assert_allclose(tab["q50"].to_numpy(), np.median(f.param_draws, axis=0), rtol=1e-14)
+
+
+def test_draws_are_labelled_with_chain_and_draw_dimensions():
+    f = ariw.estimate(Y, **SMALL)
+    d = f.draws
+    try:
+        import xarray  # noqa: F401
+    except ImportError:
+        assert d.shape == (3, 6, 16)
+        return
+    assert d.dims == ("chain", "draw", "parameter")
+    assert list(d.coords["parameter"].values) == f.param_names
+    assert_same_bits(d.sel(chain=2).values, f.param_draws[f.chain == 2], "chain 2")
+    assert float(d.sel(parameter="nu", chain=3, draw=0)) == f.param_draws[12, -1]
+
+
+def test_exogenous_columns_and_lags():
+    q2 = (np.arange(Y.shape[0]) % 4 == 1).astype(float)
+    f = ariw.estimate(Y, lags=2, exogenous=q2, exogenous_names=["q2"], **dict(SMALL, chains=1))
+    assert f.x.shape == (Y.shape[0] - 2, 5)
+    assert_same_bits(f.x[:, 4], q2[2:], "exogenous column")
+    assert_same_bits(f.x[:, 2:4], Y[:-2], "second lag")
+    assert "y1 <- q2" in f.param_names and "y2 <- y1 (lag 2)" in f.param_names
+
+
+def test_checkpoints_resume_and_continue(tmp_path):
+    prefix = str(tmp_path / "run")
+    full = ariw.estimate(Y, **dict(SMALL, draws=9), parallel=False)
+    short = ariw.estimate(Y, **SMALL, checkpoint=prefix, checkpoint_every=3)
+    assert sorted(os.listdir(tmp_path)) == [f"run.chain{c}.pkl" for c in (1, 2, 3)]
+    assert_same_bits(short.param_draws, full.param_draws[np.tile(np.arange(9) < 6, 3)], "first 6 of 9")
+    again = ariw.estimate(Y, **SMALL, checkpoint=prefix)          # read back, nothing run
+    assert_same_bits(again.param_draws, short.param_draws, "read back")
+    longer = ariw.estimate(Y, **dict(SMALL, draws=9), checkpoint=prefix)   # continued from the finished run
+    assert_same_bits(longer.param_draws, full.param_draws, "continued")
+    with pytest.raises(ariw.ToolboxError) as e:
+        ariw.estimate(Y, **SMALL, checkpoint=prefix, seed=5)
+    assert e.value.identifier == "ariw:checkpointMismatch"
+
+
+_ERRORS = [
+    ("missing", lambda: ariw.estimate(np.vstack([Y[:2], [np.nan, 1], Y[3:6], [np.inf, 0], Y[7:]])),
+     "ariw:missingData", "data has NaN or Inf in rows 3, 7"),
+    ("few rows", lambda: ariw.estimate(Y[:7]), "ariw:tooFewObservations", "at least 8 rows are needed"),
+    ("constant", lambda: ariw.estimate(np.column_stack([Y, np.full(len(Y), 2.5)]), **SMALL),
+     "ariw:constantSeries", "series y3 is constant"),
+    ("sum", lambda: ariw.estimate(np.column_stack([Y, Y[:, 0] + Y[:, 1]]), **SMALL),
+     "ariw:collinearSeries", "series y1, y2, y3 are collinear"),
+    ("multiple", lambda: ariw.estimate(np.column_stack([Y[:, 0], 2 * Y[:, 0]]), **SMALL),
+     "ariw:collinearSeries", "series y1, y2 are collinear"),
+    ("trend", lambda: ariw.estimate(np.column_stack([Y, 0.5 * np.arange(1, len(Y) + 1)]), **SMALL),
+     "ariw:collinearSeries", "series y3 is predicted exactly by the lags"),
+    ("lags", lambda: ariw.estimate(Y, lags=1.5), "ariw:badValue", "lags must be a whole number"),
+    ("sampler", lambda: ariw.estimate(Y, sampler="nuts"), "ariw:badValue", "sampler must be 'pmmh' or 'gibbs'"),
+    ("pg", lambda: ariw.estimate(Y, sampler="pg"), "ariw:badValue", "only in the Octave toolbox"),
+    ("path steps", lambda: ariw.estimate(Y, path_steps=-1), "ariw:badValue", "path_steps must be a whole number"),
+    ("seed", lambda: ariw.estimate(Y, seed=-1), "ariw:badValue", "seed must be a whole number in [0, 2^32)"),
+    ("prior name", lambda: ariw.estimate(Y, prior={"nu": 3}), "ariw:badOption", "unknown prior setting 'nu'"),
+    ("prior shape", lambda: ariw.estimate(Y, prior={"C_mean": 1.0}), "ariw:badValue",
+     "prior.C_mean must be a finite 2-by-2"),
+    ("prior pd", lambda: ariw.estimate(Y, prior={"V0inv": np.array([[1.0, 2], [2, 1]])}), "ariw:notPosDef",
+     "prior.V0inv is not symmetric positive definite"),
+    ("nu0", lambda: ariw.estimate(Y, prior={"nu0": 3.0}), "ariw:badValue", "prior.nu0 = 3 must exceed n + 1 = 3"),
+    ("tightness", lambda: ariw.estimate(Y, prior={"tightness": 0}), "ariw:badValue",
+     "prior.tightness must be a finite scalar > 0"),
+    ("exogenous", lambda: ariw.estimate(Y, exogenous=np.ones((5, 1))), "ariw:badShape",
+     "exogenous must have one row per row of the data"),
+    ("start", lambda: ariw.estimate(Y, start=(np.zeros((2, 2)), np.eye(2))), "ariw:badValue", "start must be"),
+    ("start pd", lambda: ariw.estimate(Y, start=(np.zeros((2, 5)), -np.eye(2)), **SMALL),
+     "ariw:estimator:badInput", "S0 is not positive definite"),
+]
+
+
+@pytest.mark.parametrize("label, call, identifier, text", _ERRORS, ids=[e[0] for e in _ERRORS])
+def test_errors_carry_the_toolbox_identifiers(label, call, identifier, text):
+    with pytest.raises(ariw.ToolboxError) as e:
+        call()
+    assert e.value.identifier == identifier
+    assert text in e.value.message, e.value.message
+
+
+def test_nearly_collinear_series_warn_and_still_run():
+    Y3 = np.column_stack([Y, np.round(100 * (Y[:, 0] - Y[:, 1])) / 100])
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        f = ariw.estimate(Y3, **SMALL, names=["rate", "infl", "real"])
+    ids = [getattr(w.message, "identifier", None) for w in caught]
+    assert "ariw:nearlyCollinear" in ids
+    assert any("series rate, infl, real are nearly collinear" in str(w.message) for w in caught)
+    for v in f.draw_vectors:
+        for d in v.T:
+            assert np.all(np.linalg.eigvalsh(d[3:12].reshape(3, 3)) > 0)
+
+
+def test_figures_written_headless_in_the_format_of_the_extension(tmp_path):
+    f = ariw.estimate(Y, **SMALL)
+    magic = {".png": b"\x89PNG", ".pdf": b"%PDF", ".svg": b"<?xml"}
+    for ext, head in magic.items():
+        for plot in (f.plot_paths, f.plot_trace):
+            file = tmp_path / f"{plot.__name__}{ext}"
+            fig = plot(file=str(file))
+            assert fig.axes
+            with open(file, "rb") as fh:
+                assert fh.read(5).startswith(head)
+    fig = f.plot_trace(params=["nu", "B(1,1)", "y1 <- y2 (lag 1)"])
+    titles = [ax.get_title() for ax in fig.axes if ax.get_visible()]
+    assert titles[0].startswith("nu   R-hat") and titles[2].startswith("y1 <- y2 (lag 1)")
+    with pytest.raises(ariw.ToolboxError) as e:
+        f.plot_paths(file=str(tmp_path / "x.jpg"))
+    assert e.value.identifier == "ariw:badValue"
+    with pytest.raises(ariw.ToolboxError) as e:
+        f.plot_trace(params=["sigma"])
+    assert e.value.identifier == "ariw:badValue"
+
+
+def test_block_call_refuses_bad_inputs_with_the_plug_ins_identifier():
+    n, T, k = 1, 5, 3
+    prior = np.r_[np.zeros(n * k), np.ones(n * k), 1, 1, 3, 0.1, 2, 20, 1, 5]
+    settings = np.r_[1, 10, 2, 6, 1, 1, 1, 2, 0.2, 6, 1, 2, 2, 1.0]
+    y = np.linspace(0.1, 0.5, T)[:, None]
+    x = np.cos(np.arange(T))[:, None]
+    state, d, P, info, ess = ariw._core.estimate_block(y, x, prior, np.r_[0, 0, 0, 1.0], settings,
+                                                       np.zeros((0, 0)))
+    assert d.shape == (1 + 1 + 1 + 3, 4) and P.shape == (1, 1, 5, 4) and info.shape == (8, 6)
+    # the same chain in two calls
+    s1 = settings.copy()
+    s1[9] = 2
+    st, d1, *_ = ariw._core.estimate_block(y, x, prior, np.r_[0, 0, 0, 1.0], s1, np.zeros((0, 0)))
+    st, d2, *_ = ariw._core.estimate_block(y, x, prior, np.r_[0, 0, 0, 1.0], settings, st)
+    assert_same_bits(np.hstack([d1, d2]), d, "two calls against one")
+    with pytest.raises(ariw.ToolboxError) as e:
+        ariw._core.estimate_block(y, x, prior[:-1], np.r_[0, 0, 0, 1.0], settings, np.zeros((0, 0)))
+    assert e.value.identifier == "ariw:estimator:badInput"
+    assert e.value.message == "estimate_block: prior must have 14 entries for n = 1, k = 3."
+
+
+def test_rhat_ess_as_the_toolbox_on_stored_chains():
+    stored = np.load(os.path.join(HERE, "fixtures", "rhat_ess.npz"))
+    names = sorted({k.rsplit(".", 1)[0] for k in stored.files})
+    assert len(names) == 4
+    for name in names:
+        r, e = ariw.rhat_ess(stored[name + ".x"])
+        np.testing.assert_allclose(r, stored[name + ".rhat"], rtol=1e-12, err_msg=name)
+        np.testing.assert_allclose(e, stored[name + ".ess"], rtol=1e-10, err_msg=name)
+    r, e = ariw.rhat_ess(stored["constant_and_scale.x"])
+    assert np.isnan(r[0]) and np.isnan(e[0]) and r[1] > 1.05
+    with pytest.raises(ariw.ToolboxError) as err:
+        ariw.rhat_ess(np.ones((3, 2)))
+    assert err.value.identifier == "ariw:badShape"
+
+
+def test_bulk_ess_of_ar1_chains_near_the_truth():
+    # AR(1) chains with coefficient r: ESS = S (1 - r) / (1 + r) up to O(1/D);
+    # over 40 replicates the mean estimate within 4 % (its Monte-Carlo error
+    # is about 1 %), and R-hat of agreeing chains below 1.01 on average.
+    rng = np.random.default_rng(61)
+    D, C, reps = 1000, 4, 40
+    for r in (0.0, 0.6):
+        e, R = np.zeros(reps), np.zeros(reps)
+        for k in range(reps):
+            z = rng.standard_normal((D + 200, C))
+            x = np.zeros_like(z)
+            for t in range(1, D + 200):
+                x[t] = r * x[t - 1] + np.sqrt(1 - r * r) * z[t]
+            R[k], e[k] = (v[0] for v in ariw.rhat_ess(np.exp(x[200:])))
+        truth = D * C * (1 - r) / (1 + r)
+        assert abs(e.mean() / truth - 1) < 0.04, (r, e.mean(), truth)
+        assert R.mean() < 1.01

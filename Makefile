@@ -1,7 +1,8 @@
 # Thin driver over CMake. `make` builds every deliverable, `make test` also
 # runs every test (C++ and Octave, the C++ tests again built with clang, and
 # once more with sanitizers, and each fuzz target briefly) through CTest,
-# `make fuzz` runs the fuzz targets for longer, `make demo` runs the example,
+# `make fuzz` runs the fuzz targets for longer, `make demo` runs the example
+# (`make demo-python` its Python version),
 # `make package` writes the Octave package, `make python` installs the
 # Python package. A changed CMAKE_FLAGS (or
 # compiler) reconfigures the build directory.
@@ -15,7 +16,7 @@ CLANG_DIR ?= $(BUILD_DIR)/clang
 CLANG_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
                -DARIW_WARNINGS_AS_ERRORS=ON -DARIW_BUILD_BENCH=OFF
 
-.PHONY: all deps configure clang sanitize fuzz test demo bench package python clean
+.PHONY: all deps configure clang sanitize fuzz test demo demo-python bench package python clean
 
 all: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -54,6 +55,12 @@ test: all clang sanitize
 # make demo DATA=my.csv runs the same analysis on the user's file.
 demo: all
 	DATA="$(DATA)" ARIW_DEMO_OUT="$(abspath $(BUILD_DIR))/demo" octave-cli --no-gui --norc --quiet --no-history examples/demo.m
+
+# The same analysis in Python (examples/python_demo.py, the package of the
+# build tree); make demo-python DATA=my.csv as for make demo.
+demo-python: all
+	DATA="$(DATA)" ARIW_DEMO_OUT="$(abspath $(BUILD_DIR))/demo-python" PYTHONPATH="$(abspath $(BUILD_DIR))/python" \
+	  $(PYTHON) examples/python_demo.py
 
 bench: all
 	sh bench/run.sh $(BUILD_DIR)

@@ -87,6 +87,19 @@ def _time_axis(dates, T):
     return t, "time index" if consecutive else "date"
 
 
+def _few_ticks(ax, dated):
+    """At most about five labels on the time axis, so that years do not run
+    into each other in a narrow panel."""
+    from matplotlib.dates import AutoDateLocator, ConciseDateFormatter
+    from matplotlib.ticker import MaxNLocator
+    if dated:
+        locator = AutoDateLocator(minticks=3, maxticks=6)
+        ax.xaxis.set_major_locator(locator)
+        ax.xaxis.set_major_formatter(ConciseDateFormatter(locator))
+    else:
+        ax.xaxis.set_major_locator(MaxNLocator(5, integer=True))
+
+
 class Fit:
     """What ariw.estimate returns. Attributes (n series, T rows after the
     lags, C chains of D draws, P scalar parameters):
@@ -232,6 +245,90 @@ class Fit:
         return (f"<ariw Fit: {len(self.names)} series ({', '.join(self.names)}), T = {self.y.shape[0]}, "
                 f"lags = {self.lags}, {C} chains x {self.options['draws']} draws, sampler {self.sampler}>")
 
+    def params(self, r):
+        """The parameters of draw r (a row of param_draws) as a dict of
+        arrays: A (diagonal), C, nu, mu, PHI, B."""
+        n, p = len(self.names), self.x.shape[1]
+        k = 1 + p + n
+        v = self.param_draws[r]
+        G = v[:n * k].reshape(n, k, order="F")
+        C = np.zeros(n * n)
+        C[_lower(n)] = v[n * k + n:-1]
+        C = C.reshape(n, n, order="F")
+        C = np.tril(C) + np.tril(C, -1).T
+        return {"A": np.diag(v[n * k:n * k + n]), "C": C, "nu": float(v[-1]), "mu": G[:, 0], "PHI": G[:, 1:1 + p],
+                "B": G[:, 1 + p:]}
+
+    def forecast(self, h, exogenous=None, draws=None, paths=None, quantiles=(0.05, 0.25, 0.5, 0.75, 0.95),
+                 rng=None):
+        """Draws from the posterior predictive density of y_T+1 ... y_T+h and
+        Sigma_T+1 ... Sigma_T+h, as ariw_forecast: for each posterior draw and
+        its path's last matrix Sigma_T, `paths` futures simulated forward
+        (Sigma_T+s | Sigma_T+s-1 ~ IW(nu, (nu - n - 1)(C + A Sigma_T+s-1 A)),
+        then the levels with the previous levels, observed then simulated, as
+        lags and the h-by-q future `exogenous` columns). draws: at most this
+        many posterior draws, evenly spaced; paths: default about 1000
+        futures in all; rng: a numpy Generator or seed (NumPy's generators,
+        so the values are not Octave's). Returns a dict: horizon, names, y
+        (n-by-h-by-D), sigma (n-by-n-by-h-by-D), y_mean, y_quantiles and
+        sd_quantiles (n-by-h-by-len(quantiles), Octave's quantile method),
+        quantiles, draws, paths."""
+        from .entries import iw_innovations
+        from .variates import iw_variates
+        me = "Fit.forecast"
+        if not (isinstance(h, (int, np.integer)) and not isinstance(h, bool) and h >= 1):
+            raise ToolboxError("ariw:badValue", f"{me}: h must be a whole number >= 1 (periods ahead); it is {h!r}")
+        T, n = self.y.shape
+        L, q = self.lags, len(self.exogenous_names)
+        R = self.param_draws.shape[0]
+        if q > 0:
+            Z = None if exogenous is None else np.asarray(exogenous, dtype=np.float64).reshape(h, -1)
+            if Z is None or Z.shape != (h, q) or not np.isfinite(Z).all():
+                raise ToolboxError("ariw:badShape", f"{me}: the fit has {q} exogenous columns: exogenous must be a "
+                                                    f"finite h-by-q = {h}-by-{q} matrix of their values at T+1 ... T+{h}")
+        elif exogenous is not None and np.size(exogenous):
+            raise ToolboxError("ariw:badShape", f"{me}: the fit has no exogenous columns, so exogenous must be empty")
+        else:
+            Z = np.zeros((h, 0))
+        draws = R if draws is None else draws
+        if not (isinstance(draws, (int, np.integer)) and draws >= 1):
+            raise ToolboxError("ariw:badValue", f"{me}: draws must be a whole number >= 1")
+        pick = np.arange(R) if R <= draws else np.unique(np.round(np.linspace(0, R - 1, draws)).astype(int))
+        K = max(1, -(-1000 // pick.size)) if paths is None else paths
+        if not (isinstance(K, (int, np.integer)) and K >= 1):
+            raise ToolboxError("ariw:badValue", f"{me}: paths must be a whole number >= 1")
+        qs = np.atleast_1d(np.asarray(quantiles, dtype=np.float64))
+        if qs.size == 0 or not np.all((qs >= 0) & (qs <= 1)):
+            raise ToolboxError("ariw:badValue", f"{me}: quantiles must be probabilities in [0, 1]")
+        rng = np.random.default_rng(rng)
+        D = pick.size * K
+        ys, sig = np.zeros((n, h, D)), np.zeros((n, n, h, D))
+        d = 0
+        for r in pick:
+            P = self.params(r)
+            f = P["nu"] - n - 1
+            W = iw_innovations(*iw_variates(n, P["nu"], h, K, rng=rng))       # IW(nu, I), n-by-n-by-h-by-K
+            E = rng.standard_normal((n, h, K))
+            for k in range(K):
+                S = self.sigma_T[:, :, r]
+                lags = [self.y[T - l] for l in range(1, L + 1)]              # y_T, y_T-1, ...
+                for s in range(h):
+                    Psi = f * (P["C"] + P["A"] @ S @ P["A"].T)
+                    Lc = np.linalg.cholesky((Psi + Psi.T) / 2)
+                    S = Lc @ W[:, :, s, k] @ Lc.T                               # IW(nu, Psi) from IW(nu, I)
+                    S = (S + S.T) / 2
+                    x = np.concatenate(lags + [Z[s]]) if (L or q) else np.zeros(0)
+                    yn = P["mu"] + P["PHI"] @ x + P["B"] @ np.log(np.diag(S)) + np.linalg.cholesky(S) @ E[:, s, k]
+                    lags = [yn] + lags[:-1] if L else lags
+                    ys[:, s, d] = yn
+                    sig[:, :, s, d] = S
+                d += 1
+        across = lambda a: np.moveaxis(np.quantile(a, qs, axis=2, method="hazen"), 0, -1)
+        sd = np.sqrt(np.stack([sig[i, i] for i in range(n)]))
+        return {"horizon": np.arange(1, h + 1), "names": list(self.names), "y": ys, "sigma": sig,
+                "y_mean": ys.mean(axis=2), "y_quantiles": across(ys), "sd_quantiles": across(sd),
+                "quantiles": qs, "draws": pick.size, "paths": K}
+
     def plot_paths(self, file=None, title=None, names=None):
         """Standard deviations (one panel per series) and correlations (one per
         pair) over time: the posterior median with the 5-95 % band, as
@@ -261,6 +358,7 @@ class Fit:
             if k + cols >= npanel:
                 ax.set_xlabel(tlabel)
             ax.set_xlim(t[0], t[-1])
+            _few_ticks(ax, t.dtype == object)
             ax.grid(True, alpha=0.3)
         for ax in flat[npanel:]:
             ax.set_visible(False)

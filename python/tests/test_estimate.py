@@ -235,3 +235,78 @@ def test_bulk_ess_of_ar1_chains_near_the_truth():
         truth = D * C * (1 - r) / (1 + r)
         assert abs(e.mean() / truth - 1) < 0.04, (r, e.mean(), truth)
         assert R.mean() < 1.01
+
+
+def _fit_at(p, y, sigma_T, names=("a", "b")):
+    """A fit whose only draw is the parameters p, with Sigma_T given: its
+    predictive law is the model's conditional law of the future."""
+    n = len(names)
+    f = ariw.Fit()
+    f.names, f.y, f.lags, f.exogenous_names = list(names), y, 1, []
+    f.x = np.zeros((y.shape[0], p["PHI"].shape[1]))
+    low = np.flatnonzero(np.tril(np.ones((n, n), dtype=bool)).ravel(order="F"))
+    G = np.column_stack([p["mu"], p["PHI"], p["B"]])
+    f.param_draws = np.r_[G.ravel(order="F"), np.diag(p["A"]), p["C"].ravel(order="F")[low], p["nu"]][None, :]
+    f.sigma_T = sigma_T[:, :, None]
+    return f
+
+
+def test_forecast_one_step_has_the_moments_of_the_conditional_law():
+    # y_T+1 has mean mu + PHI y_T + B E[log diag Sigma_T+1] and Sigma_T+1 the
+    # mean C + A Sigma_T A'; the shocks chol(Sigma) e the covariance E Sigma:
+    # each within 5 Monte-Carlo standard errors.
+    p = {"A": np.diag([0.9, 0.8]), "C": np.array([[0.2, 0.05], [0.05, 0.3]]), "nu": 15.0, "mu": np.array([0.5, -0.3]),
+         "PHI": np.array([[0.5, 0.1], [-0.2, 0.3]]), "B": np.array([[0.1, 0], [0, -0.2]])}
+    y = np.array([[0.4, -0.1], [1.2, 0.3]])
+    ST = np.array([[1, 0.3], [0.3, 0.8]])
+    f = _fit_at(p, y, ST)
+    P = f.params(0)
+    for key in p:
+        np.testing.assert_allclose(P[key], p[key], rtol=0, atol=0, err_msg=key)
+    fc = f.forecast(1, paths=20000, rng=3)
+    Y, S = fc["y"][:, 0, :], fc["sigma"][:, :, 0, :]
+    D = Y.shape[1]
+    ES = p["C"] + p["A"] @ ST @ p["A"].T
+    lv = np.log(np.stack([S[0, 0], S[1, 1]]))
+    m = p["mu"] + p["PHI"] @ y[-1] + p["B"] @ lv.mean(axis=1)
+    assert np.all(np.abs(Y.mean(axis=1) - m) < 5 * np.sqrt(np.diag(ES) / D))
+    assert np.all(np.abs(S.mean(axis=2) - ES) < 5 * S.std(axis=2, ddof=1) / np.sqrt(D))
+    e = Y - (p["mu"] + p["PHI"] @ y[-1])[:, None] - p["B"] @ lv
+    assert np.all(np.abs(np.cov(e) - ES) < 5 * np.sqrt((ES ** 2 + np.outer(np.diag(ES), np.diag(ES))) / D))
+    assert fc["y_quantiles"].shape == (2, 1, 5)
+    np.testing.assert_allclose(fc["y_quantiles"][:, 0, 2], np.median(Y, axis=1), rtol=1e-14)
+    a, b = f.forecast(3, paths=5, rng=4), f.forecast(3, paths=5, rng=4)
+    assert_same_bits(a["y"], b["y"], "seeded forecast")
+    with pytest.raises(ariw.ToolboxError) as err:
+        f.forecast(0)
+    assert err.value.identifier == "ariw:badValue"
+    with pytest.raises(ariw.ToolboxError) as err:
+        f.forecast(2, exogenous=np.ones((2, 1)))
+    assert err.value.identifier == "ariw:badShape"
+
+
+def test_forecast_coverage_at_known_parameters():
+    # 90 % intervals from the true Sigma_T cover held-out values simulated
+    # from the model at the nominal rate: 150 replications of h = 3, the
+    # tolerance 3.5 standard errors of the coverage across replications.
+    p = {"A": np.diag([0.9, 0.8]), "C": np.array([[0.2, 0.05], [0.05, 0.3]]), "nu": 15.0, "mu": np.array([0.5, -0.3]),
+         "PHI": np.array([[0.5, 0.1], [-0.2, 0.3]]), "B": np.array([[0.1, 0], [0, -0.2]])}
+    rng = np.random.default_rng(9)
+    M, h, hit = 150, 3, np.zeros(150)
+    for m in range(M):
+        S = np.array([[1, 0.3], [0.3, 0.8]])
+        y0 = np.array([0.4, -0.1])
+        f = _fit_at(p, y0[None, :], S)
+        held = np.zeros((2, h))
+        W = ariw.iw_innovations(*ariw.iw_variates(2, p["nu"], h, 1, rng=rng))
+        for s in range(h):
+            Lc = np.linalg.cholesky((p["nu"] - 3) * (p["C"] + p["A"] @ S @ p["A"].T))
+            S = Lc @ W[:, :, s, 0] @ Lc.T
+            S = (S + S.T) / 2
+            y0 = p["mu"] + p["PHI"] @ y0 + p["B"] @ np.log(np.diag(S)) + np.linalg.cholesky(S) @ rng.standard_normal(2)
+            held[:, s] = y0
+        fc = f.forecast(h, paths=300, quantiles=(0.05, 0.95), rng=rng)
+        q = fc["y_quantiles"]
+        hit[m] = np.mean((held >= q[:, :, 0]) & (held <= q[:, :, 1]))
+    se = hit.std(ddof=1) / np.sqrt(M)
+    assert abs(hit.mean() - 0.9) < 3.5 * se + 0.01, (hit.mean(), se)

@@ -329,6 +329,138 @@ class Fit:
                 "y_mean": ys.mean(axis=2), "y_quantiles": across(ys), "sd_quantiles": across(sd),
                 "quantiles": qs, "draws": pick.size, "paths": K}
 
+    def irf(self, shock=(1, 1), horizon=20, paths=500, start="last", draws=200, quantiles=(0.05, 0.5, 0.95),
+            rng=None):
+        """Impulse responses of the log-variances, variances and levels to a
+        shock to one element of the covariance, as ariw_irf: for each of at
+        most `draws` posterior draws (evenly spaced), `paths` inverse-Wishart
+        innovations and level shocks are drawn, ariw.logvol_response is
+        called with the impulse and without it on the SAME innovations, and
+        the response is the difference of the path means. The impulse is one
+        recursive (Cholesky, vech order) standard deviation of Sigma_1(i, j).
+
+        shock: a series name (its variance), two names (their covariance),
+        indices (i, j) or i counted from 1, or [q] a position in vech order.
+        start: the covariance before horizon 1: 'last' (sigma_mean at T),
+        'stationary' (S = C + A S A', per draw) or an n-by-n matrix. rng: a
+        NumPy Generator or seed (NumPy's generators: not Octave's values).
+        Draws with nu <= n + 3, where the impulse is undefined, are left out.
+        Returns a dict: horizon, shock ((i, j), i >= j), shock_text,
+        shock_size, impact (n-by-n-by-R), logvar, var, level (n-by-H-by-R),
+        logvar_bands, var_bands, level_bands (n-by-H-by-len(quantiles)),
+        responds (per series, False where the response is zero everywhere),
+        names, quantiles, paths, draws, skipped."""
+        from .entries import iw_innovations, logvol_response
+        from .variates import elimdup, iw_variates
+        me = "Fit.irf"
+        n = len(self.names)
+        ij = self._shock(shock, me)
+        for name, v in (("horizon", horizon), ("paths", paths), ("draws", draws)):
+            if not (isinstance(v, (int, np.integer)) and not isinstance(v, bool) and v >= 1):
+                raise ToolboxError("ariw:badValue", f"{me}: horizon, paths and draws must be whole numbers >= 1")
+        qs = np.atleast_1d(np.asarray(quantiles, dtype=np.float64))
+        if qs.size == 0 or not np.all((qs >= 0) & (qs <= 1)):
+            raise ToolboxError("ariw:badValue", f"{me}: quantiles must be probabilities in [0, 1]")
+        if isinstance(start, str):
+            if start not in ("last", "stationary"):
+                raise ToolboxError("ariw:badValue", f"{me}: start must be an n-by-n matrix, 'stationary' or 'last'; "
+                                                    f"it is '{start}'")
+            if start == "last" and not hasattr(self, "sigma_mean"):
+                raise ToolboxError("ariw:badValue", f"{me}: start 'last' needs a fit with sigma_mean")
+        else:
+            start = np.asarray(start, dtype=np.float64)
+            if start.shape != (n, n):
+                raise ToolboxError("ariw:badShape", f"{me}: start must be {n}-by-{n}")
+        rng = np.random.default_rng(rng)
+        R = self.param_draws.shape[0]
+        pick = np.arange(R) if R <= draws else np.unique(np.round(np.linspace(0, R - 1, draws)).astype(int))
+        H, K, lags = horizon, paths, self.lags
+        L, Dm = elimdup(n)
+        m = n * (n + 1) // 2
+        nirf = float((ij[1] - 1) * n - (ij[1] - 1) * (ij[1] - 2) // 2 + (ij[0] - ij[1] + 1))
+        out = {key: [] for key in ("logvar", "var", "level", "impact")}
+        for r in pick:
+            P = self.params(r)
+            if pick.size > 1 and not P["nu"] > n + 3:
+                continue
+            if isinstance(start, str) and start == "last":
+                S0 = self.sigma_mean[:, :, -1]
+            elif isinstance(start, str):
+                rho = np.max(np.abs(np.linalg.eigvals(P["A"])))
+                if rho >= 1:
+                    raise ToolboxError("ariw:badValue", f"{me}: A has spectral radius {rho:g} >= 1: Sigma_t has no "
+                                                        "stationary mean; give the starting covariance with start")
+                S0 = np.linalg.solve(np.eye(n * n) - np.kron(P["A"], P["A"]), P["C"].ravel(order="F"))
+                S0 = S0.reshape(n, n, order="F")
+                S0 = (S0 + S0.T) / 2
+            else:
+                S0 = start
+            W = iw_innovations(*iw_variates(n, P["nu"], K, H, rng=rng))
+            e = rng.standard_normal((n, K, H))
+            args = (P["A"], P["B"], P["C"], np.asfortranarray(P["PHI"][:, :n * lags]), P["mu"][:, None], P["nu"],
+                    float(H))
+            rest = (np.zeros((n, max(1, lags))), S0, L @ S0.ravel(order="F"), np.eye(m), L, Dm,
+                    W.reshape(n, n, K, H, order="F"), e)
+            m1, S1, l1 = logvol_response(*args, nirf, *rest)[:3]
+            m0, S0_, l0 = logvol_response(*args, 0.0, *rest)[:3]
+            dl, dS = np.asarray(l1) - np.asarray(l0), np.asarray(S1) - np.asarray(S0_)
+            out["level"].append((np.asarray(m1) - np.asarray(m0)).reshape(n, H, order="F"))
+            out["logvar"].append(np.stack([np.diag(dl[:, :, h]) for h in range(H)], axis=1))
+            out["var"].append(np.stack([np.diag(dS[:, :, h]) for h in range(H)], axis=1))
+            out["impact"].append(dS[:, :, 0])                  # Sigma_1 is not drawn: the impulse itself
+        if not out["impact"]:
+            raise ToolboxError("ariw:badValue", f"{me}: every draw has nu <= n + 3 = {n + 3}, for which the impulse "
+                                                "is undefined")
+        res = {key: np.stack(v, axis=2) for key, v in out.items()}
+
+        def bands(x):
+            if x.shape[2] == 1:
+                return np.repeat(x, qs.size, axis=2)
+            return np.moveaxis(np.quantile(x, qs, axis=2, method="hazen"), 0, -1)
+
+        # A response that is zero everywhere is structural (the recursive
+        # impulse cannot reach that element): exactly 0 up to rounding.
+        moved = lambda x: np.abs(x).max(axis=(1, 2)) > 1e-12 * max(np.abs(x).max(), np.finfo(float).tiny)
+        i, j = ij
+        text = (f"the variance of {self.names[i - 1]}" if i == j
+                else f"the covariance of {self.names[j - 1]} and {self.names[i - 1]}")
+        res.update({"horizon": np.arange(1, H + 1), "shock": ij, "shock_text": text, "names": list(self.names),
+                    "shock_size": float(np.median(res["impact"][i - 1, j - 1, :])),
+                    "responds": {key: moved(res[key]) for key in ("logvar", "var", "level")},
+                    "logvar_bands": bands(res["logvar"]), "var_bands": bands(res["var"]),
+                    "level_bands": bands(res["level"]), "quantiles": qs, "paths": K,
+                    "draws": res["impact"].shape[2], "skipped": pick.size - res["impact"].shape[2]})
+        return res
+
+    def _shock(self, shock, me):
+        """(i, j), i >= j, counted from 1, of the shocked element."""
+        n = len(self.names)
+        m = n * (n + 1) // 2
+        if isinstance(shock, str):
+            shock = (shock,)
+        if isinstance(shock, list) and len(shock) == 1 and isinstance(shock[0], (int, np.integer)):
+            q = shock[0]
+            if not 1 <= q <= m:
+                raise ToolboxError("ariw:badValue", f"{me}: shock [q] must hold a position q in 1 ... m = {m} of "
+                                                    "vech(Sigma)")
+            low = _lower(n)[q - 1]
+            return (int(low % n) + 1, int(low // n) + 1)
+        shock = tuple(shock) if isinstance(shock, (tuple, list)) else (shock,)
+        if all(isinstance(s, str) for s in shock) and len(shock) in (1, 2):
+            for s in shock:
+                if s not in self.names:
+                    raise ToolboxError("ariw:badValue", f"{me}: shock '{s}' is not a series of the model "
+                                                        f"({', '.join(self.names)})")
+            shock = tuple(self.names.index(s) + 1 for s in shock)
+        elif not (len(shock) in (1, 2) and all(isinstance(s, (int, np.integer)) and not isinstance(s, bool)
+                                                and 1 <= s <= n for s in shock)):
+            raise ToolboxError("ariw:badValue", f"{me}: shock must name the shocked element of Sigma: a series name, "
+                                                f"two names, indices (i, j) in 1 ... n = {n}, or [q] with q in 1 ... "
+                                                f"{m} (vech order); the series are {', '.join(self.names)}")
+        if len(shock) == 1:
+            shock = shock * 2
+        return (int(max(shock)), int(min(shock)))
+
     def plot_paths(self, file=None, title=None, names=None):
         """Standard deviations (one panel per series) and correlations (one per
         pair) over time: the posterior median with the 5-95 % band, as

@@ -310,3 +310,60 @@ def test_forecast_coverage_at_known_parameters():
         hit[m] = np.mean((held >= q[:, :, 0]) & (held <= q[:, :, 1]))
     se = hit.std(ddof=1) / np.sqrt(M)
     assert abs(hit.mean() - 0.9) < 3.5 * se + 0.01, (hit.mean(), se)
+
+
+_P_IRF = {"A": np.diag([0.8, 0.6]), "C": np.array([[0.3, 0.05], [0.05, 0.2]]), "nu": 10.0,
+          "mu": np.array([0.1, 0.2]), "PHI": np.array([[0.4, 0.0], [0.1, 0.3]]), "B": np.array([[0.2, 0], [0.1, -0.3]])}
+_S0 = np.array([[1, 0.2], [0.2, 0.7]])
+
+
+def test_irf_is_the_impulse_call_minus_the_baseline_on_the_same_innovations():
+    f = _fit_at(_P_IRF, np.zeros((3, 2)), _S0, names=("gdp", "cpi"))
+    irf = f.irf(shock=("cpi", "gdp"), horizon=5, paths=40, start=_S0, rng=5)
+    rng = np.random.default_rng(5)
+    W = ariw.iw_innovations(*ariw.iw_variates(2, 10.0, 40, 5, rng=rng))
+    e = rng.standard_normal((2, 40, 5))
+    L, D = ariw.elimdup(2)
+    args = (_P_IRF["A"], _P_IRF["B"], _P_IRF["C"], _P_IRF["PHI"], _P_IRF["mu"][:, None], 10.0, 5.0)
+    rest = (np.zeros((2, 1)), _S0, L @ _S0.ravel(order="F"), np.eye(3), L, D, W, e)
+    m1, s1, l1 = ariw.logvol_response(*args, 2.0, *rest)[:3]
+    m0, s0, l0 = ariw.logvol_response(*args, 0.0, *rest)[:3]
+    for h in range(5):
+        assert_same_bits(irf["logvar"][:, h, 0], np.diag(l1[:, :, h] - l0[:, :, h]), f"logvar {h}")
+        assert_same_bits(irf["var"][:, h, 0], np.diag(s1[:, :, h] - s0[:, :, h]), f"var {h}")
+    assert_same_bits(irf["level"][:, :, 0], m1 - m0, "level")
+    assert irf["shock"] == (2, 1) and irf["shock_text"] == "the covariance of gdp and cpi"
+    assert_same_bits(irf["logvar_bands"], np.repeat(irf["logvar"], 3, axis=2), "bands of one draw")
+    assert np.any(np.abs(irf["logvar"][:, 0, 0]) > 0.01)
+
+
+def test_irf_of_the_variances_has_the_mean_of_the_linear_recursion():
+    # E[Sigma_t+1 | Sigma_t] = C + A Sigma_t A', so the response of E Sigma_h
+    # is A^(h-1) impact A'^(h-1): the mean over 16 independent calls within
+    # 4.5 standard errors of their spread, at every horizon and element.
+    f = _fit_at(_P_IRF, np.zeros((3, 2)), _S0)
+    runs = [f.irf(shock=(1, 1), horizon=4, paths=400, start=_S0, rng=100 + r) for r in range(16)]
+    impact = runs[0]["impact"][:, :, 0]
+    A = _P_IRF["A"]
+    want = np.stack([np.diag(np.linalg.matrix_power(A, h) @ impact @ np.linalg.matrix_power(A, h).T)
+                     for h in range(4)], axis=1)
+    got = np.stack([r["var"][:, :, 0] for r in runs])
+    assert np.all(np.abs(got.mean(axis=0) - want) <= 4.5 * got.std(axis=0, ddof=1) / 4 + 1e-12)
+    # a shock to Sigma(2,2), later in vech order, leaves Sigma(1,1) alone
+    late = f.irf(shock=2, horizon=4, paths=50, start=_S0, rng=1)
+    assert list(late["responds"]["var"]) == [False, True]
+
+
+def test_irf_of_a_fit_over_its_draws_and_its_errors():
+    fit = ariw.estimate(Y, **SMALL)
+    irf = fit.irf(shock="y1", horizon=3, paths=20, draws=5, rng=2)
+    assert irf["logvar"].shape == (2, 3, irf["draws"]) and irf["draws"] + irf["skipped"] == 5
+    assert np.all(irf["logvar_bands"][:, :, 0] <= irf["logvar_bands"][:, :, 2])
+    again = fit.irf(shock="y1", horizon=3, paths=20, draws=5, rng=2)
+    assert_same_bits(irf["logvar"], again["logvar"], "seeded")
+    for kwargs, identifier in (({"shock": "gpd"}, "ariw:badValue"), ({"shock": [4]}, "ariw:badValue"),
+                               ({"shock": 0}, "ariw:badValue"), ({"start": "first"}, "ariw:badValue"),
+                               ({"horizon": 0}, "ariw:badValue")):
+        with pytest.raises(ariw.ToolboxError) as e:
+            fit.irf(**kwargs)
+        assert e.value.identifier == identifier, kwargs

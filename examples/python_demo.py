@@ -71,9 +71,13 @@ def main():
     print(f"log-variances: worst R-hat {np.nanmax(fit.logvar_rhat):.3f}, smallest ESS {np.nanmin(fit.logvar_ess):.0f}")
 
     # 3. Figures
-    files = [os.path.join(out, "volatility.png"), os.path.join(out, "trace.png")]
+    files = [os.path.join(out, name) for name in ("volatility.png", "response.png", "trace.png", "forecast.png")]
     fit.plot_paths(file=files[0], title="Standard deviations and correlations, posterior median and 90% band")
-    fit.plot_trace(file=files[1])
+    irf = fit.irf(shock=fit.names[0], horizon=20, paths=200, draws=100, rng=1)
+    fit.plot_irf(irf, file=files[1])
+    fit.plot_trace(file=files[2])
+    fc = fit.forecast(12, rng=1)
+    fit.plot_forecast(fc, file=files[3])
     print("\nfigures: " + ", ".join(files))
 
     # The Great Moderation: volatility before and after 1984

@@ -100,6 +100,25 @@ def _few_ticks(ax, dated):
         ax.xaxis.set_major_locator(MaxNLocator(5, integer=True))
 
 
+def _future_axis(dates, T, h):
+    """x values of the observed rows and of the h rows after them, continuing
+    the dates at their spacing (row numbers without dates), and the label."""
+    try:
+        import pandas as pd
+        if isinstance(dates, pd.PeriodIndex):
+            ahead = dates[-1] + np.arange(1, h + 1)
+            return dates.to_timestamp().to_pydatetime(), pd.PeriodIndex(ahead).to_timestamp().to_pydatetime(), "date"
+        if isinstance(dates, pd.DatetimeIndex):
+            step = np.median(np.diff(dates.values.astype("datetime64[ns]").astype(np.int64)))
+            ahead = pd.to_datetime(dates.values[-1].astype("datetime64[ns]").astype(np.int64) + step * np.arange(1, h + 1))
+            return dates.to_pydatetime(), ahead.to_pydatetime(), "date"
+    except ImportError:
+        pass
+    t, label = _time_axis(dates, T)
+    step = np.median(np.diff(t)) if T >= 2 else 1.0
+    return t, t[-1] + step * np.arange(1, h + 1), label
+
+
 class Fit:
     """What ariw.estimate returns. Attributes (n series, T rows after the
     lags, C chains of D draws, P scalar parameters):
@@ -493,6 +512,82 @@ class Fit:
             _few_ticks(ax, t.dtype == object)
             ax.grid(True, alpha=0.3)
         for ax in flat[npanel:]:
+            ax.set_visible(False)
+        if file is not None:
+            fig.savefig(file)
+        return fig
+
+    def plot_irf(self, irf, file=None, show=("logvar", "var", "level"), title=None):
+        """The responses of `irf` (from Fit.irf), one row of panels per series
+        and one column per quantity in `show` ('logvar', 'var', 'level'): the
+        middle quantile across draws with the band between the outer ones,
+        and the zero line, as ariw_plot_irf. A series the shock cannot move
+        under the recursive impulse says so instead of a flat line. Returns
+        the Figure."""
+        me = "Fit.plot_irf"
+        if file is not None:
+            _check_file(file, me)
+        show = [show] if isinstance(show, str) else list(show)
+        words = {"logvar": "log-variance", "var": "variance", "level": "level"}
+        if not show or any(w not in words for w in show):
+            raise ToolboxError("ariw:badValue", f"{me}: show must list some of 'logvar', 'var', 'level'")
+        names, H = irf["names"], irf["horizon"]
+        n = len(names)
+        if title is None:
+            lo, hi = irf["quantiles"][0], irf["quantiles"][-1]
+            title = (f"Responses to a shock to {irf['shock_text']} (size {irf['shock_size']:.3g}); median and "
+                     f"{100 * lo:g}-{100 * hi:g} % band over {irf['draws']} draws")
+        fig, axes = _figure(n, len(show), title)
+        for i in range(n):
+            for c, what in enumerate(show):
+                ax = axes[i, c]
+                b = irf[what + "_bands"][i]
+                ax.axhline(0, color="0.5", linewidth=0.7)
+                if irf["responds"][what][i]:
+                    if b.shape[1] >= 2:
+                        ax.fill_between(H, b[:, 0], b[:, -1], color=(0, 0.3, 0.7), alpha=0.25, linewidth=0)
+                    ax.plot(H, b[:, b.shape[1] // 2], color=(0, 0.3, 0.7), linewidth=1.2)
+                else:
+                    ax.text(0.5, 0.5, "no response: this element\ncomes earlier in the recursive order",
+                            ha="center", va="center", transform=ax.transAxes, fontsize=8)
+                ax.set_title(f"{words[what]} of {names[i]}", fontsize=9)
+                if i == n - 1:
+                    ax.set_xlabel("horizon")
+                ax.grid(True, alpha=0.3)
+        if file is not None:
+            fig.savefig(file)
+        return fig
+
+    def plot_forecast(self, fc, file=None, last=40, title=None):
+        """The forecast `fc` (from Fit.forecast), one panel per series: the
+        last `last` observations, then the predictive median and the band
+        between the outer quantiles. Returns the Figure."""
+        me = "Fit.plot_forecast"
+        if file is not None:
+            _check_file(file, me)
+        names = fc["names"]
+        n, T = len(names), self.y.shape[0]
+        h = fc["horizon"].size
+        start = max(0, T - last)
+        t_obs, t_fc, tlabel = _future_axis(self.dates, T, h)
+        t_obs = t_obs[start:]
+        if title is None:
+            title = (f"Forecasts {h} periods ahead: median and {100 * fc['quantiles'][0]:g}-"
+                     f"{100 * fc['quantiles'][-1]:g} % band of {fc['y'].shape[2]} simulated futures")
+        cols = min(n, 3)
+        fig, axes = _figure(-(-n // cols), cols, title)
+        flat = axes.ravel()
+        Q = fc["y_quantiles"]
+        for i in range(n):
+            ax = flat[i]
+            ax.plot(t_obs, self.y[start:, i], color="k", linewidth=1)
+            ax.fill_between(t_fc, Q[i, :, 0], Q[i, :, -1], color=(0, 0.3, 0.7), alpha=0.25, linewidth=0)
+            ax.plot(t_fc, Q[i, :, Q.shape[2] // 2], color=(0, 0.3, 0.7), linewidth=1.2)
+            ax.set_title(names[i])
+            ax.set_xlabel(tlabel)
+            _few_ticks(ax, t_fc.dtype == object)
+            ax.grid(True, alpha=0.3)
+        for ax in flat[n:]:
             ax.set_visible(False)
         if file is not None:
             fig.savefig(file)

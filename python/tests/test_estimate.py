@@ -367,3 +367,17 @@ def test_irf_of_a_fit_over_its_draws_and_its_errors():
         with pytest.raises(ariw.ToolboxError) as e:
             fit.irf(**kwargs)
         assert e.value.identifier == identifier, kwargs
+
+
+def test_response_and_forecast_figures(tmp_path):
+    fit = ariw.estimate(Y, **SMALL)
+    irf = fit.irf(shock=2, horizon=4, paths=20, draws=6, rng=1)
+    fig = fit.plot_irf(irf, file=str(tmp_path / "irf.svg"))
+    texts = [t.get_text() for ax in fig.axes for t in ax.texts]
+    assert any("no response" in t for t in texts)          # y1's variance cannot move
+    fc = fit.forecast(3, paths=5, rng=1)
+    fit.plot_forecast(fc, file=str(tmp_path / "fc.png"))
+    assert (tmp_path / "irf.svg").stat().st_size > 0 and (tmp_path / "fc.png").stat().st_size > 0
+    with pytest.raises(ariw.ToolboxError) as e:
+        fit.plot_irf(irf, show=["vol"])
+    assert e.value.identifier == "ariw:badValue"

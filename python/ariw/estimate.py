@@ -104,6 +104,15 @@ def _regressors(Y, Z, lags):
     return np.asfortranarray(Y[lags:, :]), X
 
 
+def _positive_definite(M):
+    """Whether the Cholesky factorisation of M succeeds (Octave's chol test)."""
+    try:
+        np.linalg.cholesky(M)
+        return True
+    except np.linalg.LinAlgError:
+        return False
+
+
 def _least_squares(y, x, names):
     """The least-squares fit behind the defaults and the start (build_model):
     G (n-by-1+p), S, the standard errors of G and the smallest eigenvalue of
@@ -122,11 +131,7 @@ def _least_squares(y, x, names):
     ev, V = np.linalg.eigh(S / np.outer(sd, sd))
     i = int(np.argmin(ev))
     lmin = ev[i]
-    try:
-        np.linalg.cholesky(S)
-        bad = False
-    except np.linalg.LinAlgError:
-        bad = True
+    bad = not _positive_definite(S)
     singular = np.sqrt(np.maximum(np.diag(S), 0)) <= 1e-10 * np.std(y, axis=0, ddof=1)
     if not singular.any() and (bad or lmin < 1000 * n * np.finfo(float).eps):
         w = np.abs(V[:, i])
@@ -149,7 +154,10 @@ def _shrinkage(given, n):
     for name in _SHRINKAGE:
         if name not in given:
             continue
-        v = np.asarray(given.pop(name), dtype=np.float64) if np.isrealobj(given[name]) else None
+        try:
+            v = np.asarray(given.pop(name), dtype=np.float64)
+        except (TypeError, ValueError):   # text, complex, ragged
+            v = None
         if name == "own_lag":
             ok = v is not None and v.size in (1, n) and np.all(np.isfinite(v))
             what = f"a finite scalar or {n}-vector"
@@ -226,12 +234,7 @@ def _prior(y, x, n, k, lags, ols, given):
         _fail("ariw:badValue", f"prior.nu0 = {prior['nu0']:g} must exceed n + 1 = {n + 1}")
     for name in ("C_mean", "V0inv"):
         M = prior[name]
-        try:
-            np.linalg.cholesky(M)
-            pd = True
-        except np.linalg.LinAlgError:
-            pd = False
-        if not pd or not np.array_equal(M, M.T):
+        if not _positive_definite(M) or not np.array_equal(M, M.T):
             raise ToolboxError("ariw:notPosDef", f"{_ME}: prior.{name} is not symmetric positive definite")
     return prior
 
@@ -461,7 +464,6 @@ def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chain
     if Z.ndim != 2 or (Z.size and Z.shape[0] != Tall):
         _fail("ariw:badShape", f"exogenous must have one row per row of the data ({Tall}); it is "
                                f"{Z.shape[0]}-by-{Z.shape[1] if Z.ndim > 1 else 1}")
-        return None
     if Z.size == 0:
         Z = np.zeros((Tall, 0))
     badz = np.flatnonzero(~np.isfinite(Z).all(axis=1)) + 1

@@ -71,6 +71,15 @@ def _figure(rows, cols, title):
     return fig, axes
 
 
+def _finish(fig, unused, file):
+    """Hides the panels left over in the grid and writes the figure."""
+    for ax in unused:
+        ax.set_visible(False)
+    if file is not None:
+        fig.savefig(file)
+    return fig
+
+
 def _time_axis(dates, T):
     """The x values of the plots (dates as numbers where they are, row numbers
     otherwise) and the axis label."""
@@ -511,11 +520,7 @@ class Fit:
             ax.set_xlim(t[0], t[-1])
             _few_ticks(ax, t.dtype == object)
             ax.grid(True, alpha=0.3)
-        for ax in flat[npanel:]:
-            ax.set_visible(False)
-        if file is not None:
-            fig.savefig(file)
-        return fig
+        return _finish(fig, flat[npanel:], file)
 
     def plot_irf(self, irf, file=None, show=("logvar", "var", "level"), title=None):
         """The responses of `irf` (from Fit.irf), one row of panels per series
@@ -554,9 +559,7 @@ class Fit:
                 if i == n - 1:
                     ax.set_xlabel("horizon")
                 ax.grid(True, alpha=0.3)
-        if file is not None:
-            fig.savefig(file)
-        return fig
+        return _finish(fig, [], file)
 
     def plot_forecast(self, fc, file=None, last=40, title=None):
         """The forecast `fc` (from Fit.forecast), one panel per series: the
@@ -587,11 +590,7 @@ class Fit:
             ax.set_xlabel(tlabel)
             _few_ticks(ax, t_fc.dtype == object)
             ax.grid(True, alpha=0.3)
-        for ax in flat[n:]:
-            ax.set_visible(False)
-        if file is not None:
-            fig.savefig(file)
-        return fig
+        return _finish(fig, flat[n:], file)
 
     def plot_trace(self, params=None, file=None, title=None):
         """Trace plots, one panel per parameter and one line per chain, titled
@@ -632,8 +631,4 @@ class Fit:
                 ax.set_xlabel("kept draw")
             ax.grid(True, alpha=0.3)
         flat[0].legend(fontsize=7, loc="best")
-        for ax in flat[len(idx):]:
-            ax.set_visible(False)
-        if file is not None:
-            fig.savefig(file)
-        return fig
+        return _finish(fig, flat[len(idx):], file)

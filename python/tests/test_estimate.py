@@ -381,3 +381,31 @@ def test_response_and_forecast_figures(tmp_path):
     with pytest.raises(ariw.ToolboxError) as e:
         fit.plot_irf(irf, show=["vol"])
     assert e.value.identifier == "ariw:badValue"
+
+
+def test_progress_line_only_on_a_terminal():
+    # The same run under a pseudo-terminal shows the progress line on stderr
+    # (redrawn with carriage returns); with stderr a pipe, nothing.
+    import pty
+    import subprocess
+    import sys
+    code = ("import numpy as np, ariw; rng = np.random.default_rng(3); "
+            "ariw.estimate(rng.standard_normal((30, 1)), draws=5, burnin=3, chains=2, particles=8)")
+    env = dict(os.environ)
+    master, slave = pty.openpty()
+    proc = subprocess.Popen([sys.executable, "-c", code], stderr=slave, stdout=subprocess.DEVNULL, env=env)
+    os.close(slave)
+    seen = b""
+    while True:
+        try:
+            chunk = os.read(master, 4096)
+        except OSError:
+            break
+        if not chunk:
+            break
+        seen += chunk
+    os.close(master)
+    assert proc.wait() == 0
+    assert b"\rariw.estimate: 16/16 sweeps of 2 chains" in seen, seen
+    piped = subprocess.run([sys.executable, "-c", code], capture_output=True, env=env, check=True)
+    assert piped.stderr == b""

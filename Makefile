@@ -1,11 +1,14 @@
-# Thin driver over CMake. `make` builds every deliverable, `make test` also
-# runs every test (C++ and Octave, the C++ tests again built with clang, and
-# once more with sanitizers, and each fuzz target briefly) through CTest,
-# `make fuzz` runs the fuzz targets for longer, `make demo` runs the example
-# (`make demo-python` its Python version),
-# `make package` writes the Octave package, `make python` installs the
-# Python package. A changed CMAKE_FLAGS (or
-# compiler) reconfigures the build directory.
+# Thin driver over CMake. `make deps` installs the Debian packages the build
+# and the tests need (as root). `make` checks quickly that they are there
+# (a file of each, tools/install-deps.sh --check) and builds every
+# deliverable; `make test` installs the packages first when that check fails
+# (a fresh machine), then runs every test (C++ and Octave, the C++ tests
+# again built with clang, and once more with sanitizers, and each fuzz
+# target briefly) through CTest. `make fuzz` runs the fuzz targets for
+# longer, `make demo` runs the example (`make demo-python` its Python
+# version), `make package` writes the Octave package, `make python` installs
+# the Python package. A changed CMAKE_FLAGS (or compiler) reconfigures the
+# build directory.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARIW_WARNINGS_AS_ERRORS=ON
@@ -16,7 +19,7 @@ CLANG_DIR ?= $(BUILD_DIR)/clang
 CLANG_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
                -DARIW_WARNINGS_AS_ERRORS=ON -DARIW_BUILD_BENCH=OFF
 
-.PHONY: all deps configure clang sanitize fuzz test demo demo-python bench package python clean
+.PHONY: all deps check-deps configure clang sanitize fuzz test demo demo-python bench package python clean
 
 all: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -24,10 +27,13 @@ all: configure
 deps:
 	@sh tools/install-deps.sh
 
-configure: deps
+check-deps:
+	@sh tools/install-deps.sh --check
+
+configure: check-deps
 	@sh tools/configure.sh . $(BUILD_DIR) $(CMAKE_FLAGS)
 
-clang: deps
+clang: check-deps
 	@CC=clang CXX=clang++ sh tools/configure.sh . $(CLANG_DIR) $(CLANG_FLAGS)
 	cmake --build $(CLANG_DIR) -j $(JOBS)
 
@@ -49,7 +55,9 @@ fuzz: sanitize
 
 # Both trees' tests run even when the first has failures; the failures of
 # both are listed at the end (tools/run-tests.sh).
-test: all clang sanitize
+test:
+	@sh tools/install-deps.sh --check 2>/dev/null || $(MAKE) --no-print-directory deps
+	@$(MAKE) --no-print-directory all clang sanitize
 	@sh tools/run-tests.sh $(JOBS) $(BUILD_DIR) '' $(CLANG_DIR) '^cpp[.]'
 
 # make demo DATA=my.csv runs the same analysis on the user's file.
@@ -62,8 +70,9 @@ demo-python: all
 	DATA="$(DATA)" ARIW_DEMO_OUT="$(abspath $(BUILD_DIR))/demo-python" PYTHONPATH="$(abspath $(BUILD_DIR))/python" \
 	  $(PYTHON) examples/python_demo.py
 
+# make bench BASELINE=<commit> also times that commit beside this tree.
 bench: all
-	sh bench/run.sh $(BUILD_DIR)
+	sh bench/run.sh $(BUILD_DIR) $(BASELINE)
 
 # The Python package ariw, built in $(BUILD_DIR)/python for Debian's
 # /usr/bin/python3 and installed into PYTHON_SITE: as root Debian's

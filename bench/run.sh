@@ -1,24 +1,23 @@
 #!/bin/sh
-# bench/run.sh [BUILD_DIR]
+# bench/run.sh [BUILD_DIR [COMMIT]]
 #
-# Times this tree against an earlier commit in one run and writes
-# docs/performance.md:
-#  1. the earlier commit (ARIW_BASELINE, by default the commit before the
-#     small-order kernels) is exported into BUILD_DIR/baseline and built
-#     with this tree's benchmark sources (sampler, generator, response);
-#  2. each benchmark runs for both builds in turn, pinned to one CPU
+# Times this tree and writes docs/performance.md; with COMMIT (make bench
+# BASELINE=<commit>), times that commit beside it in the same run:
+#  1. COMMIT, if given, is exported into BUILD_DIR/baseline and built with
+#     this tree's benchmark sources (sampler, generator, response);
+#  2. each benchmark runs for each build in turn, pinned to one CPU
 #     (ARIW_BENCH_CPU, default 2), ARIW_BENCH_REPS repetitions (default 5),
-#     and the medians are compared;
+#     and the medians are reported (and compared);
 #  3. the kernel benchmarks (our loops against BLAS/LAPACK per order) run
 #     for this tree;
-#  4. bench/time_plugins.m times every plug-in of both builds against its
+#  4. bench/time_plugins.m times every plug-in of each build against its
 #     Octave oracle and measures the memory a sampler call adds.
 # The figures depend on the machine and on what else runs on it; the page
 # records both.
 set -eu
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
-baseline=${ARIW_BASELINE:-c5370cd}
+baseline=${2:-}
 cpu=${ARIW_BENCH_CPU:-2}
 reps=${ARIW_BENCH_REPS:-5}
 jobs=${JOBS:-4}
@@ -27,9 +26,14 @@ out=$here/docs/performance.md
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/ariw_bench.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT INT TERM
 
-# 1. The earlier tree, with this tree's benchmark sources.
+sides=current
+[ -n "$baseline" ] && sides="current baseline"
+
+# 1. The other commit, with this tree's benchmark sources.
 stamp=$work/commit
-if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$baseline" ] || [ ! -x "$work/build/bench/sampler_bench" ]; then
+if [ -z "$baseline" ]; then
+  :
+elif [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$baseline" ] || [ ! -x "$work/build/bench/sampler_bench" ]; then
   echo "building $baseline in $work"
   rm -rf "$work"
   mkdir -p "$work/src"
@@ -38,16 +42,18 @@ if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$baseline" ] || [ ! -x "$work/bu
   cmake -S "$work/src" -B "$work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARIW_BUILD_TESTS=OFF > "$work/configure.log"
   echo "$baseline" > "$stamp"
 fi
-# This tree's benchmark sources, refreshed at every run.
-for b in sampler generator response; do
-  cmp -s "$here/bench/${b}_bench.cpp" "$work/src/bench/${b}_bench.cpp" || cp "$here/bench/${b}_bench.cpp" "$work/src/bench/"
-done
-cmake -S "$work/src" -B "$work/build" > "$work/configure.log"
-cmake --build "$work/build" -j "$jobs" > "$work/build.log"
+if [ -n "$baseline" ]; then
+  # This tree's benchmark sources, refreshed at every run.
+  for b in sampler generator response; do
+    cmp -s "$here/bench/${b}_bench.cpp" "$work/src/bench/${b}_bench.cpp" || cp "$here/bench/${b}_bench.cpp" "$work/src/bench/"
+  done
+  cmake -S "$work/src" -B "$work/build" > "$work/configure.log"
+  cmake --build "$work/build" -j "$jobs" > "$work/build.log"
+fi
 
-# 2. Both builds, benchmark by benchmark, in turn.
+# 2. Each build, benchmark by benchmark, in turn.
 for b in sampler generator response; do
-  for side in current baseline; do
+  for side in $sides; do
     if [ "$side" = current ]; then exe=$build/bench/${b}_bench; else exe=$work/build/bench/${b}_bench; fi
     echo "running $side $b"
     taskset -c "$cpu" "$exe" --benchmark_filter=-BM_pgibbs_memory --benchmark_repetitions="$reps" \
@@ -55,7 +61,7 @@ for b in sampler generator response; do
       sed "s/^/$side,/" >> "$tmp/google.csv"
   done
 done
-for side in current baseline; do
+for side in $sides; do
   if [ "$side" = current ]; then exe=$build/bench/sampler_bench; else exe=$work/build/bench/sampler_bench; fi
   taskset -c "$cpu" "$exe" --benchmark_filter=BM_pgibbs_memory 2>/dev/null | grep BM_pgibbs_memory |
     sed "s/^/$side /" >> "$tmp/memory.txt"
@@ -68,7 +74,7 @@ taskset -c "$cpu" "$build/bench/linalg_bench" --benchmark_filter=_path --benchma
 
 # 4. The plug-ins against their oracles, both builds.
 echo "running bench/time_plugins.m"
-ARIW_PLUGIN_ROOT=$build/plugins ARIW_BASELINE_PLUGINS=$work/build/plugins \
+ARIW_PLUGIN_ROOT=$build/plugins ARIW_BASELINE_PLUGINS=${baseline:+$work/build/plugins} \
   taskset -c "$cpu" octave-cli --no-gui --norc --quiet "$here/bench/time_plugins.m" 2>/dev/null > "$tmp/octave.txt" || true
 
 # The page.
@@ -77,17 +83,24 @@ ARIW_PLUGIN_ROOT=$build/plugins ARIW_BASELINE_PLUGINS=$work/build/plugins \
   echo
   echo "Written by \`make bench\` (bench/run.sh) on $(date -u '+%Y-%m-%d %H:%M UTC'). Reproduce with"
   echo
-  echo "    make bench                    # ARIW_BASELINE=<commit> ARIW_BENCH_CPU=<cpu> ARIW_BENCH_REPS=<n> to change"
+  echo "    make bench                    # BASELINE=<commit> to time a commit beside this tree; ARIW_BENCH_CPU=<cpu> ARIW_BENCH_REPS=<n>"
   echo
   echo "Machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) CPUs, L2 $(lscpu | sed -n 's/^L2 cache: *//p'), L3 $(lscpu | sed -n 's/^L3 cache: *//p');"
   echo "load average at the end of the run: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine makes the figures noisy)."
-  echo "This tree: $(git -C "$here" rev-parse --short HEAD); earlier tree: $baseline. Benchmarks pinned to CPU $cpu, median of $reps repetitions."
+  echo "This tree: $(git -C "$here" rev-parse --short HEAD)${baseline:+; earlier tree: $baseline}. Benchmarks pinned to CPU $cpu, median of $reps repetitions."
+  echo
+  echo "The estimator's samplers, side by side and against Stan: [estimator-performance.md](estimator-performance.md)."
   echo
   echo "## Library calls (Google Benchmark, standalone host services)"
   echo
-  echo "| benchmark | this tree | earlier tree | speed-up | per particle-step |"
-  echo "|---|---|---|---|---|"
-  awk -F, '
+  if [ -n "$baseline" ]; then
+    echo "| benchmark | this tree | earlier tree | speed-up | per particle-step |"
+    echo "|---|---|---|---|---|"
+  else
+    echo "| benchmark | time | per particle-step |"
+    echo "|---|---|---|"
+  fi
+  awk -F, -v base="$baseline" '
     { name = $2; gsub(/"/, "", name); sub(/_median$/, "", name); t[$1, name] = $4; u[name] = $6; order[name] = NR }
     END {
       for (n in order) names[order[n]] = n
@@ -96,7 +109,8 @@ ARIW_PLUGIN_ROOT=$build/plugins ARIW_BASELINE_PLUGINS=$work/build/plugins \
         c = t["current", n]; b = t["baseline", n]
         step = ""
         if (n ~ /^BM_pgibbs_update\//) { split(n, a, "/"); f = (u[n] == "ms") ? 1e6 : 1; step = sprintf("%.3f us", c * f / (a[3] * a[4]) / 1000) }
-        printf "| %s | %.4g %s | %s | %s | %s |\n", n, c, u[n], (b == "" ? "-" : sprintf("%.4g %s", b, u[n])), (b == "" ? "-" : sprintf("%.2fx", b / c)), step
+        if (base == "") printf "| %s | %.4g %s | %s |\n", n, c, u[n], step
+        else printf "| %s | %.4g %s | %s | %s | %s |\n", n, c, u[n], (b == "" ? "-" : sprintf("%.4g %s", b, u[n])), (b == "" ? "-" : sprintf("%.2fx", b / c)), step
       }
     }' "$tmp/google.csv"
   echo
@@ -105,13 +119,13 @@ ARIW_PLUGIN_ROOT=$build/plugins ARIW_BASELINE_PLUGINS=$work/build/plugins \
     END {
       c1 = t["current", "BM_pgibbs_update/3/1000/4"]; c2 = t["current", "BM_pgibbs_update/3/10000/4"]
       b1 = t["baseline", "BM_pgibbs_update/3/1000/4"]; b2 = t["baseline", "BM_pgibbs_update/3/10000/4"]
-      if (c1 > 0) printf "Growth in N at T = 4: time(N = 10000)/time(N = 1000) = %.2f (earlier tree %.2f).\n", c2 / c1, (b1 > 0 ? b2 / b1 : 0)
+      if (c1 > 0) printf "Growth in N at T = 4: time(N = 10000)/time(N = 1000) = %.2f%s.\n", c2 / c1, (b1 > 0 ? sprintf(" (earlier tree %.2f)", b2 / b1) : "")
       n1 = "BM_pgibbs_update/3/1000/4"; n2 = "BM_pgibbs_update/3/10000/4"
-      if ((("current", n2) in f) && (("baseline", n2) in f))
-        printf "Minor page faults per call at T = 4 (pages touched afresh, because the allocator handed the working arrays back to the system after the previous call): N = 1000 %.0f, N = 10000 %.0f (earlier tree %.0f, %.0f).\n", f["current", n1], f["current", n2], f["baseline", n1], f["baseline", n2]
+      if (("current", n2) in f)
+        printf "Minor page faults per call at T = 4 (pages touched afresh, because the allocator handed the working arrays back to the system after the previous call): N = 1000 %.0f, N = 10000 %.0f%s.\n", f["current", n1], f["current", n2], ((("baseline", n2) in f) ? sprintf(" (earlier tree %.0f, %.0f)", f["baseline", n1], f["baseline", n2]) : "")
       r1 = t["current", "BM_condi_exp/1/20000"]; r2 = t["current", "BM_condi_exp/1/40000"]
       s1 = t["baseline", "BM_condi_exp/1/20000"]; s2 = t["baseline", "BM_condi_exp/1/40000"]
-      if (r1 > 0) printf "Growth in nlength (response, K = 1): time(40000)/time(20000) = %.2f (earlier tree %.2f).\n", r2 / r1, (s1 > 0 ? s2 / s1 : 0)
+      if (r1 > 0) printf "Growth in nlength (response, K = 1): time(40000)/time(20000) = %.2f%s.\n", r2 / r1, (s1 > 0 ? sprintf(" (earlier tree %.2f)", s2 / s1) : "")
     }' "$tmp/google.csv"
   echo
   echo "BM_pgibbs_memory: peak resident memory a sampler call (n = 3, N = 1000, T = 500) adds against the"

@@ -48,6 +48,12 @@ endfunction
 ## entry cannot share a name in one Octave session).
 function f = load_as (folder, entry, name, dir)
   copyfile (fullfile (folder, [entry ".mex"]), fullfile (dir, [name ".mex"]));
+  ## The plug-ins' run path looks for the shared BLAS library beside them.
+  ## (One process loads one libariw_blas.so, whichever build asks first.)
+  blas = fullfile (folder, "..", "libariw_blas.so");
+  if (exist (blas, "file") && ! exist (fullfile (dir, "libariw_blas.so"), "file"))
+    copyfile (blas, dir);
+  endif
   f = str2func (name);
 endfunction
 

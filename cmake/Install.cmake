@@ -1,14 +1,17 @@
 # `cmake --install <build> [--prefix P]` puts under P:
 #   include/ariw/<folder>/*.h        the library's headers (and the standalone
 #                                    host's controls, binding/emlrt_standalone.h)
-#   <libdir>/libariw_core.a, libariw_standalone.a
+#   <libdir>/libariw_core.a, libariw_standalone.a, libariw_blas.so (BLAS
+#                                    and LAPACKE, shared by the plug-ins)
 #   <libdir>/cmake/ariw/             the CMake package: find_package(ariw)
 #                                    gives ariw::ariw (also ariw::core and
 #                                    ariw::host_standalone)
 #   <libdir>/pkgconfig/ariw.pc       the same for pkg-config
-#   <libdir>/ariw/plugins/<deliverable>/<entry>.mex (and its help <entry>.m)
+#   <libdir>/ariw/plugins/<deliverable>/<entry>.mex (and its help <entry>.m),
+#                                    finding libariw_blas.so through their
+#                                    run path ($ORIGIN/../../..)
 # Both package files are relocatable: they find the prefix from where they
-# lie. BLAS and LAPACKE are the static ILP64 archives found at configure time.
+# lie.
 include(CMakePackageConfigHelpers)
 
 foreach(folder IN ITEMS runtime linalg sampling sampler generator response)
@@ -18,28 +21,21 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/binding/emlrt_standalone.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ariw/binding)
 
 set(ARIW_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ariw)
-install(TARGETS ariw_core ariw_standalone ariw EXPORT ariwTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS ariw_core ariw_standalone ariw_blas ariw EXPORT ariwTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT ariwTargets NAMESPACE ariw:: DESTINATION ${ARIW_CMAKE_DIR})
 file(WRITE ${PROJECT_BINARY_DIR}/ariwConfig.cmake
-  "# find_package(ariw): the targets ariw::ariw, ariw::core, ariw::host_standalone.\n"
+  "# find_package(ariw): the targets ariw::ariw, ariw::core, ariw::host_standalone, ariw::blas.\n"
   "include(\"\${CMAKE_CURRENT_LIST_DIR}/ariwTargets.cmake\")\n")
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/ariwConfigVersion.cmake COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/ariwConfig.cmake ${PROJECT_BINARY_DIR}/ariwConfigVersion.cmake
         DESTINATION ${ARIW_CMAKE_DIR})
 
-# pkg-config: prefix relative to the .pc file; the BLAS archives as paths.
+# pkg-config: prefix relative to the .pc file; the shared BLAS library is
+# found at run time through the program's run path.
 set(ARIW_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH ARIW_PC_TO_PREFIX /${ARIW_PC_DIR} /)
 string(REGEX REPLACE "/$" "" ARIW_PC_TO_PREFIX "${ARIW_PC_TO_PREFIX}")
-set(ARIW_PC_BLAS "")
-foreach(lib IN LISTS ARIW_BLAS_LIBRARIES)
-  if(IS_ABSOLUTE ${lib})
-    string(APPEND ARIW_PC_BLAS " ${lib}")
-  else()
-    string(APPEND ARIW_PC_BLAS " -l${lib}")
-  endif()
-endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/ariw.pc.in ${PROJECT_BINARY_DIR}/ariw.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/ariw.pc DESTINATION ${ARIW_PC_DIR})
 

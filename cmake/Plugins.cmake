@@ -1,15 +1,16 @@
-# ariw_add_plugin(<deliverable> <entry> <release> <api source>) builds
-# build/plugins/<deliverable>/<entry>.mex (and its help, <entry>.m): the numerical library, the MEX
-# services and the static ILP64 BLAS/LAPACKE, with only the plug-in's listed
-# symbols exported (binding/exports/<deliverable>.map).
-set(ARIW_PLUGIN_DIR ${PROJECT_BINARY_DIR}/plugins)
+# The plug-ins: build/plugins/<deliverable>/<entry>.mex (and its help,
+# <entry>.m), each the entry's conversion source, the gateway, the numerical
+# library and the MEX services, with only the symbols of
+# binding/exports/<deliverable>.map exported. BLAS and LAPACK come from the
+# one shared libariw_blas.so (cmake/Blas.cmake), which each plug-in finds
+# through its run path: beside its folder in the build tree
+# (build/plugins), beside itself in the Octave package (inst/<arch>/), in
+# <libdir> once installed (<libdir>/ariw/plugins/<deliverable>/).
 
-# The library and the BLAS a module links when it runs our kernels in a host,
-# in dependency order: gateway, numerical library, host services, BLAS.
+# The libraries a module links when it runs our kernels in a host, in
+# dependency order: gateway, numerical library, host services, BLAS.
 set(ARIW_MEX_KERNEL_LIBRARIES
-  ariw_gateway ariw_core ariw_mex_services
-  ${ARIW_BLAS_LIBRARIES} ${ARIW_HOST_LIBRARIES}
-  -Wl,--exclude-libs,libopenblas64.a:liblapacke64.a)
+  ariw_gateway ariw_core ariw_mex_services ariw_blas ${ARIW_HOST_LIBRARIES})
 
 # A MEX module named <name><suffix> in <dir>, exporting only what <map>
 # lists and binding every call it makes inside itself where it can.
@@ -27,6 +28,8 @@ function(ariw_mex_module target name dir map)
     LINK_DEPENDS ${map})
 endfunction()
 
+# ariw_add_plugin(<deliverable> <entry> <release> <api source> [PACKAGE])
+# PACKAGE: the build the Octave package carries (one per entry).
 function(ariw_add_plugin deliverable entry release api_source)
   set(target plugin_${deliverable})
   add_library(${target} MODULE ${PROJECT_SOURCE_DIR}/${api_source})
@@ -34,7 +37,15 @@ function(ariw_add_plugin deliverable entry release api_source)
   ariw_mex_module(${target} ${entry} ${ARIW_PLUGIN_DIR}/${deliverable}
     ${PROJECT_SOURCE_DIR}/binding/exports/${deliverable}.map
     ${ARIW_MEX_KERNEL_LIBRARIES} -Wl,--no-undefined-version)
+  # One run path for the build tree, the package and the install, so that
+  # installing copies the plug-in unchanged.
+  set_target_properties(${target} PROPERTIES
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "\$ORIGIN/..;\$ORIGIN;\$ORIGIN/../../..")
   set_property(GLOBAL APPEND PROPERTY ARIW_PLUGINS ${deliverable})
+  if("PACKAGE" IN_LIST ARGN)
+    set_property(GLOBAL APPEND PROPERTY ARIW_PACKAGE_PLUGINS ${deliverable})
+  endif()
   # The entry's help: Octave shows the comments of <entry>.m found beside
   # the .mex, so `help <entry>` works wherever the plug-in folder is used.
   set(help ${PROJECT_SOURCE_DIR}/octave/entries/${entry}.m)
@@ -42,3 +53,25 @@ function(ariw_add_plugin deliverable entry release api_source)
     configure_file(${help} ${ARIW_PLUGIN_DIR}/${deliverable}/${entry}.m COPYONLY)
   endif()
 endfunction()
+
+# Every plug-in, one line each: deliverable, entry, host release, conversion
+# source (its export list is binding/exports/<deliverable>.map).
+ariw_add_plugin(iw_innovations         gen_Inuwishinv               0x2017A binding/gen_Inuwishinv_api.cpp PACKAGE)
+ariw_add_plugin(iw_innovations_r2016a  gen_Inuwishinv               0x2016A binding/gen_Inuwishinv_api.cpp)
+ariw_add_plugin(pg_sampler             pgibbs_ruvo_fast7e_mex       0x2016A binding/pgibbs_ruvo_fast7e_mex_api.cpp PACKAGE)
+ariw_add_plugin(pg_sampler_r2017a      pgibbs_ruvo_fast7e_mex       0x2017A binding/pgibbs_ruvo_fast7e_mex_api.cpp)
+ariw_add_plugin(logvol_response        condi_exp_logdiag2017withUNC 0x2017A binding/condi_exp_logdiag2017withUNC_api.cpp PACKAGE)
+ariw_add_plugin(logvol_response_r2016a condi_exp_logdiag2017withUNC 0x2016A binding/condi_exp_logdiag2017withUNC_api.cpp)
+# The estimator: blocks of iterations of one chain for ariw_estimate.
+ariw_add_plugin(estimator              estimate_block               0x2017A binding/estimate_block_api.cpp PACKAGE)
+
+# What the Octave package builds and carries (tools/package/Makefile):
+# the PACKAGE builds and the shared library.
+get_property(ARIW_PACKAGE_PLUGINS GLOBAL PROPERTY ARIW_PACKAGE_PLUGINS)
+set(ARIW_PACKAGE_TARGETS ariw_blas)
+foreach(deliverable IN LISTS ARIW_PACKAGE_PLUGINS)
+  list(APPEND ARIW_PACKAGE_TARGETS plugin_${deliverable})
+endforeach()
+add_custom_target(package_plugins DEPENDS ${ARIW_PACKAGE_TARGETS})
+string(REPLACE ";" "\n" ARIW_PACKAGE_LIST "${ARIW_PACKAGE_PLUGINS}")
+file(WRITE ${ARIW_PLUGIN_DIR}/package-plugins.txt "${ARIW_PACKAGE_LIST}\n")

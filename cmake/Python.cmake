@@ -1,8 +1,8 @@
 # The Python package: <build>/python/ariw, the package's Python files and its
 # extension module ariw._core (pybind11): the numerical library, the Python
-# host services and the static ILP64 BLAS/LAPACKE, with only PyInit__core
-# exported. NumPy loads a BLAS of its own under the same symbol names, so the
-# module keeps its BLAS inside, as a plug-in does.
+# host services and the static ILP64 BLAS/LAPACKE (ariw_blas_static,
+# cmake/Blas.cmake), with only PyInit__core exported. NumPy loads a BLAS of
+# its own under the standard names, so the module keeps its BLAS inside.
 #
 # The interpreter is Debian's /usr/bin/python3 unless Python_EXECUTABLE
 # says otherwise: Debian's NumPy and pybind11 are installed for it.
@@ -25,8 +25,9 @@ pybind11_add_module(ariw_python MODULE NO_EXTRAS
   ${PROJECT_SOURCE_DIR}/binding/input_rules.cpp)
 target_include_directories(ariw_python PRIVATE ${PROJECT_SOURCE_DIR})
 set(ARIW_PYTHON_MAP ${PROJECT_SOURCE_DIR}/python/src/exports.map)
-target_link_libraries(ariw_python PRIVATE ariw_core ariw_python_services ${ARIW_BLAS_LIBRARIES}
-  -Wl,--exclude-libs,libopenblas64.a:liblapacke64.a -Wl,-Bsymbolic -Wl,--version-script=${ARIW_PYTHON_MAP})
+target_link_libraries(ariw_python PRIVATE ariw_core ariw_python_services ariw_blas_static
+  -Wl,--exclude-libs,libopenblas64.a:liblapacke64.a:libariw_blas_static.a -Wl,-Bsymbolic
+  -Wl,--version-script=${ARIW_PYTHON_MAP})
 set_target_properties(ariw_python PROPERTIES
   OUTPUT_NAME _core
   LIBRARY_OUTPUT_DIRECTORY ${ARIW_PYTHON_DIR}/ariw

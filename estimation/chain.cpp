@@ -62,7 +62,7 @@ void chain_start(const Data& data, const Prior& prior, const Settings& s, const 
   P.a.resize(n);
   P.C.resize(nn);
   for (int32_t i = 0; i < n; ++i) P.a[i] = 0.6 + 0.37 * uniform(rs);
-  double f = std::pow(2.0, 2.0 * uniform(rs) - 1.0);
+  double f = xexp((2.0 * uniform(rs) - 1.0) * 0.69314718055994530942);  // 2^(2u - 1)
   for (int32_t j = 0; j < n; ++j)
     for (int32_t i = 0; i < n; ++i)
       P.C[i + j * n] = std::sqrt(1 - P.a[i] * P.a[i]) * std::sqrt(1 - P.a[j] * P.a[j]) * S0[i + j * n] * f;
@@ -84,9 +84,9 @@ void chain_start(const Data& data, const Prior& prior, const Settings& s, const 
   for (int32_t i = 0; i < n; ++i) st.prop_chol[i + static_cast<size_t>(i) * d] = 0.1;
   for (int32_t j = 0; j < n; ++j)
     for (int32_t i = j; i < n; ++i, ++m)
-      st.prop_chol[m + static_cast<size_t>(m) * d] = i == j ? 0.1 : 0.1 * std::exp(st.phi[n + j * n - j * (j - 1) / 2]);
+      st.prop_chol[m + static_cast<size_t>(m) * d] = i == j ? 0.1 : 0.1 * xexp(st.phi[n + j * n - j * (j - 1) / 2]);
   st.prop_chol[(d - 1) + static_cast<size_t>(d - 1) * d] = 0.1;
-  st.log_scale = std::log(2.38 / std::sqrt(static_cast<double>(d)));
+  st.log_scale = xlog(2.38 / std::sqrt(static_cast<double>(d)));
   st.log_scale_path = st.log_scale;
   st.log_scale_innovation = st.log_scale;
   st.window_start = 0;
@@ -103,7 +103,7 @@ const double kPathTarget = 0.234;
 void adapt(const Settings& s, ChainState& st, const IterationInfo& info, int32_t d) {
   const double accepted = info.accepted, accepted_path = info.accepted_path;
   const int64_t it = st.iteration;  // already counted
-  double gamma = std::pow(static_cast<double>(it - st.window_start), -0.6);
+  double gamma = xexp(-0.6 * xlog(static_cast<double>(it - st.window_start)));
   if (s.steps > 0) st.log_scale += gamma * (accepted - s.target);
   if (s.path_steps > 0) st.log_scale_path += gamma * (accepted_path - kPathTarget);
   if (s.innovation_steps > 0) st.log_scale_innovation += gamma * (info.accepted_innovation - kPathTarget);
@@ -134,7 +134,7 @@ void adapt(const Settings& s, ChainState& st, const IterationInfo& info, int32_t
       // to the filter-based one.
       double ratio = st.log_scale_path - st.log_scale, ratio_innovation = st.log_scale_innovation - st.log_scale;
       st.prop_chol = L;
-      st.log_scale = std::log(2.38 / std::sqrt(static_cast<double>(d)));
+      st.log_scale = xlog(2.38 / std::sqrt(static_cast<double>(d)));
       st.log_scale_path = st.log_scale + (s.steps > 0 ? ratio : 0.0);
       st.log_scale_innovation = st.log_scale + (s.steps > 0 ? ratio_innovation : 0.0);
     }
@@ -149,7 +149,7 @@ void adapt(const Settings& s, ChainState& st, const IterationInfo& info, int32_t
 // phi' = phi + exp(log_scale) L z into w.phi_new, z from rs.
 void propose(const ChainState& st, double log_scale, RandomStream& rs, ChainWork& w, int32_t d) {
   for (int32_t i = 0; i < d; ++i) w.z[i] = normal(rs);
-  double sc = std::exp(log_scale);
+  double sc = xexp(log_scale);
   for (int32_t i = 0; i < d; ++i) {
     double v = 0.0;
     for (int32_t j = 0; j <= i; ++j) v += st.prop_chol[i + static_cast<size_t>(j) * d] * w.z[j];
@@ -197,7 +197,7 @@ IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settin
         info.failures += 1;
         continue;
       }
-      if (std::log(u) < lp_new + target_new - lp - target) {
+      if (xlog(u) < lp_new + target_new - lp - target) {
         st.phi = w.phi_new;
         lp = lp_new;
         target = target_new;
@@ -229,7 +229,7 @@ IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settin
         }
         double target_new = lp_new + innovations_log_density(w.innovations.data(), w.Pnew.nu, n, T) +
                             observation_log_density(data, st.G.data(), w.cand_path.data(), w.work);
-        if (std::log(u) < target_new - target) {
+        if (xlog(u) < target_new - target) {
           st.phi = w.phi_new;
           st.path.swap(w.cand_path);
           target = target_new;
@@ -281,7 +281,7 @@ IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settin
         info.failures += 1;
         continue;
       }
-      if (std::log(u) < lp_new + target_new - lp - target) {
+      if (xlog(u) < lp_new + target_new - lp - target) {
         st.phi = w.phi_new;
         lp = lp_new;
         target = target_new;

@@ -16,7 +16,7 @@ bool path_factors(const double* path, int32_t n, int32_t T, double* inverse, dou
     if (!chol_lower(S, work.data(), n)) return false;
     chol_inverse(work.data(), inverse + nn * t, work.data() + nn, n);
     logdet[t] = chol_logdet(work.data(), n);
-    for (int32_t i = 0; i < n; ++i) logvar[i + static_cast<size_t>(n) * t] = std::log(S[i + i * n]);
+    for (int32_t i = 0; i < n; ++i) logvar[i + static_cast<size_t>(n) * t] = xlog(S[i + i * n]);
   }
   return true;
 }

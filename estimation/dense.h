@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "estimation/scalar_math.h"
+
 namespace ariw {
 namespace estimation {
 
@@ -36,9 +38,9 @@ inline bool chol_lower(const double* A, double* L, int32_t n) {
 inline double chol_logdet(const double* L, int32_t n) {
   double prod = 1.0;
   for (int32_t i = 0; i < n; ++i) prod *= L[i + i * n];
-  if (prod > 1e-280 && prod < 1e280) return 2.0 * std::log(prod);
+  if (prod > 1e-280 && prod < 1e280) return 2.0 * xlog(prod);
   double s = 0.0;
-  for (int32_t i = 0; i < n; ++i) s += std::log(L[i + i * n]);
+  for (int32_t i = 0; i < n; ++i) s += xlog(L[i + i * n]);
   return 2.0 * s;
 }
 
@@ -91,8 +93,8 @@ inline void chol_inverse(const double* L, double* Ainv, double* work, int32_t n)
 
 // log of the multivariate gamma function Gamma_n(x).
 inline double log_multigamma(double x, int32_t n) {
-  double s = 0.25 * n * (n - 1) * std::log(M_PI);
-  for (int32_t i = 0; i < n; ++i) s += std::lgamma(x - 0.5 * i);
+  double s = 0.25 * n * (n - 1) * xlog(M_PI);
+  for (int32_t i = 0; i < n; ++i) s += xlgamma(x - 0.5 * i);
   return s;
 }
 

@@ -44,11 +44,11 @@ void draw_inverse_wishart(const double* L, double d, int32_t n, RandomStream& rs
 // the constant lgm = log Gamma((d+1)/2) - log Gamma((d-n+1)/2) - n/2 log pi.
 double log_predictive(const double* L, const double* e, double d, int32_t n, double lgm, double* work) {
   double q = chol_quadratic(L, e, work, n);
-  return lgm - 0.5 * chol_logdet(L, n) - 0.5 * (d + 1) * std::log1p(q);
+  return lgm - 0.5 * chol_logdet(L, n) - 0.5 * (d + 1) * xlog1p(q);
 }
 
 double predictive_constant(double d, int32_t n) {
-  return std::lgamma(0.5 * (d + 1)) - std::lgamma(0.5 * (d - n + 1)) - 0.5 * n * std::log(M_PI);
+  return xlgamma(0.5 * (d + 1)) - xlgamma(0.5 * (d - n + 1)) - 0.5 * n * xlog(M_PI);
 }
 
 // Index drawn from normalised cumulative weights cumw (last entry 1).
@@ -102,11 +102,11 @@ double normalise_log_weights(double* lw, int32_t N, double* ess) {
     if (lw[i] > m) m = lw[i];
   if (!std::isfinite(m)) return kMinusInf;
   double s = 0.0;
-  for (int32_t i = 0; i < N; ++i) s += std::exp(lw[i] - m);
-  double ls = m + std::log(s), s2 = 0.0;
+  for (int32_t i = 0; i < N; ++i) s += xexp(lw[i] - m);
+  double ls = m + xlog(s), s2 = 0.0;
   for (int32_t i = 0; i < N; ++i) {
     lw[i] -= ls;
-    double w = std::exp(lw[i]);
+    double w = xexp(lw[i]);
     s2 += w * w;
   }
   *ess = 1.0 / s2;
@@ -176,7 +176,7 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
         double s = e0[i];
         if (!bzero) {
           double div = d > n + 1 ? d - n - 1 : d;
-          for (int32_t j = 0; j < n; ++j) s -= B[i + j * n] * std::log(prior.V0[j + j * n] / div);
+          for (int32_t j = 0; j < n; ++j) s -= B[i + j * n] * xlog(prior.V0[j + j * n] / div);
         }
         w.evec[i] = s;
       }
@@ -208,7 +208,7 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
         for (int32_t r = 0; r < n; ++r) {
           double s = e0[r];
           if (!bzero)
-            for (int32_t j = 0; j < n; ++j) s -= B[r + j * n] * std::log(psi[j + j * n] / k);
+            for (int32_t j = 0; j < n; ++j) s -= B[r + j * n] * xlog(psi[j + j * n] / k);
           e[r] = s;
         }
         w.lv[i] = lw_prev[i] + log_predictive(L, e, P.nu, n, lgm_nu, vec);
@@ -220,7 +220,7 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
       w.ess[t] = ess;
       double c = 0.0;
       for (int32_t i = 0; i < N; ++i) {
-        c += std::exp(w.lv[i]);
+        c += xexp(w.lv[i]);
         w.cumw[i] = c;
       }
       for (int32_t i = 0; i < N; ++i) w.cumw[i] /= c;
@@ -247,7 +247,7 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
     }
     // The weights of the new particles: uniform when B = 0 (fully adapted).
     if (bzero) {
-      for (int32_t j = 0; j < N; ++j) lw_t[j] = -std::log(static_cast<double>(N));
+      for (int32_t j = 0; j < N; ++j) lw_t[j] = -xlog(static_cast<double>(N));
       continue;
     }
     for (int32_t j = 0; j < N; ++j) {
@@ -255,7 +255,7 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
       if (!chol_lower(S, Ls, n)) return kMinusInf;
       for (int32_t r = 0; r < n; ++r) {
         double s = e0[r];
-        for (int32_t q = 0; q < n; ++q) s -= B[r + q * n] * std::log(S[q + q * n]);
+        for (int32_t q = 0; q < n; ++q) s -= B[r + q * n] * xlog(S[q + q * n]);
         vec2[r] = s;
       }
       const double* e = &w.evec[static_cast<size_t>(n) * (t == 0 ? 0 : anc_t[j])];
@@ -264,7 +264,7 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
     double ess = 0.0;
     double ls = normalise_log_weights(lw_t, N, &ess);
     if (!std::isfinite(ls)) return kMinusInf;
-    loglik += ls - std::log(static_cast<double>(N));
+    loglik += ls - xlog(static_cast<double>(N));
     if (t == 0) w.ess[0] = ess;
   }
   return std::isfinite(loglik) ? loglik : kMinusInf;
@@ -279,7 +279,7 @@ int32_t draw_from_log_weights(const double* lw, int32_t N, double* cumw, RandomS
   if (!std::isfinite(m)) return -1;
   double c = 0.0;
   for (int32_t i = 0; i < N; ++i) {
-    c += std::exp(lw[i] - m);
+    c += xexp(lw[i] - m);
     cumw[i] = c;
   }
   double u = uniform(rs) * c;

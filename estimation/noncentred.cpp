@@ -74,13 +74,13 @@ double innovations_log_density(const double* Z, double nu, int32_t n, int32_t T)
   double constants = 0.0;
   for (int32_t i = 0; i < n; ++i) {
     double h = 0.5 * (nu - i);
-    constants += -h * std::log(2.0) - std::lgamma(h);
+    constants += -h * xlog(2.0) - xlgamma(h);
   }
   double s = (T - 1) * constants;
   for (int32_t t = 1; t < T; ++t)
     for (int32_t i = 0; i < n; ++i) {
       double z = Z[nn * t + i + i * n], c = z * z, h = 0.5 * (nu - i);
-      s += (h - 1.0) * std::log(c) - 0.5 * c;
+      s += (h - 1.0) * xlog(c) - 0.5 * c;
     }
   return s;
 }
@@ -91,14 +91,14 @@ double observation_log_density(const Data& data, const double* G, const double* 
   if (work.size() < nn + 2 * n) work.resize(nn + 2 * n);
   double *L = work.data(), *e = L + nn, *w = e + n;
   const double* B = G + static_cast<size_t>(n) * (1 + p);
-  double s = -0.5 * n * T * std::log(2.0 * M_PI);
+  double s = -0.5 * n * T * xlog(2.0 * M_PI);
   for (int32_t t = 0; t < T; ++t) {
     const double* S = path + nn * t;
     if (!chol_lower(S, L, n)) return -std::numeric_limits<double>::infinity();
     for (int32_t i = 0; i < n; ++i) {
       double v = data.y[t + static_cast<size_t>(i) * T] - G[i];
       for (int32_t j = 0; j < p; ++j) v -= G[i + static_cast<size_t>(n) * (1 + j)] * data.x[t + static_cast<size_t>(j) * T];
-      for (int32_t j = 0; j < n; ++j) v -= B[i + j * n] * std::log(S[j + j * n]);
+      for (int32_t j = 0; j < n; ++j) v -= B[i + j * n] * xlog(S[j + j * n]);
       e[i] = v;
     }
     s += -0.5 * chol_logdet(L, n) - 0.5 * chol_quadratic(L, e, w, n);

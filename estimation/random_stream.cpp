@@ -36,7 +36,7 @@ double gamma(RandomStream& s, double shape) {
   if (shape < 1.0) {
     // Gamma(a) = Gamma(a + 1) U^(1/a)
     double g = gamma(s, shape + 1.0);
-    return g * std::exp(std::log(uniform(s)) / shape);
+    return g * xexp(xlog(uniform(s)) / shape);
   }
   double d = shape - 1.0 / 3.0, c = 1.0 / std::sqrt(9.0 * d);
   for (;;) {
@@ -46,7 +46,7 @@ double gamma(RandomStream& s, double shape) {
     double u = uniform(s);
     // The squeeze accepts most draws without a logarithm.
     if (u < 1.0 - 0.0331 * (z * z) * (z * z)) return d * v;
-    if (std::log(u) < 0.5 * z * z + d - d * v + d * std::log(v)) return d * v;
+    if (xlog(u) < 0.5 * z * z + d - d * v + d * xlog(v)) return d * v;
   }
 }
 

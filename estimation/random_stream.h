@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "estimation/scalar_math.h"
+
 namespace ariw {
 namespace estimation {
 
@@ -62,7 +64,7 @@ inline double normal(RandomStream& s) {
     double u = 2.0 * uniform(s) - 1.0, v = 2.0 * uniform(s) - 1.0;
     double q = u * u + v * v;
     if (q >= 1.0 || q == 0.0) continue;
-    double f = std::sqrt(-2.0 * std::log(q) / q);
+    double f = std::sqrt(-2.0 * xlog(q) / q);
     s.spare_normal = v * f;
     s.has_spare = true;
     return u * f;
@@ -70,7 +72,7 @@ inline double normal(RandomStream& s) {
 }
 
 // Standard exponential.
-inline double exponential(RandomStream& s) { return -std::log(uniform(s)); }
+inline double exponential(RandomStream& s) { return -xlog(uniform(s)); }
 
 // Gamma(shape, 1) by Marsaglia and Tsang (2000); shape > 0.
 double gamma(RandomStream& s, double shape);

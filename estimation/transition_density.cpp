@@ -15,7 +15,7 @@ double transition_log_density(const Params& P, const double* path, const double*
   double* psi = work.data();
   double* L = psi + nn;
   const double nu = P.nu, k = nu - n - 1;
-  const double constant = -0.5 * nu * n * std::log(2.0) - log_multigamma(0.5 * nu, n);
+  const double constant = -0.5 * nu * n * xlog(2.0) - log_multigamma(0.5 * nu, n);
   double s = 0.0;
   for (int32_t t = 1; t < T; ++t) {
     const double* S = path + nn * (t - 1);

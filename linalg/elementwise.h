@@ -6,7 +6,8 @@
 
 namespace ariw {
 
-// x := exp(x), in index order; b_exp on a column, c_exp on a row.
+// x := exp(x), in index order; b_exp on a column, c_exp on a row (two names
+// for one kernel, kept as the design names them).
 void b_exp(const emlrtStack* sp, emxArray_real_T* x);
 void c_exp(const emlrtStack* sp, emxArray_real_T* x);
 
@@ -14,6 +15,8 @@ void c_exp(const emlrtStack* sp, emxArray_real_T* x);
 // raises "Coder:toolbox:ElFunDomainError" with "log" / "sqrt" (NaN and -0
 // pass). log(0) = -Inf.
 void b_log(const emlrtStack* sp, emxArray_real_T* x);
+// b_sqrt is kept as the design lists it among these kernels; the Wishart
+// draw takes its square roots inline.
 void b_sqrt(const emlrtStack* sp, emxArray_real_T* x);
 
 // y(i) = x(i)*x(i).

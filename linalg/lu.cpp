@@ -77,7 +77,7 @@ void unit_lower_loops(I n_, int32_T r, const real_T* L, real_T* Y) {
 void trsm(const char* uplo, const char* diag, int32_T n, int32_T r, const real_T* A, real_T* Y) {
   const double one = 1.0;
   blas_int n_ = n, r_ = r;
-  dtrsm_("L", uplo, "N", diag, &n_, &r_, &one, A, &n_, Y, &n_);
+  ariw_dtrsm("L", uplo, "N", diag, &n_, &r_, &one, A, &n_, Y, &n_);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace ariw {
 
 // "Coder:MATLAB:dimagree" when the row counts differ, then
 // "Coder:MATLAB:square" when A is not square; zeros(n, r) when either is 0;
-// otherwise lusolve.
+// otherwise lusolve (kept a routine of its own, as the design names it).
 void mldivide(const emlrtStack* sp, const emxArray_real_T* A, const emxArray_real_T* B, emxArray_real_T* Y,
               LuWork& work);
 

@@ -47,7 +47,7 @@ void xgemm(int32_T m, int32_T n, int32_T k, const real_T* A, int32_T lda, const 
   const char t = 'N';
   const double one = 1.0, zero = 0.0;
   blas_int m_ = m, n_ = n, k_ = k, lda_ = lda, ldb_ = ldb, ldp_ = ldp;
-  dgemm_(&t, &t, &m_, &n_, &k_, &one, A, &lda_, B, &ldb_, &zero, P, &ldp_);
+  ariw_dgemm(&t, &t, &m_, &n_, &k_, &one, A, &lda_, B, &ldb_, &zero, P, &ldp_);
 }
 
 void b_xgemm(int32_T m, int32_T k, const real_T* A, int32_T lda, const real_T* x, int32_T ldx, real_T* y,

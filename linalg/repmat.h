@@ -4,7 +4,8 @@
 // (a matrix argument is stacked x times down, or x times across, likewise)
 //   c_repmat(M, s)  M r-by-c, s = [s1 s2 s3] -> (r*s1)-by-(c*s2)-by-s3 with
 //                   result(i + (a-1)*r, j + (b-1)*c, k) = M(i,j)
-// All three fill through one body.
+// All three fill through one body; the letter-prefixed names are kept as the
+// design names them.
 //
 // Errors. repmat, b_repmat: a count that is not whole, finite and within the
 // 32-bit range raises "Coder:MATLAB:NonIntegerInput" (-2147483648,

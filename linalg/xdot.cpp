@@ -6,7 +6,7 @@ namespace ariw {
 
 real_T xdot(int32_T n, const real_T* x, const real_T* y) {
   const blas_int n_ = n, one = 1;
-  return ddot_(&n_, x, &one, y, &one);
+  return ariw_ddot(&n_, x, &one, y, &one);
 }
 
 }  // namespace ariw

@@ -38,6 +38,7 @@
 %     ariw_recovery                 - estimate on data simulated from known parameters: coverage of bands and intervals
 %     ariw_combine                  - merge the chain files of one seeded run into its fit (docs/scale-out.md)
 %     ariw_forecast                 - predictive draws of the levels and covariances h periods ahead
+%     ariw_save                     - save variables to a file that is never left incomplete (checked, flushed, renamed)
 %
 %   Plots (on screen, or headless to PNG, PDF or SVG with 'file'):
 %     ariw_plot_paths               - volatilities and correlations over time, with bands

@@ -13,8 +13,11 @@
 %   across machines for that).
 %
 %   Inputs:
-%     files    cell array of chain file names (any order)
-%     pattern  one file name, or a pattern with * or ? (as for glob)
+%     files    cell array of chain file names (any order), each taken literally
+%     pattern  one file name, or a pattern: a name with * or ? that is not
+%              itself a file; only * and ? are wildcards (any characters,
+%              one character), every other character stands for itself
+%              (so 'run[1]/c*.mat' reads the folder run[1])
 %   Together the files must hold every chain 1 ... chains of the run once.
 %
 %   Output fit: as from ariw_estimate. What describes the runs rather than
@@ -26,6 +29,8 @@
 %   Errors (identifier: when):
 %     ariw:badValue         files is not a cellstr or file name; no file matches
 %     ariw:notChainFile     a file cannot be read or holds no chain results
+%     ariw:corruptFile      a file's content does not match its checksum, or a
+%                           chain in it is not the chain its label says
 %     ariw:differentData    files from different data (checksum of y, x, names, dates)
 %     ariw:differentSeed    files from runs with different seeds
 %     ariw:differentOptions files from runs with other options or priors
@@ -54,7 +59,7 @@ function fit = ariw_combine (files)
     usage_error (fname);
   end
   if (ischar (files) && isrow (files))
-    if (any (files == '*' | files == '?'))
+    if (any (files == '*' | files == '?') && ~exist (make_absolute_filename (files), 'file'))
       pattern = files;
       files = matching_files (pattern);
       if (isempty (files))
@@ -112,19 +117,27 @@ function fit = ariw_combine (files)
 end
 
 function run = read_chain_file (fname, file)
-  if (~exist (file, 'file'))
+  if (~exist (make_absolute_filename (file), 'file'))
     input_error (fname, 'notChainFile', 'no file %s', file);
   end
-  try
-    s = load (file);
-  catch err
-    input_error (fname, 'notChainFile', 'cannot read %s: %s', file, err.message);
+  [s, problem] = load_verified (file);
+  if (strncmp (problem, 'it cannot be read', 17))
+    input_error (fname, 'notChainFile', 'cannot read %s: %s', file, problem);
   end
   if (~isfield (s, 'ariw_chains') || ~isstruct (s.ariw_chains) ...
       || ~isfield (s.ariw_chains, 'format') || ~strcmp (s.ariw_chains.format, chain_results_format ()))
     input_error (fname, 'notChainFile', '%s holds no chain results of ariw_estimate (run with ''chain_ids'')', file);
   end
+  if (~isempty (problem))
+    input_error (fname, 'corruptFile', '%s is refused: %s', file, problem);
+  end
   run = s.ariw_chains;
+  % each chain's own number must be its label in the file
+  inner = cellfun (@(c) c.chain, run.chains(:).');
+  if (~isequal (inner, run.chain_ids(:).'))
+    input_error (fname, 'corruptFile', '%s is refused: it labels chain%s %s but holds chain%s %s', file, ...
+                 plural (run.chain_ids), mat2str (run.chain_ids(:).'), plural (inner), mat2str (inner));
+  end
 end
 
 % Refuses B (from file fb) unless it belongs to the run of A (from fa).
@@ -171,10 +184,11 @@ function d = platform_differences (a, fa, b, fb)
   end
 end
 
-% The files a pattern with * or ? matches, sorted by name.
+% The files a pattern matches, sorted by name: only * and ? are wildcards,
+% every other character (brackets and backslashes included) stands for itself.
 function files = matching_files (pattern)
   if (exist ('OCTAVE_VERSION', 'builtin'))
-    files = glob (pattern);
+    files = glob (regexprep (pattern, '([\\\[\]])', '\\$1'));
   else
     found = dir (pattern);
     files = arrayfun (@(f) fullfile (f.folder, f.name), found, 'UniformOutput', false);
@@ -257,7 +271,7 @@ end
 %! here = s.ariw_chains.platform.openblas_coretype;   % whatever this machine sets
 %! s.ariw_chains.platform.openblas_coretype = [here 'Prescott'];
 %! moved = fullfile (dir, 'moved.mat');
-%! save ('-v7', moved, '-struct', 's');
+%! ariw_save (moved, s);
 %! lastwarn ('');
 %! fit = ariw_combine ([files(1:3), {moved}]);
 %! [msg, id] = lastwarn ();
@@ -268,6 +282,48 @@ end
 %! lastwarn ('');
 %! ariw_combine (files);
 %! assert (lastwarn (), '');
+
+%!test
+%! % A chain file with one flipped bit, or a chain saved under another
+%! % chain's label, is refused naming the file; names are literal: brackets
+%! % in a pattern are no character class, and a name that is a file is
+%! % that file even with * in it.
+%! s = load (files{2});
+%! fid = fopen (files{2}, 'r'); b = fread (fid, Inf, 'uint8'); fclose (fid);
+%! flipped = fullfile (dir, 'flipped.mat');
+%! b(round (end / 2)) = bitxor (b(round (end / 2)), 1);
+%! fid = fopen (flipped, 'w'); fwrite (fid, b); fclose (fid);
+%! relabelled = fullfile (dir, 'relabelled.mat');
+%! s.ariw_chains.chain_ids = 3;
+%! ariw_save (relabelled, s);
+%! cases = {flipped, '(does not match its checksum|cannot be read)';
+%!          relabelled, 'labels chain 3 but holds chain 2'};
+%! for k = 1:rows (cases)
+%!   try
+%!     ariw_combine ([files([1 2 4]), cases(k,1)]);
+%!     error ('combining %s succeeded', cases{k,1});
+%!   catch err
+%!     assert (any (strcmp (err.identifier, {'ariw:corruptFile', 'ariw:notChainFile'})), err.identifier);
+%!     assert (! isempty (regexp (err.message, [regexptranslate('escape', cases{k,1}) '.*' cases{k,2}], 'once')), err.message);
+%!   end
+%! end
+%! odd = fullfile (dir, 'r[1] *x');
+%! mkdir (odd); mkdir (fullfile (dir, 'r1 *x'));
+%! for c = 1:4
+%!   copyfile (files{c}, fullfile (odd, sprintf ('c%d.mat', c)));
+%! end
+%! copyfile (files{1}, fullfile (dir, 'r1 *x', 'c9.mat'));
+%! fit = ariw_combine (fullfile (odd, 'c*.mat'));
+%! assert (same_bits (drop_run_facts (fit), drop_run_facts (one)));
+%! star = fullfile (odd, '*');
+%! copyfile (f24, star);
+%! assert (ariw_combine ({files{1}, star, files{3}}).complete);
+%! try
+%!   ariw_combine (star);
+%!   error ('a literal name read as a pattern');
+%! catch err
+%!   assert (err.identifier, 'ariw:missingChains');
+%! end
 
 %!error <ariw_combine: the run has 4 chains; no file holds chains 1, 3> ariw_combine (f24)
 %!error <ariw_combine: the run has 4 chains; no file holds chain 2> ariw_combine (files([1 3 4]))

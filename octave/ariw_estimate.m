@@ -70,7 +70,12 @@
 %       checkpoint_every sweeps and at its end. Rerunning the same call
 %       resumes every chain from its file (after an interruption at most the
 %       sweeps since the last save are lost); a finished chain is read back
-%       without running. A file from other data, options or prior is refused.
+%       without running. A file from other data, options or prior is refused,
+%       and so is a damaged one (each carries a checksum). Each file is
+%       written whole or not at all (temporary name, read back, flushed,
+%       renamed); PREFIX.chainC.mat.lock keeps a second run off it. A
+%       relative PREFIX means the current folder. Once the fit is saved,
+%       delete the files: delete ([PREFIX '.chain*.mat']).
 %     checkpoint_every, 100
 %       Sweeps between saves.
 %     max_sweeps, Inf
@@ -105,8 +110,9 @@
 %       (docs/scale-out.md). The result is the fit of these chains alone
 %       (fit.chain names them).
 %     chain_file, 'chains_<ids>.mat'
-%       The file of chain_ids; written under a temporary name and renamed,
-%       so it exists only complete.
+%       The file of chain_ids (relative: the current folder); written under
+%       a temporary name, read back, flushed and renamed, so it exists only
+%       complete, with the checksum ariw_combine checks.
 %
 %   The result fit holds: draws (struct array of parameter
 %   draws, all chains in chain order; fields A, C, nu, mu, PHI, B, V0inv,
@@ -132,9 +138,11 @@
 %   lags (ariw:tooFewObservations), an unreadable or non-numeric CSV
 %   (ariw:badCsv), bad options (ariw:badOption,
 %   ariw:badValue), a failed path update (ariw:samplerFailed,
-%   never continued from), a checkpoint of another run
-%   (ariw:checkpointMismatch), a chain file that cannot be written
-%   (ariw:chainFile), a constant series (ariw:constantSeries), series
+%   never continued from), a checkpoint of another run or chain
+%   (ariw:checkpointMismatch), a damaged checkpoint (ariw:corruptFile), a
+%   checkpoint another live run holds (ariw:checkpointBusy), a checkpoint
+%   or chain file that cannot be written, e.g. on a full disk
+%   (ariw:writeFailed; the previous file stays), a constant series (ariw:constantSeries), series
 %   of which one is exactly a linear combination of the others
 %   or predicted exactly by the lags and exogenous columns
 %   (ariw:collinearSeries: the residual covariance is singular). Series
@@ -326,21 +334,23 @@ function fit = ariw_estimate (Y, varargin)
   opts.workers = workers;
   opts.parallel = use_parallel;
   t0 = tic ();
+  if (~isempty (o.checkpoint))
+    % one lock per chain file, held until this call ends, however it ends
+    locks = arrayfun (@(c) checkpoint_lock (checkpoint_file (o.checkpoint, c)), chain_ids, 'UniformOutput', false);
+  end
   if (use_parallel && workers > 1)
-    report = progress_reporter (o.quiet, o.chains, workers, tempname ());
-    % The worker processes find functions by name on the path and in the
-    % current folder only, so the chains are started from the folder of
-    % the private helpers.
-    here = pwd ();
-    warn = warning ('query', 'Octave:shadowed-function');
-    back = onCleanup (@() leave_folder (here, warn));   % however parcellfun ends
-    warning ('off', 'Octave:shadowed-function');
-    cd (fullfile (fileparts (mfilename ('fullpath')), 'private'));
+    % The workers run in the caller's folder with the caller's path (so
+    % relative names mean the same there); the handle reaches the private
+    % chain function. They exit when this process dies (run_chain_caught).
+    folder = tempname ();
+    tidy = onCleanup (@() remove_folder (folder));
+    progress_reporter (o.quiet, o.chains, workers, folder);   % makes the folder, before the workers start
+    parent = struct ('pid', getpid (), 'folder', folder, 'progress', {{o.quiet, o.chains, workers, folder}});
     k = numel (chain_ids);
-    out = parcellfun (workers, 'run_chain_caught', repmat ({model}, 1, k), repmat ({opts}, 1, k), ...
-                      num2cell (chain_ids), repmat ({report}, 1, k), 'UniformOutput', false, ...
+    out = parcellfun (workers, @run_chain_caught, repmat ({model}, 1, k), repmat ({opts}, 1, k), ...
+                      num2cell (chain_ids), repmat ({parent}, 1, k), 'UniformOutput', false, ...
                       'VerboseLevel', 0);
-    clear back;
+    clear tidy;
     for c = 1:k
       if (~isempty (out{c}.error))
         if (~o.quiet)
@@ -402,9 +412,11 @@ function ok = have_parallel ()
   end
 end
 
-function leave_folder (here, warn)
-  cd (here);
-  warning (warn.state, 'Octave:shadowed-function');
+function remove_folder (folder)
+  if (isfolder (folder))
+    confirm_recursive_rmdir (false, 'local');
+    rmdir (folder, 's');
+  end
 end
 
 function n = cores ()
@@ -496,6 +508,63 @@ end
 %!   catch err
 %!     assert (err.identifier, "ariw:checkpointMismatch");
 %!   end_try_catch
+%! unwind_protect_cleanup
+%!   confirm_recursive_rmdir (false, "local"); rmdir (d, "s");
+%! end_unwind_protect
+
+%!test
+%! ## Relative checkpoint and chain-file names mean the caller's folder, in
+%! ## parallel and serially alike: a parallel run stopped early in a sub-folder
+%! ## is resumed serially from the same files; nothing is written in the
+%! ## toolbox folder and no temporary folder is left.
+%! d = tempname (); mkdir (d); mkdir (fullfile (d, "rel ck"));
+%! tb = fileparts (which ("ariw_estimate"));
+%! before = {dir(tb).name, dir(fullfile (tb, "private")).name};
+%! here = pwd (); tmp = getenv ("TMPDIR"); td = tempname (); mkdir (td);
+%! unwind_protect
+%!   cd (d); setenv ("TMPDIR", td);
+%!   f0 = ariw_estimate (Y, small{:}, "parallel", false);
+%!   evalc (["fa = ariw_estimate (Y, small{:}, 'quiet', false, 'parallel', true, 'workers', 2, ", ...
+%!           "'checkpoint', 'rel ck/run', 'checkpoint_every', 2, 'max_sweeps', 5);"]);
+%!   assert ({dir(td).name}, {".", ".."});   # the progress folder is gone
+%!   assert (! fa.complete);
+%!   assert (sort ({dir("rel ck").name}), {".", "..", "run.chain1.mat", "run.chain2.mat", "run.chain3.mat"});
+%!   fb = ariw_estimate (Y, small{:}, "parallel", false, "checkpoint", "rel ck/run");
+%!   assert (isequal (f0.draws, fb.draws) && isequal (f0.sigma_quantiles, fb.sigma_quantiles));
+%!   ariw_estimate (Y, small{:}, "parallel", true, "workers", 2, "chain_ids", [1 3], "chain_file", "c13.mat");
+%!   assert (exist (fullfile (d, "c13.mat"), "file") == 2);
+%! unwind_protect_cleanup
+%!   cd (here); setenv ("TMPDIR", tmp);
+%!   confirm_recursive_rmdir (false, "local"); rmdir (d, "s"); rmdir (td, "s");
+%! end_unwind_protect
+%! assert ({dir(tb).name, dir(fullfile (tb, "private")).name}, before);
+
+%!test
+%! ## A checkpoint with one flipped bit, one holding another chain, and one
+%! ## another live run holds are refused, each naming the file.
+%! d = tempname (); mkdir (d); ck = fullfile (d, "run");
+%! unwind_protect
+%!   ariw_estimate (Y, small{:}, "parallel", false, "checkpoint", ck, "max_sweeps", 3);
+%!   f1 = [ck ".chain1.mat"];
+%!   fid = fopen (f1, "r"); b = fread (fid, Inf, "uint8"); fclose (fid);
+%!   b(end - 40) = bitxor (b(end - 40), 16);
+%!   fid = fopen (f1, "w"); fwrite (fid, b); fclose (fid);
+%!   copyfile ([ck ".chain2.mat"], [ck ".chain3.mat"]);
+%!   fid = fopen ([ck ".chain2.mat.lock"], "w"); fprintf (fid, "%s %d\n", gethostname (), getppid ()); fclose (fid);
+%!   cases = {1, "ariw:corruptFile", "chain1.mat is refused: its content does not match its checksum";
+%!            3, "ariw:checkpointMismatch", "chain3.mat holds chain 2, not chain 3";
+%!            [1 2 3], "ariw:checkpointBusy", sprintf("another run (process %d on", getppid ())};
+%!   for k = 1:rows (cases)
+%!     try
+%!       ariw_estimate (Y, small{:}, "parallel", false, "checkpoint", ck, "chain_ids", cases{k,1}, ...
+%!                      "chain_file", fullfile (d, "c.mat"));
+%!       error ("no error");
+%!     catch err
+%!       assert (err.identifier, cases{k,2});
+%!       assert (! isempty (strfind (err.message, cases{k,3})), err.message);
+%!     end_try_catch
+%!   endfor
+%!   assert (! exist (fullfile (d, "c.mat"), "file"));
 %! unwind_protect_cleanup
 %!   confirm_recursive_rmdir (false, "local"); rmdir (d, "s");
 %! end_unwind_protect

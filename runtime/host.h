@@ -32,7 +32,8 @@
 
 namespace ariw {
 
-// Where a call sits in the source: routine, file, line and column. Used as a
+// Where a call sits in the source: routine, file, line and column (line and
+// column kept in every error location as the design fixes them). Used as a
 // default argument (ARIW_HERE), it is filled in at the caller's site. It has
 // the members of std::source_location but is built from the compiler
 // builtins that gcc and clang share.

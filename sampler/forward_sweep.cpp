@@ -117,7 +117,7 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
     emlrtDynamicBoundsCheckR2012b(t, 1, T, "p_st", sp, loc);
     real_T* pst = slot(p_st, i, t);
     store_slice(sp, pst, n, state, loc);
-    s.pT1dqT1->data[i - 1] = 0.0;
+    s.pT1dqT1->data[i - 1] = 0.0;  // always 0 (drawn from the transition); kept as the design names it
     RealView Sigma(pst, {n, n}), Sigmainv(pinv, {n, n});
     observation_mean(sp, in, order, s.x, Sigma, mw);
     s.pM1->data[i - 1] = logmvnpdf(sp, s.y, mw.m, Sigma, Sigmainv, mw.dens);

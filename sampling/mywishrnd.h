@@ -1,4 +1,5 @@
-// Wishart draw from supplied variates by the Bartlett construction:
+// Wishart draw from supplied variates by the Bartlett construction (the name
+// is kept as the design names it):
 //   W = (a*L)' * (a*L),
 // a the k-by-k upper-triangular factor with a(r,r) = sqrt(c(r)) and its
 // strict upper triangle filled from z in itriu order, L the p-by-q scale

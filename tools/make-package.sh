@@ -18,7 +18,7 @@ cp "$root"/octave/*.m "$pkg/inst/"
 cp -r "$root/octave/private" "$pkg/inst/"
 
 # The plug-in sources and their CMake build (no tests, no benchmarks).
-for d in cmake runtime linalg sampling sampler generator response binding; do
+for d in cmake blas runtime linalg sampling sampler generator response estimation binding; do
   cp -r "$root/$d" "$pkg/src/ariw/"
 done
 mkdir -p "$pkg/src/ariw/octave"
@@ -41,7 +41,7 @@ Description: Bayesian analysis of a time series of covariance matrices
  estimate the model, compute responses and plot paths and responses.
 Categories: Statistics
 Depends: octave (>= 7.0.0)
-BuildRequires: cmake, g++, pkg-config, libopenblas64-serial-dev, liblapacke64-dev
+BuildRequires: cmake, g++, binutils, pkg-config, librandom123-dev, libopenblas64-serial-dev, liblapacke64-dev
 License: GPLv3+
 DESC
 

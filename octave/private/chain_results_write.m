@@ -2,8 +2,8 @@
 % ariw_estimate, with what ariw_combine needs to check and assemble them:
 % the chain ids, the options, the prepared model (data and prior), the
 % checksum of the data, the platform (platform_facts) and the run's
-% wall-clock seconds. The file is written
-% under a temporary name and renamed, so that it exists only when complete.
+% wall-clock seconds. The file is written by save_verified (with the
+% checksum of its content; complete or not at all).
 %
 %   chain_results_write (file, chains, ids, model, opts, seconds)
 function chain_results_write (file, chains, ids, model, opts, seconds)
@@ -13,14 +13,5 @@ function chain_results_write (file, chains, ids, model, opts, seconds)
   ariw_chains.options = opts;
   ariw_chains.model = model;
   ariw_chains.chains = chains;
-  tmp = [file '.part'];
-  try
-    save ('-v7', tmp, 'ariw_chains');
-  catch err
-    input_error ('ariw_estimate', 'chainFile', 'cannot write the chain file %s: %s', file, err.message);
-  end
-  [status, msg] = rename (tmp, file);
-  if (status ~= 0)
-    input_error ('ariw_estimate', 'chainFile', 'cannot write the chain file %s: %s', file, msg);
-  end
+  save_verified (file, struct ('ariw_chains', ariw_chains));
 end

@@ -1,19 +1,21 @@
 % ck = checkpoint_load (file, fingerprint, c)
-% Reads the checkpoint of chain C from FILE and refuses it (ariw:checkpoint,
-% ariw:checkpointMismatch) unless it is a checkpoint of this run and chain.
+% Reads the checkpoint of chain C from FILE (load_verified: its checksum
+% must hold, or ariw:corruptFile) and refuses it (ariw:checkpointMismatch)
+% unless it is a checkpoint of this run and this chain.
 function ck = checkpoint_load (file, fingerprint, c)
-  try
-    s = load (file);
-  catch err
-    error ('ariw:checkpoint', 'cannot read the checkpoint %s: %s', file, err.message);
-  end
-  if (~isfield (s, 'ck') || ~isfield (s.ck, 'fingerprint'))
-    error ('ariw:checkpoint', '%s is not a checkpoint of ariw_estimate', file);
+  s = load_verified (file);
+  if (~isfield (s, 'ck') || ~isfield (s.ck, 'fingerprint') || ~isfield (s.ck, 'chain'))
+    error ('ariw:corruptFile', '%s is not a checkpoint of ariw_estimate', file);
   end
   ck = s.ck;
-  if (~strcmp (ck.fingerprint, fingerprint) || ck.chain ~= c)
+  if (~strcmp (ck.fingerprint, fingerprint))
     error ('ariw:checkpointMismatch', ...
-           'the checkpoint %s belongs to another run (other data, options, prior or chain); delete it or choose another checkpoint name', ...
+           'the checkpoint %s belongs to another run (other data, options or prior); delete it or choose another checkpoint name', ...
            file);
+  end
+  if (~isequal (ck.chain, c))
+    error ('ariw:checkpointMismatch', ...
+           'the checkpoint %s holds chain %s, not chain %d (a file renamed or copied?); delete it or put it back', ...
+           file, mat2str (ck.chain), c);
   end
 end

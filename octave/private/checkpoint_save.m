@@ -1,18 +1,13 @@
 % checkpoint_save (file, ck)
-% Writes the checkpoint record CK to FILE: to FILE.part first, then renamed,
-% so that FILE is always a complete checkpoint.
+% Writes the checkpoint record CK to FILE through save_verified: under a
+% temporary name, read back against its checksum, flushed and renamed, so
+% that FILE is always a complete checkpoint (Octave's own binary format
+% where Octave runs, a MAT-file elsewhere). A failure raises
+% ariw:writeFailed naming the file and the cause; the previous FILE stays.
 function checkpoint_save (file, ck)
-  tmp = [file '.part'];
-  % Octave's own binary format where Octave runs, a MAT-file elsewhere.
   if (exist ('OCTAVE_VERSION', 'builtin'))
-    save ('-binary', tmp, 'ck');
-    [status, msg] = rename (tmp, file);
-    ok = (status == 0);
+    save_verified (file, struct ('ck', ck), '-binary');
   else
-    save (tmp, 'ck', '-mat');
-    [ok, msg] = movefile (tmp, file, 'f');
-  end
-  if (~ok)
-    error ('ariw:checkpoint', 'cannot write the checkpoint %s: %s', file, msg);
+    save_verified (file, struct ('ck', ck));
   end
 end

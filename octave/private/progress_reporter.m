@@ -13,7 +13,7 @@ function report = progress_reporter (quiet, chains, workers, folder)
     report = [];
     return;
   end
-  if (~isempty (folder))
+  if (~isempty (folder) && ~isfolder (folder))
     mkdir (folder);
     % the token a worker takes (by renaming it) to print the shared line
     fclose (fopen (fullfile (folder, 'token'), 'w'));

@@ -87,6 +87,7 @@ end
 % [a; vec C; nu; vec G].
 function chain = block_result (ck, model, opts, k_done, total)
   n = model.n; p = model.p; D = size (ck.draws, 2);
+  chain.chain = ck.chain;       % its own number, checked against its label in chain files
   chain.k = k_done; chain.done = (k_done == total);
   chain.seconds = ck.seconds;
   if (~chain.done)

@@ -44,45 +44,69 @@ function [state, info] = sweep (state, model)
   info.accepted = accepted; info.neff = neff;
 end
 
+%!function [z, rate] = geweke (prior, n, T, lags, M, K, nb, scale, g)
+%!  ## "Getting it right" (Geweke 2004): the joint law of parameters, path and
+%!  ## data is sampled twice, (1) K times directly from the prior and the
+%!  ## model, and (2) by a chain of M sweeps that alternates simulating the
+%!  ## data given parameters and path with one sweep. Any wrong prior,
+%!  ## likelihood or proposal in a sweep moves the chain's moments away from
+%!  ## the prior's. z: the differences of the means of g (P, path) in
+%!  ## standard errors (nb batch means for the chain); rate: the acceptance
+%!  ## rates of the A, C and nu steps.
+%!  p = lags * n;
+%!  rand ("state", 71); randn ("state", 72); randg ("state", 73);
+%!  for k = 1:K
+%!    P = prior_draw (prior, n, p);
+%!    [~, S] = ariw_simulate (P, T, [74, k]);
+%!    if (k == 1)
+%!      G1 = zeros (K, numel (g (P, S)));
+%!    endif
+%!    G1(k,:) = g (P, S);
+%!  endfor
+%!  model = struct ("n", n, "T", T, "p", p, "particles", 4, "prior", prior);
+%!  P = prior_draw (prior, n, p);
+%!  [~, S] = ariw_simulate (P, T, 75);
+%!  [Si, ld] = path_factors (S);
+%!  state = struct ("params", P, "path", S, "pathinv", Si, "ldX", ld, "scale", scale);
+%!  G2 = zeros (M, columns (G1)); acc = zeros (1, 3);
+%!  for m = 1:M
+%!    [Y, X] = simulate_levels (state.params, state.path, zeros (lags, n), [], randn (n, T));
+%!    model.y = Y(lags+1:end,:); model.x = X;
+%!    [state, info] = sweep (state, model);
+%!    acc += info.accepted;
+%!    G2(m,:) = g (state.params, state.path);
+%!  endfor
+%!  bm = squeeze (mean (reshape (G2, M / nb, nb, columns (G2)), 1));
+%!  se2 = std (bm) / sqrt (nb);
+%!  se1 = std (G1) / sqrt (K);
+%!  z = (mean (G1) - mean (G2)) ./ sqrt (se1.^2 + se2.^2);
+%!  rate = acc / M;
+%!endfunction
+
 %!test
-%! ## "Getting it right" (Geweke 2004): the joint law of parameters, path and
-%! ## data is sampled twice, (1) directly from the prior and the model, and
-%! ## (2) by a chain that alternates simulating the data given parameters and
-%! ## path with one sweep. Any wrong prior, likelihood or proposal in a sweep
-%! ## moves the chain's moments away from the prior's. The means of the
-%! ## parameters, of log Sigma_1, log Sigma_T and of some squares must agree
-%! ## within 4.5 standard errors (batch means for the chain).
-%! n = 1; T = 4; p = 1; M = 12000; K = 12000;
+%! ## The joint check at n = 1 with one lag: the means of the parameters, of
+%! ## log Sigma_1, log Sigma_T and of some squares agree within 4.5 standard
+%! ## errors.
 %! prior = struct ("coef_mean", [0.2 0.3 -0.1], "coef_sd", [0.5 0.3 0.3], "A_beta", [3 2],
 %!                 "C_dof", 6, "C_mean", 0.5, "nu_gamma", [4 1.5], "nu0", 6, "V0inv", 2);
 %! g = @(P, S) [P.mu, P.PHI, P.B, P.A, P.C, P.nu, log(S(1)), log(S(end)), P.A^2, P.nu^2, P.B^2, P.C^2];
-%! rand ("state", 71); randn ("state", 72); randg ("state", 73);
-%! G1 = zeros (K, 12);
-%! for k = 1:K
-%!   P = prior_draw (prior, n, p);
-%!   [~, S] = ariw_simulate (P, T, [74, k]);
-%!   G1(k,:) = g (P, S);
-%! endfor
-%! model = struct ("n", n, "T", T, "p", p, "particles", 4, "prior", prior);
-%! P = prior_draw (prior, n, p);
-%! [~, S] = ariw_simulate (P, T, 75);
-%! [Si, ld] = path_factors (S);
-%! state = struct ("params", P, "path", S, "pathinv", Si, "ldX", ld,
-%!                 "scale", struct ("A", 0.3, "C", 0.5, "nu", 3));
-%! G2 = zeros (M, 12); acc = zeros (1, 3);
-%! for m = 1:M
-%!   [Y, X] = simulate_levels (state.params, state.path, 0, [], randn (n, T));
-%!   model.y = Y(2:end,:); model.x = X;
-%!   [state, info] = sweep (state, model);
-%!   acc += info.accepted;
-%!   G2(m,:) = g (state.params, state.path);
-%! endfor
-%! nb = 60; bm = squeeze (mean (reshape (G2, M / nb, nb, 12), 1));
-%! se2 = std (bm) / sqrt (nb);
-%! se1 = std (G1) / sqrt (K);
-%! z = (mean (G1) - mean (G2)) ./ sqrt (se1.^2 + se2.^2);
+%! [z, rate] = geweke (prior, 1, 4, 1, 12000, 12000, 60, struct ("A", 0.3, "C", 0.5, "nu", 3), g);
 %! assert (all (abs (z) < 4.5), sprintf ("z = %s", mat2str (z, 3)));
-%! assert (all (acc / M > 0.1), sprintf ("acceptance %s", mat2str (acc / M, 3)));
+%! assert (all (rate > 0.1), sprintf ("acceptance %s", mat2str (rate, 3)));
+
+%!test
+%! ## The same at n = 2 (no lags), where the A step's Jacobian has the cross
+%! ## term 1 - a_1 a_2 and the C step moves a 2-by-2 matrix: the means of
+%! ## diag(A), -log(1 - a_1 a_2), the entries of C, nu, two log variances and
+%! ## C_11 C_22 agree within 4.5 standard errors. (A Jacobian without the
+%! ## cross term moves the mean of a_1 by about 5.7.)
+%! n = 2;
+%! prior = struct ("coef_mean", 0.1 * ones (n, 1 + n), "coef_sd", 0.3 * ones (n, 1 + n), "A_beta", [6 2],
+%!                 "C_dof", 8, "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "nu0", 7, "V0inv", 2 * eye (n));
+%! g = @(P, S) [diag(P.A).', -log(1 - P.A(1) * P.A(4)), P.C([1 2 4]), P.nu, log(S(1,1,1)), log(S(2,2,end)), P.C(1) * P.C(4)];
+%! [z, rate] = geweke (prior, n, 3, 0, 10000, 6000, 50, struct ("A", 0.12, "C", 0.3, "nu", 3), g);
+%! assert (all (abs (z) < 4.5), sprintf ("z = %s", mat2str (z, 3)));
+%! assert (all (rate > 0.1), sprintf ("acceptance %s", mat2str (rate, 3)));
 
 %!test
 %! ## A plug-in call that fails ends the sweep with ariw:samplerFailed and the

@@ -109,3 +109,52 @@ end
 %!   assert (acc / K > 0.15 && acc / K < 0.9, block);
 %!   assert (mean (x1 != x0) > 0.15, block);
 %! endfor
+
+%!test
+%! ## Invariance of the A step at n = 2, where its Jacobian has the cross term
+%! ## 1 - a_1 a_2: starts drawn from the conditional target of (a_1, a_2) at
+%! ## the fixed stationary mean (a 100-by-100 quadrature grid, uniform within
+%! ## a cell) stay distributed as that target after three steps. The means
+%! ## of a_1, a_2, a_1 a_2, a_1^2, a_2^2 are compared with the grid's within
+%! ## four standard errors. (A Jacobian without the cross term moves the mean
+%! ## of a_1 a_2 by about six.)
+%! p = struct ("A", diag ([0.6 0.75]), "C", [0.25 0.05; 0.05 0.2], "nu", 9, "mu", zeros (2, 1),
+%!             "PHI", zeros (2, 0), "B", zeros (2), "V0inv", 2 * eye (2), "nu0", 5);
+%! [~, S] = ariw_simulate (p, 12, 3);
+%! [Si, ld] = path_factors (S);
+%! prior = struct ("A_beta", [2 2], "C_dof", 5, "C_mean", [0.3 0.05; 0.05 0.3], "nu_gamma", [2 5]);
+%! sbar = p.C ./ (1 - diag (p.A) * diag (p.A).');
+%! low = logical (tril (ones (2)));
+%! G = 100; h = 1 / G; c = ((1:G) - 0.5) * h;
+%! L = zeros (G);
+%! for i = 1:G
+%!   for j = 1:G
+%!     a = [c(i); c(j)]; q = p; q.A = diag (a); r = 1 - a * a.'; q.C = sbar .* r;
+%!     L(i,j) = transition_logtarget (q, S, Si, ld, prior) + sum (log (r(low)));
+%!   endfor
+%! endfor
+%! w = exp (L - max (L(:))); w /= sum (w(:));
+%! [I, J] = ndgrid (c, c);
+%! truth = [sum(w(:) .* I(:)), sum(w(:) .* J(:)), sum(w(:) .* I(:) .* J(:)), ...
+%!          sum(w(:) .* (I(:).^2 + h^2 / 12)), sum(w(:) .* (J(:).^2 + h^2 / 12))];
+%! rand ("state", 61); randn ("state", 62);
+%! K = 6000;
+%! [~, cell] = histc (rand (K, 1), [0; cumsum(w(:))]);
+%! [ci, cj] = ind2sub ([G G], cell);
+%! x0 = [c(ci)(:), c(cj)(:)] + h * (rand (K, 2) - 0.5);
+%! x1 = zeros (K, 2); acc = 0;
+%! for k = 1:K
+%!   q = p; a = x0(k,:).'; q.A = diag (a); q.C = sbar .* (1 - a * a.');
+%!   lt = transition_logtarget (q, S, Si, ld, prior);
+%!   for s = 1:3
+%!     [q, moved, lt] = update_transition ("A", q, lt, 0.2, S, Si, ld, prior);
+%!     acc += moved;
+%!   endfor
+%!   b = diag (q.A);
+%!   assert (q.C ./ (1 - b * b.'), sbar, 1e-12);   # the move keeps the stationary mean
+%!   x1(k,:) = b.';
+%! endfor
+%! F = [x1, x1(:,1) .* x1(:,2), x1.^2];
+%! z = (mean (F) - truth) ./ (std (F) / sqrt (K));
+%! assert (all (abs (z) < 4), sprintf ("z = %s", mat2str (z, 3)));
+%! assert (acc / (3 * K) > 0.2 && acc / (3 * K) < 0.9, sprintf ("acceptance %.3f", acc / (3 * K)));

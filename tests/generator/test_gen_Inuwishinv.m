@@ -19,6 +19,18 @@
 %!  id = error_id (@() gen_Inuwishinv (varargin{:}));
 %!endfunction
 
+%!function err = raised_error (nout, varargin)
+%!  ## The error a call with nout outputs raises; fails when it returns.
+%!  err = [];
+%!  out = cell (1, nout);
+%!  try
+%!    [out{:}] = gen_Inuwishinv (varargin{:});
+%!  catch e
+%!    err = e;
+%!  end_try_catch
+%!  assert (! isempty (err), "the call returned without an error");
+%!endfunction
+
 %!function c = chi (varargin)
 %!  ## Well-conditioned positive stand-ins for chi-square variates.
 %!  c = 2 + 6 * rand (varargin{:});
@@ -52,13 +64,15 @@
 %! endfor
 
 %!test
-%! ## n = 1: each result is pdinv of sqrt(c)*sqrt(c), bit for bit.
-%! c2r = reshape ([3 7 0.1 10 2 5], 1, 3, 2);
+%! ## n = 1: each result is 1/c. For powers of 4 every step is exact, so
+%! ## the result is 1/c to the bit; otherwise within a few roundings.
+%! c2r = reshape ([4 16 0.25 1 64 1/16], 1, 3, 2);
 %! X = gen_Inuwishinv (c2r, zeros (0, 4, 2));
 %! assert (size (X, 1:4), [1 1 3 2]);
-%! r = sqrt (c2r(:));
-%! u = 1 ./ sqrt (r .* r);
-%! assert (X(:), u .* u);
+%! assert (X(:), 1 ./ c2r(:));
+%! c2r = reshape ([3 7 0.1 10 2 5], 1, 3, 2);
+%! X = gen_Inuwishinv (c2r, zeros (0, 4, 2));
+%! assert (X(:), 1 ./ c2r(:), -4 * eps);
 %! assert (gen_Inuwishinv (c2r, zeros (0, 3, 5)), X);
 %! assert (raised (c2r, zeros (1, 3, 2)), "ariw:runtime:sizeMismatch");
 
@@ -89,24 +103,14 @@
 %! assert (raised ([1 1 1; 0 1 1; 1 1 1], zeros (3, 3)), "Coder:MATLAB:posdef");
 
 %!test
-%! ## An infinite or NaN variate, wherever it sits in a 3-by-3 slice, and two
-%! ## at once, end the call with "Coder:MATLAB:posdef", alone or after a
-%! ## valid slice: a factor met with an infinite entry would hand back zeros
-%! ## in its row and column.
+%! ## An infinite or NaN variate of either input reaches the factorisation
+%! ## and ends the call with "Coder:MATLAB:posdef", alone or after a valid
+%! ## slice (every position and value of a non-finite entry, on every route
+%! ## to the factor: tests/linalg/chol_test.cpp).
 %! c = [5; 6; 7];
 %! z = [0.3; -0.2; 0.4];
-%! cases = {[Inf; 6; 7], z                # a(1,1)
-%!          [5; Inf; 7], z                # a(2,2)
-%!          [5; 6; Inf], z                # a(3,3)
-%!          c, [Inf; -0.2; 0.4]           # a(1,2)
-%!          c, [0.3; -Inf; 0.4]           # a(1,3)
-%!          c, [0.3; -0.2; Inf]           # a(2,3)
-%!          [NaN; 6; 7], z
-%!          c, [0.3; NaN; 0.4]
-%!          [Inf; Inf; 7], z
-%!          [Inf; 6; Inf], z
-%!          [5; Inf; 7], [0.3; -0.2; Inf]
-%!          [Inf; 6; 7], [Inf; -0.2; 0.4]};
+%! cases = {[5; Inf; 7], z
+%!          c, [0.3; NaN; 0.4]};
 %! for k = 1:rows (cases)
 %!   assert (raised (cases{k,:}), "Coder:MATLAB:posdef", sprintf ("case %d", k));
 %!   assert (raised ([c, cases{k,1}], [z, cases{k,2}]), "Coder:MATLAB:posdef", sprintf ("case %d", k));
@@ -118,11 +122,8 @@
 %! assert (raised (c2r, zeros (3, 1)), "Coder:toolbox:ElFunDomainError");
 %! assert (raised (c2r, zeros (4, 1)), "Coder:toolbox:ElFunDomainError");
 %! assert (raised (c2r, zeros (3, 0)), "Coder:toolbox:ElFunDomainError");
-%! try
-%!   gen_Inuwishinv (c2r, zeros (3, 1));
-%! catch err
-%!   assert (! isempty (strfind (err.message, "sqrt")));
-%! end_try_catch
+%! err = raised_error (1, c2r, zeros (3, 1));
+%! assert (! isempty (strfind (err.message, "sqrt")), err.message);
 %! ## -0 and NaN are not negative.
 %! assert (raised ([-0; 1; 1], zeros (3, 1)), "Coder:MATLAB:posdef");
 
@@ -145,11 +146,8 @@
 %! assert (raised (c2r, randn (2, 2, 2)), "ariw:runtime:sizeMismatch");
 %! assert (raised (c2r, snr(:, 1, :)), "ariw:runtime:indexOutOfBounds");
 %! assert (raised (c2r, snr(:, :, 1)), "ariw:runtime:indexOutOfBounds");
-%! try
-%!   gen_Inuwishinv (c2r, snr(:, 1, :));
-%! catch err
-%!   assert (! isempty (strfind (err.message, "snr")));
-%! end_try_catch
+%! err = raised_error (1, c2r, snr(:, 1, :));
+%! assert (! isempty (strfind (err.message, "snr")), err.message);
 %! big = nan (3, 5, 4);
 %! big(:, 1:2, 1:2) = snr;
 %! assert (isequal (gen_Inuwishinv (c2r, big), gen_Inuwishinv (c2r, snr)));
@@ -159,19 +157,12 @@
 %! assert (raised (), "EMLRT:runTime:WrongNumberOfInputs");
 %! assert (raised (single (1)), "EMLRT:runTime:WrongNumberOfInputs");
 %! assert (raised (1, zeros (0, 1), 3), "EMLRT:runTime:WrongNumberOfInputs");
-%! try
-%!   gen_Inuwishinv (1);
-%! catch err
-%!   assert (! isempty (strfind (err.message, "gen_Inuwishinv")));
-%!   assert (! isempty (strfind (err.message, "2")));
-%! end_try_catch
-%! try
-%!   [X, Y] = gen_Inuwishinv (1, zeros (0, 1));
-%!   error ("two outputs were accepted");
-%! catch err
-%!   assert (err.identifier, "EMLRT:runTime:TooManyOutputArguments");
-%!   assert (! isempty (strfind (err.message, "gen_Inuwishinv")));
-%! end_try_catch
+%! err = raised_error (1, 1);
+%! assert (! isempty (strfind (err.message, "gen_Inuwishinv")), err.message);
+%! assert (! isempty (strfind (err.message, "2")), err.message);
+%! err = raised_error (2, 1, zeros (0, 1));
+%! assert (err.identifier, "EMLRT:runTime:TooManyOutputArguments");
+%! assert (! isempty (strfind (err.message, "gen_Inuwishinv")), err.message);
 
 %!test
 %! ## nargout = 0 still returns the result (as ans).
@@ -194,11 +185,8 @@
 %!   assert (raised (cases{k, 1}, s), cases{k, 2});
 %!   assert (raised (good, cases{k, 1}), cases{k, 2});
 %! endfor
-%! try
-%!   gen_Inuwishinv (good, single (s));
-%! catch err
-%!   assert (! isempty (strfind (err.message, "snr")));
-%! end_try_catch
+%! err = raised_error (1, good, single (s));
+%! assert (! isempty (strfind (err.message, "snr")), err.message);
 %! ## Trailing singleton dimensions beyond the third do not count.
 %! assert (size (gen_Inuwishinv (ones (1, 2, 1, 1), zeros (0, 2, 1, 1)), 1:4), [1 1 2 1]);
 

@@ -24,10 +24,21 @@ need "$libdir/libariw_core.a"
 need "$libdir/libariw_standalone.a"
 need "$libdir/cmake/ariw/ariwConfig.cmake"
 need "$libdir/pkgconfig/ariw.pc"
+need "$libdir/libariw_blas.so"
 for d in "$build"/plugins/*/; do
   deliverable=$(basename "$d")
   for f in "$d"*; do need "$libdir/ariw/plugins/$deliverable/$(basename "$f")"; done
 done
+# Every installed plug-in that needs the shared BLAS library finds the
+# installed one.
+users=0
+for p in "$prefix/$libdir"/ariw/plugins/*/*.mex; do
+  readelf -d "$p" | grep -q 'NEEDED.*\[libariw_blas\.so\]' || continue
+  users=$((users + 1))
+  found=$(ldd "$p" | awk '$1 == "libariw_blas.so" { print $3 }')
+  [ "$found" -ef "$prefix/$libdir/libariw_blas.so" ] || { echo "FAIL: $p finds libariw_blas.so at '$found'"; status=1; }
+done
+[ $users -gt 0 ] || { echo "FAIL: no installed plug-in uses libariw_blas.so"; status=1; }
 if find "$prefix/include" -name '*.h' | xargs grep -l '#include *"binding/\(gateway\|emlrt_mex\)' 2>/dev/null; then
   echo "FAIL: an installed header needs a host header"; status=1
 fi

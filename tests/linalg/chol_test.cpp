@@ -1,8 +1,12 @@
 // Cholesky factor, upper and lower forms.
 #include "linalg/chol.h"
+#include "linalg/small_order.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -38,8 +42,6 @@ TEST_F(CholTest, RefusesNonPositiveDefiniteAndNonSquare) {
       {{1, 1}, {-1.0}, "Coder:MATLAB:posdef"},
       {{2, 2}, {1, 1, 1, 1}, "Coder:MATLAB:posdef"},  // singular positive semi-definite
       {{2, 2}, {1, 2, 2, 1}, "Coder:MATLAB:posdef"},  // indefinite
-      {{1, 1}, {kNaN}, "Coder:MATLAB:posdef"},
-      {{2, 2}, {4, kNaN, kNaN, 4}, "Coder:MATLAB:posdef"},  // NaN off the diagonal of the read triangle
       {{2, 3}, {1, 0, 0, 1, 0, 0}, "Coder:MATLAB:square"},
       {{3, 0}, {}, "Coder:MATLAB:square"},
   };
@@ -48,43 +50,6 @@ TEST_F(CholTest, RefusesNonPositiveDefiniteAndNonSquare) {
     EXPECT_EQ(raised([&] { chol(stack(), A, R, Triangle::Upper); }), c.id);
     EXPECT_EQ(raised([&] { chol(stack(), A, R, Triangle::Lower); }), c.id);
   }
-}
-
-TEST_F(CholTest, NonFiniteEntryOfTheReadTriangleIsNeverFactorised) {
-  // Inf, -Inf or NaN at each position of the read triangle of a positive
-  // definite matrix, and two at once, whatever the other triangle holds. An
-  // infinite diagonal entry would otherwise factor to a row and column of
-  // zeros.
-  const double inf = std::numeric_limits<double>::infinity();
-  const std::vector<double> base = {4, 2, -2, 2, 10, 2, -2, 2, 11};
-  RealArray A(stack(), 2), R(stack(), 2);
-  for (Triangle form : {Triangle::Upper, Triangle::Lower}) {
-    for (int32_T c = 0; c < 3; ++c) {
-      for (int32_T r = 0; r < 3; ++r) {
-        const bool read = form == Triangle::Upper ? r <= c : r >= c;
-        if (!read) continue;
-        for (double bad : {inf, -inf, kNaN}) {
-          std::vector<double> v = base;
-          v[static_cast<size_t>(r + 3 * c)] = bad;
-          set(A, {3, 3}, v);
-          EXPECT_EQ(raised([&] { chol(stack(), A, R, form); }), "Coder:MATLAB:posdef")
-              << "(" << r + 1 << "," << c + 1 << ") = " << bad;
-        }
-      }
-    }
-    std::vector<double> two = base;
-    two[0] = inf;
-    two[8] = inf;
-    set(A, {3, 3}, two);
-    EXPECT_EQ(raised([&] { chol(stack(), A, R, form); }), "Coder:MATLAB:posdef");
-  }
-  // The same entries in the unread triangle change nothing.
-  RealArray R2(stack(), 2);
-  set(A, {3, 3}, base);
-  chol(stack(), A, R2, Triangle::Upper);
-  set(A, {3, 3}, {4, inf, -inf, 2, 10, kNaN, -2, 2, 11});
-  chol(stack(), A, R, Triangle::Upper);
-  EXPECT_EQ(values(R), values(R2));
 }
 
 TEST_F(CholTest, ErrorNamesTheRoutineThatRaised) {
@@ -106,18 +71,112 @@ TEST_F(CholTest, FactorsReproduceTheMatrixAndTheOtherTriangleIsZero) {
   EXPECT_EQ(values(L), (std::vector<double>{2, 1, -1, 0, 3, 1, 0, 0, 3}));
 }
 
-TEST_F(CholTest, UnreadTriangleIsNeverLookedAt) {
-  RealArray A(stack(), 2), B(stack(), 2), R1(stack(), 2), R2(stack(), 2);
-  const std::vector<double> sym = {5, 1.5, 0.25, 1.5, 4, -0.75, 0.25, -0.75, 3};
-  set(A, {3, 3}, sym);
-  chol(stack(), A, R1, Triangle::Upper);
-  set(B, {3, 3}, {5, kNaN, 1e300, 1.5, 4, kNaN, 0.25, -0.75, 3});  // garbage below the diagonal
-  chol(stack(), B, R2, Triangle::Upper);
-  EXPECT_EQ(values(R1), values(R2));
-  chol(stack(), A, R1, Triangle::Lower);
-  set(B, {3, 3}, {5, 1.5, 0.25, kNaN, 4, -0.75, -1e300, kNaN, 3});  // garbage above
-  chol(stack(), B, R2, Triangle::Lower);
-  EXPECT_EQ(values(R1), values(R2));
+namespace {
+
+// Every route to a Cholesky factor: the array kernel, the dense dispatch by
+// order, and the two paths it chooses between (our loops up to kSmallOrder,
+// LAPACK at any order).
+struct CholRoute {
+  const char* name;
+  int32_T max_order;
+  void (*factor)(Triangle form, int32_T n, const double* A, double* R);
+};
+const CholRoute kRoutes[] = {
+    {"chol", 1 << 20,
+     [](Triangle form, int32_T n, const double* A, double* R) {
+       RealArray a(stack(), 2), r(stack(), 2);
+       set(a, {n, n}, std::vector<double>(A, A + static_cast<size_t>(n) * n));
+       chol(stack(), a, r, form);
+       const std::vector<double> v = values(r);
+       std::copy(v.begin(), v.end(), R);
+     }},
+    {"cholesky", 1 << 20, [](Triangle form, int32_T n, const double* A, double* R) { cholesky(stack(), form, n, A, R); }},
+    {"cholesky_small", kSmallOrder,
+     [](Triangle form, int32_T n, const double* A, double* R) { cholesky_small(stack(), form, n, A, R); }},
+    {"cholesky_lapack", 1 << 20,
+     [](Triangle form, int32_T n, const double* A, double* R) { cholesky_lapack(stack(), form, n, A, R); }},
+};
+// Orders on both sides of kSmallOrder.
+const int32_T kOrders[] = {1, 2, 3, kSmallOrder, kSmallOrder + 1, 16};
+
+// A positive definite matrix with exact small-integer entries: n + 1 on the
+// diagonal, 1 elsewhere.
+std::vector<double> spd_of_order(int32_T n) {
+  std::vector<double> A(static_cast<size_t>(n) * n, 1.0);
+  for (int32_T i = 0; i < n; ++i) A[static_cast<size_t>(i) * (n + 1)] = n + 1.0;
+  return A;
+}
+
+bool read_by(Triangle form, int32_T r, int32_T c) { return form == Triangle::Upper ? r <= c : r >= c; }
+
+// Positions (row, column) of the read triangle: all of them up to order 3;
+// beyond, the first, middle and last pivots, the far corner and an entry
+// next to the middle pivot.
+std::vector<std::pair<int32_T, int32_T>> read_positions(Triangle form, int32_T n) {
+  std::vector<std::pair<int32_T, int32_T>> at;
+  if (n <= 3) {
+    for (int32_T c = 0; c < n; ++c)
+      for (int32_T r = 0; r < n; ++r)
+        if (read_by(form, r, c)) at.emplace_back(r, c);
+    return at;
+  }
+  const int32_T h = n / 2;
+  at = {{0, 0}, {h, h}, {n - 1, n - 1}, {0, n - 1}, {h - 1, h}};
+  if (form == Triangle::Lower)
+    for (auto& [r, c] : at) std::swap(r, c);
+  return at;
+}
+
+}  // namespace
+
+TEST_F(CholTest, NonFiniteEntryOfTheReadTriangleIsRefusedByEveryRoute) {
+  // Inf, -Inf or NaN in the read triangle of a positive definite matrix, and
+  // two at once, raise "Coder:MATLAB:posdef" on every route and order: an
+  // infinite diagonal entry would otherwise factor to a row and column of
+  // zeros, and LAPACK alone would pass some of them.
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const CholRoute& route : kRoutes)
+    for (int32_T n : kOrders) {
+      if (n > route.max_order) continue;
+      const std::vector<double> base = spd_of_order(n);
+      std::vector<double> R(base.size());
+      for (Triangle form : {Triangle::Upper, Triangle::Lower}) {
+        for (auto [r, c] : read_positions(form, n))
+          for (double bad : {inf, -inf, kNaN}) {
+            std::vector<double> A = base;
+            A[r + static_cast<size_t>(n) * c] = bad;
+            EXPECT_EQ(raised([&] { route.factor(form, n, A.data(), R.data()); }), "Coder:MATLAB:posdef")
+                << route.name << ", order " << n << ", (" << r + 1 << "," << c + 1 << ") = " << bad;
+          }
+        std::vector<double> two = base;
+        two.front() = inf;
+        two.back() = kNaN;
+        EXPECT_EQ(raised([&] { route.factor(form, n, two.data(), R.data()); }), "Coder:MATLAB:posdef")
+            << route.name << ", order " << n << ", two entries";
+      }
+    }
+}
+
+TEST_F(CholTest, UnreadTriangleIsNeverLookedAtByAnyRoute) {
+  // Garbage (NaN, +-Inf, 1e300) in the triangle a form does not read gives
+  // the same factor, bit for bit, as the symmetric matrix.
+  const double inf = std::numeric_limits<double>::infinity();
+  const double garbage[] = {kNaN, inf, -inf, 1e300};
+  for (const CholRoute& route : kRoutes)
+    for (int32_T n : kOrders) {
+      if (n > route.max_order || n < 2) continue;
+      const std::vector<double> A = spd_of_order(n);
+      for (Triangle form : {Triangle::Upper, Triangle::Lower}) {
+        std::vector<double> B = A, R1(A.size()), R2(A.size());
+        int32_T k = 0;
+        for (int32_T c = 0; c < n; ++c)
+          for (int32_T r = 0; r < n; ++r)
+            if (!read_by(form, r, c)) B[r + static_cast<size_t>(n) * c] = garbage[k++ % 4];
+        route.factor(form, n, A.data(), R1.data());
+        route.factor(form, n, B.data(), R2.data());
+        EXPECT_EQ(R1, R2) << route.name << ", order " << n;
+      }
+    }
 }
 
 TEST_F(CholTest, InputIsUnchanged) {

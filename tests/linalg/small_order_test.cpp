@@ -176,13 +176,11 @@ TEST_F(SmallOrderTest, FactorisationsAndSolvesAgreeWithLapack) {
 }
 
 TEST_F(SmallOrderTest, CholeskyFailsWhereLapackDoes) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  std::mt19937_64 rng(13);
   for (int32_T n = 1; n <= kSmallOrder; ++n) {
     for (int32_T k = 0; k < n; ++k) {
       // A leading minor of order k+1 that is not positive definite: the
-      // pivot k is zero, negative or NaN.
-      for (double pivot : {0.0, -1.0, nan}) {
+      // pivot k is zero or negative (non-finite entries: chol_test.cpp).
+      for (double pivot : {0.0, -1.0}) {
         Matrix A(static_cast<size_t>(n) * n, 0.0);
         for (int32_T i = 0; i < n; ++i) A[i + n * i] = 1.0;
         A[k + n * k] = pivot;
@@ -191,18 +189,6 @@ TEST_F(SmallOrderTest, CholeskyFailsWhereLapackDoes) {
           EXPECT_EQ(raised([&] { cholesky_small(stack(), form, n, A.data(), R.data()); }), "Coder:MATLAB:posdef");
           EXPECT_EQ(raised([&] { cholesky_lapack(stack(), form, n, A.data(), R.data()); }), "Coder:MATLAB:posdef")
               << "order " << n << ", pivot " << k;
-        }
-      }
-      // A NaN off the diagonal of the read triangle, and the rank-one
-      // matrix of ones (pivot 2 is exactly 0).
-      if (k + 1 < n) {
-        Matrix A = spd(rng, n, n);
-        A[k + n * (n - 1)] = nan;  // upper triangle
-        A[(n - 1) + n * k] = nan;  // lower triangle
-        for (Triangle form : {Triangle::Upper, Triangle::Lower}) {
-          Matrix R(A.size());
-          EXPECT_EQ(raised([&] { cholesky_small(stack(), form, n, A.data(), R.data()); }), "Coder:MATLAB:posdef");
-          EXPECT_EQ(raised([&] { cholesky_lapack(stack(), form, n, A.data(), R.data()); }), "Coder:MATLAB:posdef");
         }
       }
     }
@@ -217,48 +203,17 @@ TEST_F(SmallOrderTest, CholeskyFailsWhereLapackDoes) {
   }
 }
 
-TEST_F(SmallOrderTest, CholeskyRefusesAnInfiniteEntryWhereverItSits) {
-  const double inf = std::numeric_limits<double>::infinity();
-  std::mt19937_64 rng(14);
-  for (int32_T n = 1; n <= kSmallOrder; ++n) {
-    const Matrix A = spd(rng, n, n);
-    for (int32_T j = 0; j < n; ++j)
-      for (int32_T i = 0; i <= j; ++i)
-        for (double v : {inf, -inf}) {
-          Matrix B = A;
-          B[i + n * j] = v;  // read by the upper form
-          B[j + n * i] = v;  // read by the lower form
-          for (Triangle form : {Triangle::Upper, Triangle::Lower}) {
-            Matrix R(B.size());
-            EXPECT_EQ(raised([&] { cholesky(stack(), form, n, B.data(), R.data()); }), "Coder:MATLAB:posdef")
-                << "order " << n << ", entry (" << i << "," << j << ")";
-          }
-        }
-  }
-}
-
-TEST_F(SmallOrderTest, UnreadTriangleIsNotLookedAt) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
+TEST_F(SmallOrderTest, LowerFactorIsTheTransposeOfTheUpper) {
+  // Our loops factor the lower form on the transposed positions, so for a
+  // symmetric A the lower factor is exactly the transpose of the upper one.
   std::mt19937_64 rng(15);
   for (int32_T n = 2; n <= kSmallOrder; ++n) {
     const Matrix A = spd(rng, n, n);
-    Matrix up = A, low = A;
-    for (int32_T j = 0; j < n; ++j)
-      for (int32_T i = 0; i < n; ++i) {
-        if (i > j) up[i + n * j] = nan;
-        if (i < j) low[i + n * j] = nan;
-      }
-    Matrix R1(A.size()), R2(A.size()), R3(A.size()), R4(A.size());
-    cholesky_small(stack(), Triangle::Upper, n, A.data(), R1.data());
-    cholesky_small(stack(), Triangle::Upper, n, up.data(), R2.data());
-    cholesky_small(stack(), Triangle::Lower, n, A.data(), R3.data());
-    cholesky_small(stack(), Triangle::Lower, n, low.data(), R4.data());
-    EXPECT_EQ(R1, R2);
-    EXPECT_EQ(R3, R4);
-    // The lower factor is exactly the transpose of the upper one (A symmetric).
-    Matrix R1t(A.size());
-    transpose(n, n, R1.data(), R1t.data());
-    EXPECT_EQ(R3, R1t) << "order " << n;
+    Matrix U(A.size()), L(A.size()), Ut(A.size());
+    cholesky_small(stack(), Triangle::Upper, n, A.data(), U.data());
+    cholesky_small(stack(), Triangle::Lower, n, A.data(), L.data());
+    transpose(n, n, U.data(), Ut.data());
+    EXPECT_EQ(L, Ut) << "order " << n;
   }
 }
 

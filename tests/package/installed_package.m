@@ -51,6 +51,7 @@ function check (prefix, plugin_root)
   copyfile (fullfile (plugin_root, "pg_sampler", "pgibbs_ruvo_fast7e_mex.mex"), fullfile (here, "build_pg.mex"));
   copyfile (fullfile (plugin_root, "logvol_response", "condi_exp_logdiag2017withUNC.mex"), ...
             fullfile (here, "build_resp.mex"));
+  copyfile (fullfile (plugin_root, "libariw_blas.so"), here);
   addpath (here, "-end");
 
   n = 2; T = 15; N = 30; nu = 9;

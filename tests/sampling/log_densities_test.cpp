@@ -31,15 +31,55 @@ class LogDensityTest : public LeakCheckedTest {
   real_T iw(real_T nu) { return logiwishpdf_propto(stack(), S, nu, Sinv, args->work); }
 };
 
-TEST_F(LogDensityTest, NormalOrderOne) {
-  const double s2 = 2.5, xv = 0.3, mv = -1.1;
-  set(x, {1}, {xv});
-  set(m, {1}, {mv});
-  set(S, {1, 1}, {s2});
-  set(Sinv, {1, 1}, {1 / s2});
-  const double d = xv - mv;
-  const double q = ((1 / s2) * d) * d;
-  EXPECT_EQ(mvn(), -1.0 * 0.5 * 1.8378770664093453 - std::log(s2) * 0.5 - 0.5 * q);
+TEST_F(LogDensityTest, NormalIsADensityWithItsMeanAndCovariance) {
+  // exp(logmvnpdf) integrated over x by the trapezoidal rule on a grid of
+  // +-9 standard deviations (spectrally accurate for a Gaussian): total mass
+  // 1, mean m and covariance S, at n = 1 and n = 2 (correlated).
+  {
+    const double s2 = 2.5, mv = -1.1, sd = std::sqrt(s2);
+    set(m, {1}, {mv});
+    set(S, {1, 1}, {s2});
+    set(Sinv, {1, 1}, {1 / s2});
+    const int K = 2001;
+    const double h = 18 * sd / (K - 1);
+    double mass = 0, mean = 0, var = 0;
+    for (int k = 0; k < K; ++k) {
+      const double xv = mv - 9 * sd + h * k;
+      set(x, {1}, {xv});
+      const double f = std::exp(mvn()) * h * (k == 0 || k == K - 1 ? 0.5 : 1.0);
+      mass += f, mean += f * xv, var += f * (xv - mv) * (xv - mv);
+    }
+    EXPECT_NEAR(mass, 1.0, 1e-12);
+    EXPECT_NEAR(mean, mv, 1e-12);
+    EXPECT_NEAR(var, s2, 1e-11);
+  }
+  {
+    // S = [2 1; 1 3] (det 5), inverse [3 -1; -1 2]/5.
+    const double mu[2] = {0.5, -0.5}, Sv[4] = {2, 1, 1, 3};
+    set(m, {2}, {mu[0], mu[1]});
+    set(S, {2, 2}, {Sv[0], Sv[1], Sv[2], Sv[3]});
+    set(Sinv, {2, 2}, {0.6, -0.2, -0.2, 0.4});
+    const int K = 241;
+    const double half[2] = {9 * std::sqrt(Sv[0]), 9 * std::sqrt(Sv[3])};
+    const double h[2] = {2 * half[0] / (K - 1), 2 * half[1] / (K - 1)};
+    double mass = 0, mean[2] = {0, 0}, cov[3] = {0, 0, 0};
+    for (int i = 0; i < K; ++i)
+      for (int j = 0; j < K; ++j) {
+        const double x0 = mu[0] - half[0] + h[0] * i, x1 = mu[1] - half[1] + h[1] * j;
+        set(x, {2}, {x0, x1});
+        const double w = (i == 0 || i == K - 1 ? 0.5 : 1.0) * (j == 0 || j == K - 1 ? 0.5 : 1.0);
+        const double f = std::exp(mvn()) * h[0] * h[1] * w;
+        const double d0 = x0 - mu[0], d1 = x1 - mu[1];
+        mass += f, mean[0] += f * x0, mean[1] += f * x1;
+        cov[0] += f * d0 * d0, cov[1] += f * d0 * d1, cov[2] += f * d1 * d1;
+      }
+    EXPECT_NEAR(mass, 1.0, 1e-10);
+    EXPECT_NEAR(mean[0], mu[0], 1e-10);
+    EXPECT_NEAR(mean[1], mu[1], 1e-10);
+    EXPECT_NEAR(cov[0], Sv[0], 1e-9);
+    EXPECT_NEAR(cov[1], Sv[1], 1e-9);
+    EXPECT_NEAR(cov[2], Sv[3], 1e-9);
+  }
 }
 
 TEST_F(LogDensityTest, NormalMatchesClosedForm) {

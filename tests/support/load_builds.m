@@ -2,7 +2,8 @@
 ## The builds of one plug-in side by side. Octave names a MEX function by its
 ## file name, so the entry of each deliverable (folders under
 ## $ARIW_PLUGIN_ROOT) is copied under a name of its own, ENTRY_build1,
-## ENTRY_build2, ..., into a fresh folder that goes on the path. f holds one
+## ENTRY_build2, ..., with the shared BLAS library, into a fresh folder
+## that goes on the path. f holds one
 ## function handle per deliverable, in order; unload_builds (dir) takes the
 ## copies away again.
 ##
@@ -22,6 +23,8 @@ function [f, dir] = load_builds (entry, deliverables)
     endif
     copyfile (src, fullfile (dir, [name ".mex"]));
   endfor
+  ## The plug-ins' run path looks for the shared BLAS library beside them too.
+  copyfile (fullfile (root, "libariw_blas.so"), dir);
   addpath (dir);
   for b = 1:numel (deliverables)
     f{b} = str2func (sprintf ("%s_build%d", entry, b));

@@ -144,7 +144,8 @@ set -e
 "$tools/ariw-chain" d1.csv "$work/killed.mat" particles=10 draws=100000 burnin=4 chains=4 seed=11 quiet=true &
 pid=$!
 sleep 4
-group=$(pgrep -f -o "$work/killed.mat.partial" || true)
+# Octave is ariw-chain's child, the leader of a process group of its own
+group=$(pgrep -P $pid -o || true)
 [ -n "$group" ] || fail "the run to kill is not running"
 kill -TERM $pid
 wait $pid 2> /dev/null || true

@@ -283,27 +283,43 @@ def _checkpoint_file(prefix, c):
 
 
 def _save(file, ck):
-    """Whole or not at all: written under a temporary name, synced, renamed."""
+    """Whole or not at all: the state with its SHA-256, written under a
+    temporary name, synced, renamed; a failed write (a full disk) is
+    ariw:writeFailed and leaves the previous file as it was."""
+    payload = pickle.dumps(ck, protocol=pickle.HIGHEST_PROTOCOL)
+    blob = pickle.dumps({"sha256": hashlib.sha256(payload).hexdigest(), "payload": payload},
+                        protocol=pickle.HIGHEST_PROTOCOL)
     folder = os.path.dirname(os.path.abspath(file))
-    fd, tmp = tempfile.mkstemp(prefix=os.path.basename(file) + ".", suffix=".part", dir=folder)
+    tmp = None
     try:
+        fd, tmp = tempfile.mkstemp(prefix=os.path.basename(file) + ".", suffix=".part", dir=folder)
         with os.fdopen(fd, "wb") as f:
-            pickle.dump(ck, f, protocol=pickle.HIGHEST_PROTOCOL)
+            f.write(blob)
             f.flush()
             os.fsync(f.fileno())
         os.replace(tmp, file)
-    except BaseException:
-        if os.path.exists(tmp):
+        tmp = None
+    except OSError as err:
+        raise ToolboxError("ariw:writeFailed", f"{_ME}: checkpoint {file} cannot be written ({err}); "
+                                               "the previous one is kept")
+    finally:
+        if tmp is not None and os.path.exists(tmp):
             os.unlink(tmp)
-        raise
 
 
 def _load(file, fingerprint, c):
+    """The state saved by _save: ariw:corruptFile unless its checksum holds,
+    ariw:checkpointMismatch when it belongs to another run or chain."""
     try:
         with open(file, "rb") as f:
-            ck = pickle.load(f)
-    except (OSError, pickle.UnpicklingError, EOFError) as err:
-        raise ToolboxError("ariw:checkpointMismatch", f"{_ME}: checkpoint {file} cannot be read ({err})")
+            blob = pickle.load(f)
+        payload = blob["payload"]
+        if hashlib.sha256(payload).hexdigest() != blob["sha256"]:
+            raise ValueError("checksum")
+        ck = pickle.loads(payload)
+    except Exception:    # unreadable, truncated, altered or not ours: all the same to the caller
+        raise ToolboxError("ariw:corruptFile", f"{_ME}: {file} is not a whole checkpoint of ariw.estimate "
+                                               "(its checksum fails); delete it to start the chain again") from None
     if not isinstance(ck, dict) or ck.get("fingerprint") != fingerprint or ck.get("chain") != c:
         raise ToolboxError("ariw:checkpointMismatch",
                            f"{_ME}: checkpoint {file} belongs to another run (other data, prior, options or chain)")

@@ -105,6 +105,18 @@ def test_checkpoints_resume_and_continue(tmp_path):
     with pytest.raises(ariw.ToolboxError) as e:
         ariw.estimate(Y, **SMALL, checkpoint=prefix, seed=5)
     assert e.value.identifier == "ariw:checkpointMismatch"
+    # one byte altered in the middle of a file: refused by its checksum
+    file = tmp_path / "run.chain2.pkl"
+    blob = bytearray(file.read_bytes())
+    blob[len(blob) // 2] ^= 0x01
+    file.write_bytes(bytes(blob))
+    with pytest.raises(ariw.ToolboxError) as e:
+        ariw.estimate(Y, **SMALL, checkpoint=prefix)
+    assert e.value.identifier == "ariw:corruptFile"
+    # a folder that cannot be written
+    with pytest.raises(ariw.ToolboxError) as e:
+        ariw.estimate(Y, **SMALL, checkpoint=str(tmp_path / "missing" / "run"))
+    assert e.value.identifier == "ariw:writeFailed"
 
 
 _ERRORS = [

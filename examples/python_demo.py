@@ -63,7 +63,11 @@ def main():
     fit = ariw.estimate(frame, draws=1200, burnin=600, chains=4, particles=80, seed=1)
     print(fit)
     with pd.option_context("display.width", 160, "display.max_columns", None, "display.max_rows", 200, "display.float_format", "{:.4g}".format):
-        print(fit.summary())
+        tab = fit.summary()
+        print(tab)
+    if (tab["rhat"] > 1.01).any():
+        print(f"R-hat above 1.01 in {int((tab['rhat'] > 1.01).sum())} of {len(tab)} rows: the chains do not agree "
+              "yet; run longer (draws, burnin) before relying on these rows.")
     d = fit.diagnostics
     print(f"\nacceptance (mean over chains): filter-based {d['acceptance'].mean():.2f}, given the path "
           f"{d['path_acceptance'].mean():.2f}, with the path {d['innovation_acceptance'].mean():.2f}")

@@ -69,8 +69,13 @@ def main():
         print(f"R-hat above 1.01 in {int((tab['rhat'] > 1.01).sum())} of {len(tab)} rows: the chains do not agree "
               "yet; run longer (draws, burnin) before relying on these rows.")
     d = fit.diagnostics
-    print(f"\nacceptance (mean over chains): filter-based {d['acceptance'].mean():.2f}, given the path "
+    on = d["filter_moves"]
+    filter_part = f"filter-based {d['acceptance'][on].mean():.2f}, " if on.any() else ""
+    print(f"\nacceptance (mean over chains): {filter_part}given the path "
           f"{d['path_acceptance'].mean():.2f}, with the path {d['innovation_acceptance'].mean():.2f}")
+    if not on.all():
+        print(f"  note: in {int((~on).sum())} of {on.size} chains the warm-up accepted under 1% of the filter-based "
+              "moves; those chains ran with the path-conditioned moves only (more particles would bring them back).")
     print(f"filter effective sample size: mean {fit.neff_mean.mean():.1f} of {fit.particles} particles")
     print(f"log-variances: worst R-hat {np.nanmax(fit.logvar_rhat):.3f}, smallest ESS {np.nanmin(fit.logvar_ess):.0f}")
 

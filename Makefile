@@ -5,9 +5,10 @@
 # (a fresh machine), then runs every test (C++ and Octave, the C++ tests
 # again built with clang, and once more with sanitizers, and each fuzz
 # target briefly) through CTest. `make fuzz` runs the fuzz targets for
-# longer, `make demo` runs the example, `make package` writes the Octave
-# package, `make python` installs the Python package. A changed CMAKE_FLAGS
-# (or compiler) reconfigures the build directory.
+# longer, `make demo` runs the example (`make demo-python` its Python
+# version), `make package` writes the Octave package, `make python` installs
+# the Python package. A changed CMAKE_FLAGS (or compiler) reconfigures the
+# build directory.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARIW_WARNINGS_AS_ERRORS=ON
@@ -18,7 +19,7 @@ CLANG_DIR ?= $(BUILD_DIR)/clang
 CLANG_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
                -DARIW_WARNINGS_AS_ERRORS=ON -DARIW_BUILD_BENCH=OFF
 
-.PHONY: all deps check-deps configure clang sanitize fuzz test demo bench bench-stan package python clean
+.PHONY: all deps check-deps configure clang sanitize fuzz test demo demo-python bench bench-stan package python clean
 
 all: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -62,6 +63,12 @@ test:
 # make demo DATA=my.csv runs the same analysis on the user's file.
 demo: all
 	DATA="$(DATA)" ARIW_DEMO_OUT="$(abspath $(BUILD_DIR))/demo" octave-cli --no-gui --norc --quiet --no-history examples/demo.m
+
+# The same analysis in Python (examples/python_demo.py, the package of the
+# build tree); make demo-python DATA=my.csv as for make demo.
+demo-python: all
+	DATA="$(DATA)" ARIW_DEMO_OUT="$(abspath $(BUILD_DIR))/demo-python" PYTHONPATH="$(abspath $(BUILD_DIR))/python" \
+	  $(PYTHON) examples/python_demo.py
 
 # make bench BASELINE=<commit> also times that commit beside this tree.
 bench: all

@@ -7,12 +7,17 @@ The entries (bit for bit the Octave plug-ins' results):
     logvol_response  log-variance responses          (condi_exp_logdiag2017withUNC)
 Helpers: pg_variates, iw_variates (their variates, with NumPy's Generator),
 elimdup (the matrices L and D of logvol_response).
+The estimator: estimate (a Fit: summary, draws, plot_paths, plot_trace),
+rhat_ess (split R-hat and bulk ESS).
 Errors: Error and its subclasses (ariw.errors). See docs/python.md.
 """
 
 from .entries import iw_innovations, logvol_response, pgibbs_update
+from .diagnostics import rhat_ess
 from .errors import (CatalogueError, CheckError, Error, InputError, Location,
-                     OutOfMemoryError, ToolboxError)
+                     OutOfMemoryError, ToolboxError, ToolboxWarning)
+from .estimate import estimate
+from .fit import Fit
 from .variates import elimdup, iw_variates, pg_variates
 
 __version__ = "0.1.0"
@@ -21,5 +26,6 @@ __all__ = [
     "pgibbs_update", "iw_innovations", "logvol_response",
     "pg_variates", "iw_variates", "elimdup",
     "Error", "InputError", "CheckError", "CatalogueError", "OutOfMemoryError",
-    "ToolboxError", "Location",
+    "ToolboxError", "ToolboxWarning", "Location",
+    "estimate", "Fit", "rhat_ess",
 ]

@@ -14,7 +14,7 @@ class                  identifiers                         also a
 ``CheckError``         ``ariw:runtime:*``                  ``ValueError``
 ``CatalogueError``     ``Coder:*``, ``MATLAB:pmaxsize``    ``ValueError``
 ``OutOfMemoryError``   ``MATLAB:nomem``                    ``MemoryError``
-``ToolboxError``       ``ariw:badValue`` (variate helpers) ``ValueError``
+``ToolboxError``       ``ariw:*`` of the toolbox functions ``ValueError``
 =====================  ==================================  ==================
 """
 
@@ -83,8 +83,23 @@ class OutOfMemoryError(Error, MemoryError):
 
 
 class ToolboxError(Error, ValueError):
-    """A bad argument of a helper of the package (``ariw:badValue``), as the
-    Octave toolbox reports it."""
+    """A failure of a toolbox function of the package (the variate helpers,
+    ``estimate``, the fit): ``ariw:badValue``, ``ariw:missingData``,
+    ``ariw:collinearSeries``, ``ariw:estimator:badInput`` ..., the
+    identifiers the Octave toolbox reports for the same inputs."""
+
+
+class ToolboxWarning(UserWarning):
+    """A warning of the toolbox (``ariw:nearlyCollinear``,
+    ``ariw:priorDominates``), with the identifier Octave's warning has."""
+
+    def __init__(self, identifier: str, message: str):
+        super().__init__(message)
+        self.identifier = identifier
+        self.message = message
+
+    def __reduce__(self):
+        return (type(self), (self.identifier, self.message))
 
 
 def error_class(identifier: str) -> type:

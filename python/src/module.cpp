@@ -1,11 +1,13 @@
-// The extension module ariw._core: the three entries as functions of NumPy
-// arrays, with the plug-ins' arguments, results, identifiers and messages.
+// The extension module ariw._core: the three entries and the estimator's
+// block call as functions of NumPy arrays, with the plug-ins' arguments,
+// results, identifiers and messages.
 // Every call holds the GIL from start to end: above order 12 the kernels
 // call OpenBLAS, which is not safe to run from several threads at once
 // here, and the interrupt poll asks Python for pending signals.
 #include "gateway.h"
 
 #include "binding/emlrt_python.h"
+#include "estimation/run_block.h"
 #include "generator/gen_Inuwishinv.h"
 #include "response/condi_exp_logdiag2017withUNC.h"
 #include "sampler/pgibbs.h"
@@ -91,6 +93,27 @@ py::object call_logvol_response(py::handle A, py::handle B, py::handle C, py::ha
   });
 }
 
+// The estimator plug-in's call (estimate_block): one block of iterations of
+// one chain over packed arrays, for ariw.estimate.
+py::object call_estimate_block(py::handle y, py::handle x, py::handle prior, py::handle start, py::handle settings,
+                               py::handle state) {
+  return run_entry("estimate_block", [&](const emlrtStack* sp) -> py::object {
+    Converted keep;
+    RealArray y_(sp, 2), x_(sp, 2), prior_(sp, 2), start_(sp, 2), settings_(sp, 2), state_(sp, 2);
+    wrap_array(sp, y, "y", 2, y_, keep);
+    wrap_array(sp, x, "x", 2, x_, keep);
+    wrap_array(sp, prior, "prior", 2, prior_, keep);
+    wrap_array(sp, start, "start", 2, start_, keep);
+    wrap_array(sp, settings, "settings", 2, settings_, keep);
+    wrap_array(sp, state, "state", 2, state_, keep);
+    RealArray state_out(sp, 2), draws(sp, 2), paths(sp, 4), info(sp, 2), ess(sp, 2);
+    estimation::run_block(sp, {y_, x_, prior_, start_, settings_, state_}, {state_out, draws, paths, info, ess});
+    py::array r0 = hand_over(state_out), r1 = hand_over(draws), r2 = hand_over(paths), r3 = hand_over(info),
+              r4 = hand_over(ess);
+    return py::make_tuple(r0, r1, r2, r3, r4);
+  });
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -102,6 +125,8 @@ PYBIND11_MODULE(_core, m) {
   m.def("logvol_response", &call_logvol_response, py::arg("A"), py::arg("B"), py::arg("C"), py::arg("PHI"),
         py::arg("mu"), py::arg("nu"), py::arg("nlength"), py::arg("nirf"), py::arg("y0"), py::arg("SIG0"),
         py::arg("sig0"), py::arg("Q"), py::arg("L"), py::arg("D"), py::arg("Inuwishinv"), py::arg("levelshocks"));
+  m.def("estimate_block", &call_estimate_block, py::arg("y"), py::arg("x"), py::arg("prior"), py::arg("start"),
+        py::arg("settings"), py::arg("state"));
   m.def("live_blocks", &ariw::python::live_blocks,
         "Blocks of the library's allocator not yet released (result arrays included); for tests.");
 }

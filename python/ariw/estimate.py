@@ -1,0 +1,530 @@
+"""ariw.estimate: Bayesian estimation of the autoregressive inverse-Wishart
+model, the Python face of the toolbox's ariw_estimate.
+
+The chains run the estimator's block call (ariw._core.estimate_block, the
+code of the Octave plug-in estimate_block): every variate of chain c comes
+from counter-based streams keyed by (seed, c), so a chain gives the same
+draws alone, in a process of its own, split into blocks or resumed from a
+checkpoint. Given the same prior and start it gives Octave's draws bit for
+bit (docs/python.md says what else is and is not bit-identical).
+"""
+
+import concurrent.futures
+import hashlib
+import multiprocessing
+import os
+import pickle
+import sys
+import tempfile
+import time
+import warnings
+
+import numpy as np
+
+from . import _core
+from .errors import ToolboxError, ToolboxWarning
+
+_ME = "ariw.estimate"
+_PRIOR_SHAPES = {"coef_mean": "nk", "coef_sd": "nk", "A_beta": (1, 2), "C_dof": (1, 1), "C_mean": "nn",
+                 "nu_gamma": (1, 2), "nu0": (1, 1), "V0inv": "nn"}
+_SHRINKAGE = ("own_lag", "tightness", "cross", "decay")
+_TARGET = {"pmmh": 0.15, "gibbs": 0.234}   # acceptance rates the warm-up aims at
+
+
+def _fail(identifier, text):
+    raise ToolboxError(identifier, f"{_ME}: {text}")
+
+
+def _row_list(rows):
+    """Rows (1-based) as the text of a message: 'row 3', 'rows 12, 13'."""
+    first = ", ".join(str(int(r)) for r in rows[:10])
+    if len(rows) > 10:
+        first += f", ... ({len(rows)} rows)"
+    return ("row " if len(rows) == 1 else "rows ") + first
+
+
+def _whole(v, lo):
+    return (isinstance(v, (int, float, np.integer, np.floating)) and not isinstance(v, bool)
+            and np.isfinite(v) and v == int(v) and v >= lo)
+
+
+def _check_options(o):
+    if o["particles"] is None:
+        o["particles"] = 50
+    for name, lo in (("lags", 0), ("particles", 1), ("draws", 1), ("burnin", 0), ("thin", 1), ("chains", 1),
+                     ("checkpoint_every", 1)):
+        if not _whole(o[name], lo):
+            _fail("ariw:badValue", f"{name} must be a whole number >= {lo}")
+        o[name] = int(o[name])
+    if o["sampler"] == "pg":
+        _fail("ariw:badValue", "sampler 'pg' runs on Octave's generators and exists only in the Octave "
+                               "toolbox; the package has 'pmmh' and 'gibbs'")
+    if o["sampler"] not in ("pmmh", "gibbs"):
+        _fail("ariw:badValue", "sampler must be 'pmmh' or 'gibbs'")
+    for name, lo in (("steps", 1), ("path_steps", 0), ("innovation_steps", 0)):
+        if not _whole(o[name], lo):
+            _fail("ariw:badValue", f"{name} must be a whole number >= {lo}")
+        o[name] = int(o[name])
+    seed = np.atleast_1d(np.asarray(o["seed"]))
+    if not (seed.ndim == 1 and seed.size >= 1 and seed.dtype.kind in "iuf" and np.all(np.isfinite(seed))
+            and np.all(seed >= 0) and np.all(seed == np.floor(seed)) and np.all(seed < 2.0 ** 32)):
+        _fail("ariw:badValue", "seed must be a whole number in [0, 2^32), or a vector of them")
+    o["seed"] = seed.astype(np.float64)
+    if o["checkpoint"] is not None and not isinstance(o["checkpoint"], (str, os.PathLike)):
+        _fail("ariw:badValue", "checkpoint must be a file prefix (text)")
+    if o["workers"] is not None and not _whole(o["workers"], 1):
+        _fail("ariw:badValue", "workers must be a whole number >= 1")
+
+
+def _read_data(data, names, dates):
+    """Y (T-by-n float64), series names and dates from a DataFrame or an array."""
+    frame_names, frame_dates = None, None
+    if hasattr(data, "columns") and hasattr(data, "index"):      # a pandas DataFrame
+        frame_names = [str(c) for c in data.columns]
+        frame_dates = data.index
+        data = data.to_numpy()
+    Y = np.asarray(data)
+    if Y.ndim != 2 or Y.size == 0 or Y.dtype.kind not in "iuf":
+        _fail("ariw:badValue", "data must be a real T-by-n matrix (array or DataFrame)")
+    Y = np.array(Y, dtype=np.float64, order="F")
+    names = list(names) if names is not None else frame_names
+    dates = dates if dates is not None else frame_dates
+    return Y, names, dates
+
+
+def _regressors(Y, Z, lags):
+    Tall, n = Y.shape
+    T = Tall - lags
+    q = Z.shape[1]
+    X = np.zeros((T, n * lags + q), order="F")
+    for l in range(1, lags + 1):
+        X[:, (l - 1) * n:l * n] = Y[lags - l:Tall - l, :]
+    if q:
+        X[:, n * lags:] = Z[lags:, :]
+    return np.asfortranarray(Y[lags:, :]), X
+
+
+def _positive_definite(M):
+    """Whether the Cholesky factorisation of M succeeds (Octave's chol test)."""
+    try:
+        np.linalg.cholesky(M)
+        return True
+    except np.linalg.LinAlgError:
+        return False
+
+
+def _least_squares(y, x, names):
+    """The least-squares fit behind the defaults and the start (build_model):
+    G (n-by-1+p), S, the standard errors of G and the smallest eigenvalue of
+    the residual correlation with its eigenvector; ariw:collinearSeries when
+    the residuals' covariance is singular."""
+    T, n = y.shape
+    W = np.hstack([np.ones((T, 1)), x])
+    if np.linalg.matrix_rank(W) < W.shape[1]:
+        G = (np.linalg.pinv(W) @ y).T        # minimum norm: its residuals are still the projection's
+    else:
+        G = np.linalg.lstsq(W, y, rcond=None)[0].T
+    E = y - W @ G.T
+    S = E.T @ E / (T - W.shape[1])
+    S = (S + S.T) / 2
+    sd = np.sqrt(np.maximum(np.diag(S), np.finfo(float).tiny))
+    ev, V = np.linalg.eigh(S / np.outer(sd, sd))
+    i = int(np.argmin(ev))
+    lmin = ev[i]
+    bad = not _positive_definite(S)
+    singular = np.sqrt(np.maximum(np.diag(S), 0)) <= 1e-10 * np.std(y, axis=0, ddof=1)
+    if not singular.any() and (bad or lmin < 1000 * n * np.finfo(float).eps):
+        w = np.abs(V[:, i])
+        singular = w > 0.1 * w.max()
+    if singular.any():
+        which = [names[j] for j in np.flatnonzero(singular)]
+        if len(which) > 1:
+            what = (f"series {', '.join(which)} are collinear: given the lags and exogenous columns, one is a "
+                    "linear combination of the others; leave one of them out")
+        else:
+            what = (f"series {which[0]} is predicted exactly by the lags and exogenous columns (its residuals "
+                    "are 0); leave it out")
+        _fail("ariw:collinearSeries", what)
+    se = np.sqrt(np.outer(np.diag(S), np.diag(np.linalg.pinv(W.T @ W))))
+    return {"G": G, "S": S, "se": se, "collinear_eig": max(lmin, 0.0), "collinear_weights": V[:, i]}
+
+
+def _shrinkage(given, n):
+    s = {"own_lag": np.zeros(n), "tightness": 0.2, "cross": 0.5, "decay": 1.0}
+    for name in _SHRINKAGE:
+        if name not in given:
+            continue
+        try:
+            v = np.asarray(given.pop(name), dtype=np.float64)
+        except (TypeError, ValueError):   # text, complex, ragged
+            v = None
+        if name == "own_lag":
+            ok = v is not None and v.size in (1, n) and np.all(np.isfinite(v))
+            what = f"a finite scalar or {n}-vector"
+            if ok:
+                s[name] = v.ravel() * np.ones(n)
+        else:
+            ok = v is not None and v.size == 1 and np.isfinite(v).all() and float(v) >= 0
+            what = "a finite scalar >= 0"
+            if name == "tightness":
+                ok = ok and float(v) > 0
+                what = "a finite scalar > 0"
+            if ok:
+                s[name] = float(v)
+        if not ok:
+            _fail("ariw:badValue", f"prior.{name} must be {what}")
+    return s
+
+
+def _coef_prior(x, n, lags, r, sy, my, s):
+    """The default coefficient prior (Minnesota-style lags, vague constants and
+    exogenous columns, B shrunk towards 0; docs/estimation.md)."""
+    q = x.shape[1] - n * lags
+    vague = 10 * (my + sy)
+    lag_sd = np.zeros((n, n * lags))
+    lag_mean = np.zeros((n, n * lags))
+    cross = s["cross"] + (1 - s["cross"]) * np.eye(n)
+    for l in range(1, lags + 1):
+        lag_sd[:, (l - 1) * n:l * n] = s["tightness"] / l ** s["decay"] * cross * np.outer(r, 1 / r)
+    if lags > 0:
+        lag_mean[:, :n] = np.diag(s["own_lag"])
+    rms = np.sqrt(np.mean(x[:, n * lags:] ** 2, axis=0))
+    rms[rms == 0] = 1
+    m = np.hstack([np.zeros((n, 1)), lag_mean, np.zeros((n, q + n))])
+    sd = np.hstack([vague[:, None], lag_sd, np.outer(vague, 1 / rms), np.outer(0.1 * sy, np.ones(n))])
+    return m, sd
+
+
+def _prior(y, x, n, k, lags, ols, given):
+    """The default prior, overridden by the fields of `given`, each checked."""
+    given = dict(given or {})
+    if not isinstance(given, dict):
+        _fail("ariw:badValue", "prior must be a dict of prior settings")
+    shrink = _shrinkage(given, n)
+    S = ols["S"]
+    prior = {}
+    prior["coef_mean"], prior["coef_sd"] = _coef_prior(x, n, lags, np.sqrt(np.diag(S)), np.std(y, axis=0, ddof=1),
+                                                       np.abs(np.mean(y, axis=0)), shrink)
+    prior["A_beta"] = np.array([[1.0, 1.0]])
+    prior["C_dof"] = float(n + 2)
+    prior["C_mean"] = 0.1 * np.diag(np.diag(S))
+    prior["nu_gamma"] = np.array([[2.0, 20.0]])
+    prior["nu0"] = float(n + 4)
+    prior["V0inv"] = (prior["nu0"] - n - 1) * S
+    for name, v in given.items():
+        if name not in _PRIOR_SHAPES:
+            raise ToolboxError("ariw:badOption", f"{_ME}: unknown prior setting '{name}'; the settings are "
+                               + ", ".join(list(_PRIOR_SHAPES) + list(_SHRINKAGE)))
+        shape = _PRIOR_SHAPES[name]
+        shape = (n, k) if shape == "nk" else (n, n) if shape == "nn" else shape
+        a = np.asarray(v)
+        ok = (a.dtype.kind in "iuf" and a.size == shape[0] * shape[1] and np.all(np.isfinite(a))
+              and (a.ndim < 2 or a.shape == shape) and (a.ndim == 2 or min(shape) == 1))
+        if not ok:
+            _fail("ariw:badValue", f"prior.{name} must be a finite {shape[0]}-by-{shape[1]} matrix")
+        a = np.array(a, dtype=np.float64).reshape(shape, order="F")
+        prior[name] = float(a[0, 0]) if shape == (1, 1) else a
+    if "nu0" in given and "V0inv" not in given:
+        prior["V0inv"] = (prior["nu0"] - n - 1) * S
+    if np.any(prior["coef_sd"] <= 0) or np.any(prior["A_beta"] <= 0) or np.any(prior["nu_gamma"] <= 0):
+        _fail("ariw:badValue", "prior.coef_sd, prior.A_beta and prior.nu_gamma must be positive")
+    if not prior["C_dof"] > n - 1:
+        _fail("ariw:badValue", f"prior.C_dof = {prior['C_dof']:g} must exceed n - 1 = {n - 1}")
+    if not prior["nu0"] > n + 1:
+        _fail("ariw:badValue", f"prior.nu0 = {prior['nu0']:g} must exceed n + 1 = {n + 1}")
+    for name in ("C_mean", "V0inv"):
+        M = prior[name]
+        if not _positive_definite(M) or not np.array_equal(M, M.T):
+            raise ToolboxError("ariw:notPosDef", f"{_ME}: prior.{name} is not symmetric positive definite")
+    return prior
+
+
+def _pack_prior(pr):
+    """The prior as the block call reads it."""
+    f = lambda a: np.ravel(np.asarray(a, dtype=np.float64), order="F")
+    return np.concatenate([f(pr["coef_mean"]), f(pr["coef_sd"]), f(pr["A_beta"]), f(pr["C_dof"]), f(pr["C_mean"]),
+                           f(pr["nu_gamma"]), f(pr["V0inv"]), f(pr["nu0"])])
+
+
+def _start(start, ols, n, k, p):
+    """[vec G0; vec S0]: least squares with B = 0 and its residual covariance,
+    or the given (G0, S0) (G0 n-by-k, or n-by-(1 + p) with B = 0 added)."""
+    if start is None:
+        G0 = np.hstack([ols["G"][:, :1 + p], np.zeros((n, n))])
+        S0 = ols["S"]
+    else:
+        if isinstance(start, dict):
+            start = (start.get("G0"), start.get("S0"))
+        try:
+            G0, S0 = (np.asarray(a, dtype=np.float64) for a in start)
+        except (TypeError, ValueError):
+            _fail("ariw:badValue", "start must be a pair (G0, S0) of finite matrices")
+        if G0.shape == (n, 1 + p):
+            G0 = np.hstack([G0, np.zeros((n, n))])
+        if G0.shape != (n, k) or S0.shape != (n, n) or not (np.isfinite(G0).all() and np.isfinite(S0).all()):
+            _fail("ariw:badValue", f"start must be (G0, S0): G0 {n}-by-{k} (or {n}-by-{1 + p}), S0 {n}-by-{n}, finite")
+    return np.concatenate([G0.ravel(order="F"), S0.ravel(order="F")]), G0, S0
+
+
+def _fingerprint(model, o):
+    """What determines a chain's draws except their number: a checkpoint of
+    a finished run stays valid for more draws."""
+    h = hashlib.sha256()
+    for a in (model["y"], model["x"], model["prior_vector"], model["start_vector"], o["seed"]):
+        h.update(np.ascontiguousarray(a, dtype=np.float64).tobytes())
+        h.update(b"|")
+    h.update(repr((o["particles"], o["burnin"], o["thin"], o["steps"], o["path_steps"], o["innovation_steps"],
+                   o["sampler"], model["y"].shape, model["x"].shape)).encode())
+    return h.hexdigest()
+
+
+def _checkpoint_file(prefix, c):
+    return f"{os.fspath(prefix)}.chain{c}.pkl"
+
+
+def _save(file, ck):
+    """Whole or not at all: the state with its SHA-256, written under a
+    temporary name, synced, renamed; a failed write (a full disk) is
+    ariw:writeFailed and leaves the previous file as it was."""
+    payload = pickle.dumps(ck, protocol=pickle.HIGHEST_PROTOCOL)
+    blob = pickle.dumps({"sha256": hashlib.sha256(payload).hexdigest(), "payload": payload},
+                        protocol=pickle.HIGHEST_PROTOCOL)
+    folder = os.path.dirname(os.path.abspath(file))
+    tmp = None
+    try:
+        fd, tmp = tempfile.mkstemp(prefix=os.path.basename(file) + ".", suffix=".part", dir=folder)
+        with os.fdopen(fd, "wb") as f:
+            f.write(blob)
+            f.flush()
+            os.fsync(f.fileno())
+        os.replace(tmp, file)
+        tmp = None
+    except OSError as err:
+        raise ToolboxError("ariw:writeFailed", f"{_ME}: checkpoint {file} cannot be written ({err}); "
+                                               "the previous one is kept")
+    finally:
+        if tmp is not None and os.path.exists(tmp):
+            os.unlink(tmp)
+
+
+def _load(file, fingerprint, c):
+    """The state saved by _save: ariw:corruptFile unless its checksum holds,
+    ariw:checkpointMismatch when it belongs to another run or chain."""
+    try:
+        with open(file, "rb") as f:
+            blob = pickle.load(f)
+        payload = blob["payload"]
+        if hashlib.sha256(payload).hexdigest() != blob["sha256"]:
+            raise ValueError("checksum")
+        ck = pickle.loads(payload)
+    except Exception:    # unreadable, truncated, altered or not ours: all the same to the caller
+        raise ToolboxError("ariw:corruptFile", f"{_ME}: {file} is not a whole checkpoint of ariw.estimate "
+                                               "(its checksum fails); delete it to start the chain again") from None
+    if not isinstance(ck, dict) or ck.get("fingerprint") != fingerprint or ck.get("chain") != c:
+        raise ToolboxError("ariw:checkpointMismatch",
+                           f"{_ME}: checkpoint {file} belongs to another run (other data, prior, options or chain)")
+    return ck
+
+
+_progress_queue = None
+
+
+def _init_worker(queue):
+    global _progress_queue
+    _progress_queue = queue
+
+
+def _run_chain(model, o, c, report=None):
+    """Chain c in blocks of iterations of about a second, with the checkpoint
+    saved between blocks; the fields the fit is assembled from."""
+    T, n = model["y"].shape
+    p = model["x"].shape[1]
+    total = o["burnin"] + o["draws"] * o["thin"]
+    kind = 1 if o["sampler"] == "pmmh" else 2
+    steps = (o["steps"], o["path_steps"]) if kind == 1 else (0, o["steps"])
+    fingerprint = model["fingerprint"]
+    file = _checkpoint_file(o["checkpoint"], c) if o["checkpoint"] else None
+    if file and os.path.exists(file):
+        ck = _load(file, fingerprint, c)
+    else:
+        L = n + n * n + 1 + n * (1 + p + n)
+        ck = {"fingerprint": fingerprint, "chain": c, "state": np.zeros((0, 0)), "draws": [np.zeros((L, 0))],
+              "paths": [np.zeros((n, n, T, 0))], "info": [np.zeros((8, 0))], "ess": np.zeros((T, 2)), "seconds": 0.0}
+    done = int(ck["state"][0, 0]) if ck["state"].size else 0
+    block, since_save = 10, 0
+    t0, sec0 = time.monotonic(), ck["seconds"]
+    x = model["x"] if p else np.zeros((0, 0))
+    while done < total:
+        m = min(block, total - done)
+        settings = np.array([kind, o["particles"], o["burnin"], total, o["thin"], o["seed"].size, c, steps[0],
+                             _TARGET[o["sampler"]], m, 1, steps[1], o["innovation_steps"], *o["seed"]], dtype=np.float64)
+        tb = time.monotonic()
+        ck["state"], d, P, info, ck["ess"] = _core.estimate_block(model["y"], x, model["prior_vector"],
+                                                                  model["start_vector"], settings, ck["state"])
+        el = time.monotonic() - tb
+        ck["draws"].append(d)
+        ck["paths"].append(P.reshape(n, n, T, -1, order="F"))
+        ck["info"].append(info)
+        done += m
+        since_save += m
+        ck["seconds"] = sec0 + time.monotonic() - t0
+        block = min(2 * block, 100000) if el < 0.5 else max(1, block // 2) if el > 2 else block
+        if report is not None:
+            report(c, done, total)
+        elif _progress_queue is not None:
+            _progress_queue.put((c, done, total))
+        if file and (since_save >= o["checkpoint_every"] or done == total):
+            for key in ("draws", "paths", "info"):      # one array each in the file
+                ck[key] = [np.concatenate(ck[key], axis=ck[key][0].ndim - 1)]
+            _save(file, ck)
+            since_save = 0
+    draws = np.concatenate(ck["draws"], axis=1)
+    paths = np.concatenate(ck["paths"], axis=3)
+    info = np.concatenate(ck["info"], axis=1)
+    D = min(draws.shape[1], o["draws"])               # a checkpoint may hold a longer run
+    kept = D * o["thin"]
+    keep = slice(o["burnin"], o["burnin"] + kept)
+    return {"chain": c, "draws": draws[:, :D], "paths": paths[:, :, :, :D], "info": info[:, :o["burnin"] + kept],
+            "accepted": float(np.sum(info[0, keep])),
+            "neff_sum": ck["ess"][:, 0] * kept / max(info.shape[1] - o["burnin"], 1), "seconds": ck["seconds"]}
+
+
+class _Progress:
+    """One line on stderr, redrawn in place at most four times a second, when
+    stderr is a terminal."""
+
+    def __init__(self, quiet, chains, total):
+        self.on = not quiet and sys.stderr.isatty()
+        self.done = {}
+        self.chains, self.total = chains, total
+        self.when = 0.0
+        self.t0 = time.monotonic()
+
+    def __call__(self, c, k, total):
+        self.done[c] = k
+        now = time.monotonic()
+        all_done = sum(self.done.values())
+        if not self.on or (now - self.when < 0.25 and all_done < self.chains * self.total):
+            return
+        self.when = now
+        sys.stderr.write(f"\r{_ME}: {all_done}/{self.chains * self.total} sweeps of {self.chains} chains, "
+                         f"{now - self.t0:.0f} s ")
+        sys.stderr.flush()
+
+    def finish(self):
+        if self.on:
+            sys.stderr.write("\n")
+            sys.stderr.flush()
+
+
+def _run_chains(model, o, ids):
+    progress = _Progress(o["quiet"], len(ids), o["burnin"] + o["draws"] * o["thin"])
+    workers = o["workers"] or min(len(ids), os.cpu_count() or 1)
+    try:
+        if o["parallel"] and len(ids) > 1 and workers > 1:
+            # fork where there is one: the workers need no import of the caller's script
+            ctx = multiprocessing.get_context("fork" if "fork" in multiprocessing.get_all_start_methods() else None)
+            queue = ctx.Queue()
+            with concurrent.futures.ProcessPoolExecutor(min(workers, len(ids)), mp_context=ctx,
+                                                        initializer=_init_worker, initargs=(queue,)) as pool:
+                futures = [pool.submit(_run_chain, model, o, c) for c in ids]
+                pending = set(futures)
+                while pending:
+                    _, pending = concurrent.futures.wait(pending, timeout=0.25)
+                    while not queue.empty():
+                        progress(*queue.get())
+                return [f.result() for f in futures]
+        return [_run_chain(model, o, c, progress) for c in ids]
+    finally:
+        progress.finish()
+
+
+def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chains=4, seed=1, particles=None,
+             sampler="pmmh", steps=3, path_steps=10, innovation_steps=10, prior=None, start=None, names=None,
+             dates=None, exogenous_names=None, keep_paths=False, checkpoint=None, checkpoint_every=100,
+             parallel=True, workers=None, quiet=False):
+    """Bayesian estimation of the autoregressive inverse-Wishart model
+    (docs/estimation.md), as the toolbox's ariw_estimate with the same
+    options, defaults, priors and seeds:
+
+        y_t = mu + PHI x_t + B log diag(Sigma_t) + chol(Sigma_t) e_t,  e_t ~ N(0, I)
+        Sigma_t | Sigma_t-1 ~ IW(nu, (nu - n - 1)(C + A Sigma_t-1 A)),  Sigma_1 ~ IW(nu0, V0inv)
+        x_t = [y_t-1; ...; y_t-lags; z_t]
+
+    data: a pandas DataFrame (index: dates, columns: series names) or a 2-D
+    array, T rows by n series; the first `lags` rows only provide lags.
+    exogenous: T-by-q columns z_t. prior: a dict overriding fields of the
+    default prior (coef_mean, coef_sd, A_beta, C_dof, C_mean, nu_gamma,
+    V0inv, nu0) or the settings of the default coefficient prior (own_lag,
+    tightness, cross, decay). start: (G0, S0), the chain's start instead of
+    least squares. checkpoint: a file prefix; chain c keeps its state in
+    PREFIX.chainC.pkl (every checkpoint_every sweeps and at its end) and a
+    rerun resumes from it; a finished run continues when more draws are
+    asked. parallel: chains in processes (workers of them). Returns a Fit
+    (ariw.fit). Errors raise ariw.ToolboxError with ariw_estimate's
+    identifiers; see docs/python.md for every argument.
+    """
+    o = {"lags": lags, "particles": particles, "draws": draws, "burnin": burnin, "thin": thin, "chains": chains,
+         "seed": seed, "sampler": sampler, "steps": steps, "path_steps": path_steps,
+         "innovation_steps": innovation_steps, "checkpoint": checkpoint, "checkpoint_every": checkpoint_every,
+         "parallel": bool(parallel), "workers": workers, "quiet": bool(quiet), "keep_paths": bool(keep_paths)}
+    _check_options(o)
+    Y, names, dates = _read_data(data, names, dates)
+    Tall, n = Y.shape
+    bad = np.flatnonzero(~np.isfinite(Y).all(axis=1)) + 1
+    if bad.size:
+        _fail("ariw:missingData", f"data has NaN or Inf in {_row_list(bad)}: missing observations are not supported")
+    Z = np.zeros((Tall, 0)) if exogenous is None else np.asarray(exogenous, dtype=np.float64)
+    if Z.ndim == 1:
+        Z = Z[:, None]
+    if Z.ndim != 2 or (Z.size and Z.shape[0] != Tall):
+        _fail("ariw:badShape", f"exogenous must have one row per row of the data ({Tall}); it is "
+                               f"{Z.shape[0]}-by-{Z.shape[1] if Z.ndim > 1 else 1}")
+    if Z.size == 0:
+        Z = np.zeros((Tall, 0))
+    badz = np.flatnonzero(~np.isfinite(Z).all(axis=1)) + 1
+    if badz.size:
+        _fail("ariw:missingData", f"exogenous has NaN or Inf in {_row_list(badz)}")
+    q, L = Z.shape[1], o["lags"]
+    p = n * L + q
+    k = 1 + p + n
+    T = Tall - L
+    if T < k + 2:
+        _fail("ariw:tooFewObservations", f"data has {Tall} rows; with lags = {L}, {n} series and {q} exogenous "
+                                         f"columns at least {L + k + 2} rows are needed")
+    if names is None:
+        names = [f"y{i}" for i in range(1, n + 1)]
+    if len(names) != n or not all(isinstance(s, str) for s in names):
+        _fail("ariw:badValue", f"names must be a list of {n} series names")
+    if exogenous_names is None:
+        exogenous_names = [f"z{r}" for r in range(1, q + 1)]
+    exogenous_names = list(exogenous_names)
+    if len(exogenous_names) != q or not all(isinstance(s, str) for s in exogenous_names):
+        _fail("ariw:badValue", f"exogenous_names must be a list of {q} names (one per exogenous column)")
+    if dates is None:
+        dates = np.arange(1, Tall + 1, dtype=np.float64)
+    if len(dates) != Tall:
+        _fail("ariw:badShape", f"dates must have one entry per row of the data ({Tall})")
+    y, X = _regressors(Y, Z, L)
+    flat = np.flatnonzero(np.all(y == y[0, :], axis=0))
+    if flat.size:
+        where = f" after the first {L} rows (the lags)" if L > 0 else ""
+        _fail("ariw:constantSeries", f"series {', '.join(names[j] for j in flat)} is constant{where}: it has no "
+                                     "variance to model; leave it out")
+    ols = _least_squares(y, X, names)
+    pr = _prior(y, X, n, k, L, ols, prior)
+    start_vector, G0, S0 = _start(start, ols, n, k, p)
+    if n > 1 and ols["collinear_eig"] < 1e-3:
+        w = np.abs(ols["collinear_weights"])
+        which = ", ".join(names[j] for j in np.flatnonzero(w > 0.1 * w.max()))
+        warnings.warn(ToolboxWarning("ariw:nearlyCollinear", (
+            f"{_ME}: series {which} are nearly collinear (smallest eigenvalue of the correlation of their "
+            f"residuals {ols['collinear_eig']:.2g}): one is nearly a linear combination of the others, so the "
+            "covariances are nearly singular and the chains mix badly; leave one of them out")), stacklevel=2)
+    model = {"y": y, "x": X, "prior_vector": _pack_prior(pr), "start_vector": start_vector}
+    model["fingerprint"] = _fingerprint(model, o)
+    t0 = time.monotonic()
+    results = _run_chains(model, o, list(range(1, o["chains"] + 1)))
+    from .fit import Fit
+    return Fit._assemble(results, y=y, x=X, lags=L, names=list(names), dates=dates[L:], exogenous_names=exogenous_names,
+                         prior=pr, ols=ols, start=(G0, S0), options=o, seconds=time.monotonic() - t0)

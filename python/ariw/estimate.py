@@ -71,7 +71,7 @@ def _check_options(o):
         _fail("ariw:badValue", "seed must be a whole number in [0, 2^32), or a vector of them")
     o["seed"] = seed.astype(np.float64)
     if o["checkpoint"] is not None and not isinstance(o["checkpoint"], (str, os.PathLike)):
-        _fail("ariw:badValue", "checkpoint must be a file prefix (text)")
+        _fail("ariw:badType", "checkpoint must be a file prefix (text)")
     if o["workers"] is not None and not _whole(o["workers"], 1):
         _fail("ariw:badValue", "workers must be a whole number >= 1")
 
@@ -84,8 +84,10 @@ def _read_data(data, names, dates):
         frame_dates = data.index
         data = data.to_numpy()
     Y = np.asarray(data)
-    if Y.ndim != 2 or Y.size == 0 or Y.dtype.kind not in "iuf":
-        _fail("ariw:badValue", "data must be a real T-by-n matrix (array or DataFrame)")
+    if Y.dtype.kind not in "iuf":
+        _fail("ariw:badType", "data must be a real T-by-n matrix (array or DataFrame)")
+    if Y.ndim != 2 or Y.size == 0:
+        _fail("ariw:badShape", f"data must be a real T-by-n matrix (array or DataFrame); it has shape {Y.shape}")
     Y = np.array(Y, dtype=np.float64, order="F")
     names = list(names) if names is not None else frame_names
     dates = dates if dates is not None else frame_dates
@@ -197,9 +199,9 @@ def _coef_prior(x, n, lags, r, sy, my, s):
 
 def _prior(y, x, n, k, lags, ols, given):
     """The default prior, overridden by the fields of `given`, each checked."""
+    if given is not None and not isinstance(given, dict):
+        _fail("ariw:badType", "prior must be a dict of prior settings")
     given = dict(given or {})
-    if not isinstance(given, dict):
-        _fail("ariw:badValue", "prior must be a dict of prior settings")
     shrink = _shrinkage(given, n)
     S = ols["S"]
     prior = {}
@@ -494,13 +496,17 @@ def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chain
                                          f"columns at least {L + k + 2} rows are needed")
     if names is None:
         names = [f"y{i}" for i in range(1, n + 1)]
-    if len(names) != n or not all(isinstance(s, str) for s in names):
-        _fail("ariw:badValue", f"names must be a list of {n} series names")
+    if not all(isinstance(s, str) for s in names):
+        _fail("ariw:badType", f"names must be a list of {n} series names")
+    if len(names) != n:
+        _fail("ariw:badShape", f"names must be a list of {n} series names; it has {len(names)}")
     if exogenous_names is None:
         exogenous_names = [f"z{r}" for r in range(1, q + 1)]
     exogenous_names = list(exogenous_names)
-    if len(exogenous_names) != q or not all(isinstance(s, str) for s in exogenous_names):
-        _fail("ariw:badValue", f"exogenous_names must be a list of {q} names (one per exogenous column)")
+    if not all(isinstance(s, str) for s in exogenous_names):
+        _fail("ariw:badType", f"exogenous_names must be a list of {q} names (one per exogenous column)")
+    if len(exogenous_names) != q:
+        _fail("ariw:badShape", f"exogenous_names must be a list of {q} names (one per exogenous column); it has {len(exogenous_names)}")
     if dates is None:
         dates = np.arange(1, Tall + 1, dtype=np.float64)
     if len(dates) != Tall:

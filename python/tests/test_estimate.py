@@ -149,6 +149,13 @@ _ERRORS = [
     ("start", lambda: ariw.estimate(Y, start=(np.zeros((2, 2)), np.eye(2))), "ariw:badValue", "start must be"),
     ("start pd", lambda: ariw.estimate(Y, start=(np.zeros((2, 5)), -np.eye(2)), **SMALL),
      "ariw:estimator:badInput", "S0 is not positive definite"),
+    # a value of the wrong class, and of the wrong size, as in the toolbox
+    ("data text", lambda: ariw.estimate(np.array([["a", "b"], ["c", "d"]])), "ariw:badType", "data must be a real"),
+    ("data empty", lambda: ariw.estimate(np.zeros((0, 2))), "ariw:badShape", "it has shape (0, 2)"),
+    ("checkpoint", lambda: ariw.estimate(Y, checkpoint=3), "ariw:badType", "checkpoint must be a file prefix"),
+    ("prior type", lambda: ariw.estimate(Y, prior=[1, 2]), "ariw:badType", "prior must be a dict"),
+    ("names count", lambda: ariw.estimate(Y, names=["a"]), "ariw:badShape", "names must be a list of 2 series names; it has 1"),
+    ("names type", lambda: ariw.estimate(Y, names=[1, 2]), "ariw:badType", "names must be a list of 2 series names"),
 ]
 
 

@@ -146,6 +146,16 @@ void adapt(const Settings& s, ChainState& st, const IterationInfo& info, int32_t
   }
 }
 
+// The Metropolis-Hastings decision on log prior lp and log target: accepted
+// when log u < (lp_new + target_new) - (lp + target), which then become the
+// current values.
+bool metropolis_accept(double u, double lp_new, double target_new, double& lp, double& target) {
+  if (!(xlog(u) < lp_new + target_new - lp - target)) return false;
+  lp = lp_new;
+  target = target_new;
+  return true;
+}
+
 // phi' = phi + exp(log_scale) L z into w.phi_new, z from rs.
 void propose(const ChainState& st, double log_scale, RandomStream& rs, ChainWork& w, int32_t d) {
   for (int32_t i = 0; i < d; ++i) w.z[i] = normal(rs);
@@ -197,10 +207,8 @@ IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settin
         info.failures += 1;
         continue;
       }
-      if (xlog(u) < lp_new + target_new - lp - target) {
+      if (metropolis_accept(u, lp_new, target_new, lp, target)) {
         st.phi = w.phi_new;
-        lp = lp_new;
-        target = target_new;
         ++accepted_path;
       }
     }
@@ -281,10 +289,8 @@ IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settin
         info.failures += 1;
         continue;
       }
-      if (xlog(u) < lp_new + target_new - lp - target) {
+      if (metropolis_accept(u, lp_new, target_new, lp, target)) {
         st.phi = w.phi_new;
-        lp = lp_new;
-        target = target_new;
         ++accepted;
         lineage_draw(w.filter, rf, st.path.data());
       }

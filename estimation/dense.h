@@ -91,6 +91,25 @@ inline void chol_inverse(const double* L, double* Ainv, double* work, int32_t n)
     }
 }
 
+// Sigma = L (Z Z')^-1 L' for L and Z lower triangular, as H' H with
+// H = Z^-1 L' (both triangles of Sigma filled): the inverse-Wishart matrix
+// of scale factor L and Bartlett factor Z. H is n-by-n scratch.
+inline void bartlett_inverse_product(const double* L, const double* Z, int32_t n, double* H, double* sigma) {
+  for (int32_t c = 0; c < n; ++c)  // column c of L' is row c of L
+    for (int32_t r = 0; r < n; ++r) {
+      double s = r <= c ? L[c + r * n] : 0.0;
+      for (int32_t q = 0; q < r; ++q) s -= Z[r + q * n] * H[q + c * n];
+      H[r + c * n] = s / Z[r + r * n];
+    }
+  for (int32_t b = 0; b < n; ++b)
+    for (int32_t a = b; a < n; ++a) {
+      double s = 0.0;
+      for (int32_t r = 0; r < n; ++r) s += H[r + a * n] * H[r + b * n];
+      sigma[a + b * n] = s;
+      sigma[b + a * n] = s;
+    }
+}
+
 // log of the multivariate gamma function Gamma_n(x).
 inline double log_multigamma(double x, int32_t n) {
   double s = 0.25 * n * (n - 1) * xlog(M_PI);

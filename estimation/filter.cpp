@@ -24,19 +24,7 @@ void draw_inverse_wishart(const double* L, double d, int32_t n, RandomStream& rs
     Z[j + j * n] = std::sqrt(chi_square(rs, d - j));
     for (int32_t i = j + 1; i < n; ++i) Z[i + j * n] = normal(rs);
   }
-  for (int32_t c = 0; c < n; ++c)  // column c of L' is row c of L
-    for (int32_t r = 0; r < n; ++r) {
-      double s = r <= c ? L[c + r * n] : 0.0;
-      for (int32_t q = 0; q < r; ++q) s -= Z[r + q * n] * H[q + c * n];
-      H[r + c * n] = s / Z[r + r * n];
-    }
-  for (int32_t b = 0; b < n; ++b)
-    for (int32_t a = b; a < n; ++a) {
-      double s = 0.0;
-      for (int32_t r = 0; r < n; ++r) s += H[r + a * n] * H[r + b * n];
-      sigma[a + b * n] = s;
-      sigma[b + a * n] = s;
-    }
+  bartlett_inverse_product(L, Z, n, H, sigma);
 }
 
 // log of the multivariate t predictive density of e given the scale's

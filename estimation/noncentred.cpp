@@ -49,22 +49,7 @@ bool path_from_innovations(const Params& P, const double* Z, int32_t n, int32_t 
   double *psi = work.data(), *L = psi + nn, *H = L + nn;
   for (int32_t t = 1; t < T; ++t) {
     if (!transition_factor(P, path + nn * (t - 1), n, psi, L)) return false;
-    const double* Zt = Z + nn * t;
-    // H = Z^-1 L', Sigma = H' H (as the filter's inverse-Wishart draw)
-    for (int32_t c = 0; c < n; ++c)
-      for (int32_t r = 0; r < n; ++r) {
-        double s = r <= c ? L[c + r * n] : 0.0;
-        for (int32_t q = 0; q < r; ++q) s -= Zt[r + q * n] * H[q + c * n];
-        H[r + c * n] = s / Zt[r + r * n];
-      }
-    double* S = path + nn * t;
-    for (int32_t b = 0; b < n; ++b)
-      for (int32_t a = b; a < n; ++a) {
-        double s = 0.0;
-        for (int32_t r = 0; r < n; ++r) s += H[r + a * n] * H[r + b * n];
-        S[a + b * n] = s;
-        S[b + a * n] = s;
-      }
+    bartlett_inverse_product(L, Z + nn * t, n, H, path + nn * t);
   }
   return true;
 }

@@ -210,15 +210,20 @@ while [ ! -e pd.chain1.mat ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
 [ $st -eq 1 ] && grep -q "identifier: ariw:checkpointBusy" err.txt || fail "two runs on one checkpoint: $(cat err.txt)"
 workers=$(pgrep -P $parent | tr '\n' ' ')
 [ -n "$workers" ] || fail "parent death: no worker processes"
+# wait_workers_gone: waits up to 5 s for the processes in $workers to end;
+# $alive is 0 when they all have.
+wait_workers_gone() {
+  i=0
+  while [ $i -lt 50 ]; do
+    alive=0
+    for w in $workers; do kill -0 "$w" 2> /dev/null && alive=1; done
+    [ $alive -eq 0 ] && break
+    sleep 0.1; i=$((i + 1))
+  done
+}
 kill -KILL $parent
 wait $parent 2> /dev/null || true
-i=0
-while [ $i -lt 50 ]; do
-  alive=0
-  for w in $workers; do kill -0 "$w" 2> /dev/null && alive=1; done
-  [ $alive -eq 0 ] && break
-  sleep 0.1; i=$((i + 1))
-done
+wait_workers_gone
 [ $alive -eq 0 ] || { fail "parent death: workers $workers still run"; kill -KILL $workers 2> /dev/null || true; }
 [ "$(ls -A tmp | wc -l)" -eq 0 ] || fail "parent death: the progress folder was left"
 octave_eval "addpath ('$toolbox'); addpath ('$src/tests/support');
@@ -239,13 +244,7 @@ workers=$(pgrep -P $parent | tr '\n' ' ')
 [ -n "$workers" ] || fail "SIGTERM with workers: no worker processes"
 kill -TERM $parent
 wait $parent 2> /dev/null || true
-i=0
-while [ $i -lt 50 ]; do
-  alive=0
-  for w in $workers; do kill -0 "$w" 2> /dev/null && alive=1; done
-  [ $alive -eq 0 ] && break
-  sleep 0.1; i=$((i + 1))
-done
+wait_workers_gone
 [ $alive -eq 0 ] || { fail "SIGTERM with workers: workers $workers still run"; kill -KILL $workers 2> /dev/null || true; }
 
 # --- SIGTERM to ariw-batch with four long items, -j 2 and -j 1

@@ -1,0 +1,47 @@
+// The position of the gradient-based sampler: (a, C, nu) and the path in
+// unconstrained coordinates, all of R^D with D = d + T n (n + 1) / 2:
+//   q = [phi (d values, the coordinates of model.h);
+//        for t = 1..T: w_t (n values), z_t (n (n - 1) / 2 values)].
+// The path follows from q deterministically (a non-centred parametrisation):
+//   Sigma_t = M_t (Z_t Z_t')^-1 M_t',
+//   M_1 = chol(V0), M_t = chol((nu - n - 1)(C + A Sigma_t-1 A)) for t >= 2,
+// Z_t lower triangular (the Bartlett factor of noncentred.h): Z_t(i,i) =
+// sqrt(c_ti), c_ti = k exp(sqrt(2 / k) w_ti), k = d_t - i (0-based i,
+// d_1 = nu0, d_t = nu), so that c_ti ~ chi-square(k) when w_ti has the
+// density below and w is roughly standard normal whatever k; below the
+// diagonal z_t, column by column. Given G, the target density of q is
+//   log prior(phi) (coordinates.h: prior of (a, C, nu) x Jacobian)
+//   + sum_t [ sum_i (log chi2(c_ti; k) + log c_ti + log sqrt(2 / k))
+//             + log N(z_t; 0, I) + log N(y_t; G v_t, Sigma_t) ],
+// v_t = [1; x_t; log diag Sigma_t].
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "estimation/model.h"
+
+namespace ariw {
+namespace estimation {
+
+inline int64_t position_size(int32_t n, int32_t T) {
+  return coordinate_count(n) + static_cast<int64_t>(T) * n * (n + 1) / 2;
+}
+
+// (a, C, nu) into P and the path (n*n*T) from q; false when a scale is not
+// positive definite or a value is not finite.
+bool path_from_position(const Prior& prior, const double* q, int32_t n, int32_t T, Params& P,
+                        double* path, std::vector<double>& work);
+
+// q from (a, C, nu) and the path (the inverse of path_from_position); false
+// when a matrix is not positive definite.
+bool position_from_path(const Params& P, const Prior& prior, const double* path, int32_t n,
+                        int32_t T, double* q, std::vector<double>& work);
+
+// log p(q | G, y) up to a constant, and its gradient into grad (D values)
+// unless grad is null; -Inf outside the support (grad then unspecified).
+double position_log_density(const Data& data, const Prior& prior, const double* G, const double* q,
+                            double* grad, std::vector<double>& work);
+
+}  // namespace estimation
+}  // namespace ariw

@@ -168,7 +168,9 @@ TEST(Nuts, CorrelatedGaussianMomentsAndAcceptance) {
     for (size_t i = 0; i < r.info.size(); ++i) {
       const NutsInfo& inf = r.info[i];
       // Early warm-up tries step sizes that diverge; afterwards none does.
-      if (i >= 1000) EXPECT_FALSE(inf.divergent) << i;
+      if (i >= 1000) {
+        EXPECT_FALSE(inf.divergent) << i;
+      }
       // A trajectory of depth j has at least the 2^j - 1 steps of its
       // accepted subtrees and fewer than 2^(j+1).
       EXPECT_GE(inf.leapfrogs, (1 << inf.depth) - 1);

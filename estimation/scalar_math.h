@@ -6,7 +6,8 @@
 // xlog and xexp are within 1 ulp of the exact value (the classic argument
 // reductions and minimax polynomials of Sun's fdlibm); xlog1p within a few
 // ulp; xlgamma within 3e-14 of the exact value times max(1, its magnitude),
-// for x > 0.
+// for x > 0; xdigamma within 2e-15 of the exact value times max(1, its
+// magnitude), for x > 0.
 #pragma once
 
 #include <cstdint>
@@ -146,6 +147,23 @@ inline double xlgamma(double x) {
   double r = 1.0 / z, r2 = r * r;
   double series = r * (1.0 / 12 - r2 * (1.0 / 360 - r2 * (1.0 / 1260 - r2 * (1.0 / 1680 - r2 * (1.0 / 1188)))));
   return (z - 0.5) * xlog(z) - z + 0.91893853320467274178 + series - shift;
+}
+
+// The digamma function psi(x) = d log Gamma(x) / dx for x > 0: the
+// asymptotic series at z >= 15 (terms to z^-14, the next below 1e-18),
+// shifted down by psi(x) = psi(x + 1) - 1 / x.
+inline double xdigamma(double x) {
+  double shift = 0.0, z = x;
+  while (z < 15.0) {
+    shift += 1.0 / z;
+    z += 1.0;
+  }
+  double r2 = 1.0 / (z * z);
+  double series =
+      r2 * (1.0 / 12 -
+            r2 * (1.0 / 120 -
+                  r2 * (1.0 / 252 - r2 * (1.0 / 240 - r2 * (1.0 / 132 - r2 * (691.0 / 32760 - r2 * (1.0 / 12)))))));
+  return xlog(z) - 0.5 / z - series - shift;
 }
 
 }  // namespace estimation

@@ -5,7 +5,8 @@
 % burn-in, thinning, seed). The extendable fingerprint leaves out draws and
 % takes in the block samplers' steps, path_steps and innovation_steps: a
 % finished block-sampler checkpoint stays valid when only draws grows, and
-% a larger draws continues the run.
+% a larger draws continues the run. With sampler 'nuts' it also takes in
+% max_depth and adapt_delta.
 %
 %   [fingerprint, extendable] = run_fingerprint (fname, model, o)
 function [fingerprint, extendable] = run_fingerprint (fname, model, o)
@@ -19,6 +20,10 @@ function [fingerprint, extendable] = run_fingerprint (fname, model, o)
   ext.steps = double (o.steps);
   ext.path_steps = double (o.path_steps);
   ext.innovation_steps = double (o.innovation_steps);
+  if (isfield (o, 'sampler') && strcmp (o.sampler, 'nuts'))
+    ext.max_depth = double (o.max_depth);
+    ext.adapt_delta = double (o.adapt_delta);
+  end
   extendable = content_checksum (fname, ext);
 end
 

@@ -200,6 +200,29 @@ end
 %! tab = ariw_summary (fit);
 %! assert (tab.name, names); assert (tab.q50(4), 14.5);
 
+%!test
+%! ## nuts: its diagnostics are printed; divergences, a low E-BFMI and
+%! ## trajectories often cut at max_depth each bring a warning in words.
+%! p = struct ("A", diag ([0.95 0.93]), "C", [0.06 0.01; 0.01 0.08], "nu", 15, "mu", [0.5; 0.2], ...
+%!             "PHI", [0.5 0; 0.1 0.3], "B", [0.1 0; 0 -0.1], "V0inv", 12 * [1 0.2; 0.2 1.2], "nu0", 15);
+%! fit = ariw_estimate (ariw_simulate (p, 30, 3), "draws", 20, "burnin", 20, "chains", 2, "quiet", true, ...
+%!                      "parallel", false, "sampler", "nuts", "max_depth", 3);
+%! d = fit.diagnostics;
+%! assert (all (d.tree_depth_max <= 3) && all (d.step_size > 0) && all (isfinite (d.ebfmi)));
+%! fit.diagnostics.divergences = [0; 0]; fit.diagnostics.ebfmi = [0.9; 1.1]; fit.diagnostics.max_depth_hits = [0; 1];
+%! out = evalc ('ariw_summary (fit)');
+%! assert (! isempty (strfind (out, 'sampler: NUTS')), out);
+%! assert (! isempty (strfind (out, 'max_depth 3 reached in 1 of 40 iterations')), out);
+%! assert (! isempty (strfind (out, 'E-BFMI per chain: 0.90, 1.10')), out);
+%! assert (isempty (strfind (out, 'warning')), out);
+%! assert (isempty (strfind (out, 'filter effective sample size')), out);
+%! fit.diagnostics.divergences = [3; 0]; fit.diagnostics.ebfmi = [0.2; 1.1]; fit.diagnostics.max_depth_hits = [15; 10];
+%! out = evalc ('ariw_summary (fit)');
+%! assert (! isempty (strfind (out, 'warning: 3 divergent transitions')), out);
+%! assert (! isempty (strfind (out, 'raise adapt_delta')), out);
+%! assert (! isempty (strfind (out, 'warning: E-BFMI below 0.3 in chain 1:')), out);
+%! assert (! isempty (strfind (out, 'warning: 62% of the trajectories were cut at max_depth = 3')), out);
+
 %!error id=ariw:badType ariw_summary (3)
 %!error <ariw_summary: fit must be a complete result of ariw_estimate; it lacks param_draws, param_names> ariw_summary (struct ("rhat", 1))
 %!error id=ariw:missingField ariw_summary (struct ("rhat", 1))

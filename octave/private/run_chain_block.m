@@ -188,6 +188,14 @@ end
 %! check_calibration (prior, 2, 12, 150, "gibbs", 51, 40, {"steps", 20});
 
 %!test
+%! ## NUTS on the position (parameters and the path's Bartlett innovations)
+%! ## given the coefficients, n = 2, T = 12: every 5th draw.
+%! prior = struct ("coef_mean", [0.2 0.3 0.1 -0.1 0; -0.1 0 0.2 0 0.05],
+%!                 "coef_sd", [0.5 0.3 0.3 0.2 0.2; 0.5 0.3 0.3 0.2 0.2], "A_beta", [3 2],
+%!                 "C_dof", 7, "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "nu0", 7, "V0inv", [2 0.3; 0.3 1.5]);
+%! check_calibration (prior, 2, 12, 200, "nuts", 61, 5, {});
+
+%!test
 %! ## A known target: with one observation the likelihood does not depend on
 %! ## (A, C, nu) and the filter computes it exactly, so the filter-based moves
 %! ## alone (no path-conditioned or innovation moves) sample the prior of

@@ -39,26 +39,35 @@
 %       Names of the exogenous columns, for tables and plots (q2, trend).
 %     sampler, 'pmmh'
 %       'pmmh' (particle marginal Metropolis-Hastings, the default), 'gibbs'
-%       (particle Gibbs in C++: the same filter, A, C and nu given the path)
-%       or 'pg' (the particle Gibbs sampler over pgibbs_ruvo_fast7e_mex, with
-%       Octave's generators). docs/estimation.md describes each.
+%       (particle Gibbs in C++: the same filter, A, C and nu given the path),
+%       'nuts' (the No-U-Turn sampler in C++ on A, C, nu and the path's
+%       innovations jointly, given the coefficients; no filter) or 'pg' (the
+%       particle Gibbs sampler over pgibbs_ruvo_fast7e_mex, with Octave's
+%       generators). docs/estimation.md describes each.
+%     max_depth, 10
+%       'nuts' only: at most 2^max_depth leapfrog steps per iteration
+%       (a whole number in 1..20).
+%     adapt_delta, 0.8
+%       'nuts' only: the mean accept statistic the step size is tuned to in
+%       burn-in (in (0, 1); higher means smaller steps and fewer divergences).
 %     steps, 3
 %       Proposals of (A, C, nu) per iteration: accepted on a likelihood
 %       estimate ('pmmh'), or on the path ('gibbs').
 %     path_steps, 10
-%       'pmmh' only: cheap proposals of (A, C, nu) given the path, before
-%       the filter-based ones (0: none).
+%       'pmmh' and 'nuts': cheap proposals of (A, C, nu) given the path, before
+%       the filter-based ones or the NUTS transition (0: none).
 %     innovation_steps, 10
-%       'pmmh' and 'gibbs': cheap proposals of (A, C, nu) that move the path
+%       'pmmh', 'gibbs' and 'nuts': cheap proposals of (A, C, nu) that move the path
 %       with them, its innovations held fixed (0: none).
 %     particles, 50 (100 with 'pg')
 %       Particles of the filters. ariw_summary warns when the acceptance
 %       is low, which with 'pmmh' usually means too few particles.
 %     draws, 1000
-%       Kept iterations per chain. With a checkpoint of a finished 'pmmh' or
-%       'gibbs' run, a larger draws continues that run.
+%       Kept iterations per chain. With a checkpoint of a finished 'pmmh',
+%       'gibbs' or 'nuts' run, a larger draws continues that run.
 %     burnin, 500
-%       Sweeps discarded at the start of each chain (the proposal scales adapt there).
+%       Sweeps discarded at the start of each chain (the proposal scales,
+%       and for 'nuts' the step size and metric, adapt there).
 %     thin, 1
 %       Keep every thin-th sweep after burn-in (draws * thin sweeps are run).
 %     chains, 4
@@ -132,7 +141,11 @@
 %   (mean effective sample size of the filter at each time), logvar_rhat
 %   and logvar_ess (n-by-T: R-hat and ESS of every log-variance), sampler,
 %   diagnostics ('pmmh' and 'gibbs': per chain acceptance, min_filter_ess,
-%   failures, proposal_scale, loglik), timing, options, prior, complete.
+%   failures, proposal_scale, loglik; 'nuts': per chain acceptance (mean
+%   accept statistic), divergences, warmup_divergences, tree_depth_mean,
+%   tree_depth_max, max_depth_hits, leapfrogs_mean, step_size, ebfmi,
+%   failures, loglik (log density of the position)), timing, options,
+%   prior, complete.
 %
 %   Errors: Y with NaN or Inf (ariw:missingData), too few rows for the
 %   lags (ariw:tooFewObservations), an unreadable or non-numeric CSV

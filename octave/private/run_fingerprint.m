@@ -52,3 +52,13 @@ end
 %!   assert (! strcmp (f2, f), cases{c,4}, cases{c,1});
 %!   assert (! strcmp (e2, e), cases{c,5}, cases{c,1});
 %! endfor
+%! ## nuts: its tree depth and target accept statistic count for the
+%! ## extendable fingerprint; other samplers' fingerprints are unchanged
+%! on = o; on.sampler = "nuts"; on.max_depth = 10; on.adapt_delta = 0.8;
+%! [fn, en] = run_fingerprint ("test", m, on);
+%! [~, ep] = run_fingerprint ("test", m, setfield (on, "sampler", "pmmh"));
+%! assert (strcmp (ep, e) && strcmp (fn, f) && ! strcmp (en, e));
+%! for c = {"max_depth", 8; "adapt_delta", 0.9}'
+%!   [f2, e2] = run_fingerprint ("test", m, setfield (on, c{1}, c{2}));
+%!   assert (strcmp (f2, fn) && ! strcmp (e2, en), c{1});
+%! endfor

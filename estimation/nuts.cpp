@@ -138,27 +138,30 @@ bool build_tree(Tree& t, int32_t depth, PhasePoint& z_propose, double* ps_beg, d
   return persist;
 }
 
-// Stan's heuristic for a first step size: double (or halve) it while one
-// leapfrog step from q with a fresh momentum keeps (or misses) an
-// acceptance probability of 0.8. q, its density and gradient are in w.z_init.
-void find_step_size(NutsState& st, NutsWork& w, LogDensityFn f, void* ctx, RandomStream& rs) {
+// H0 - H after one leapfrog step of size eps from w.z_init with a fresh
+// momentum.
+double trial_step(const NutsState& st, NutsWork& w, double eps, LogDensityFn f, void* ctx, RandomStream& rs) {
   const int64_t D = w.D;
   const double* im = st.inv_metric.data();
+  copy_point(w.z, w.z_init, D);
+  sample_momentum(w.z, im, rs, D);
+  double H0 = hamiltonian(w.z, im, D);
+  leapfrog(w.z, eps, im, f, ctx, D);
+  return H0 - hamiltonian(w.z, im, D);
+}
+
+// Stan's heuristic for a first step size: the first trial step from q
+// (w.z_init: position, density, gradient) sets the direction; then, each
+// with a fresh momentum, double (or halve) the step size while a step keeps
+// (or misses) an acceptance probability of 0.8.
+void find_step_size(NutsState& st, NutsWork& w, LogDensityFn f, void* ctx, RandomStream& rs) {
   const double log08 = xlog(0.8);
   if (!(st.step_size > 0 && st.step_size <= 1e7)) return;
-  int direction = 0;
+  const int direction = trial_step(st, w, st.step_size, f, ctx, rs) > log08 ? 1 : -1;
   // Bounded: a step size outside (1e-300, 1e7) would mean a broken target.
   for (int it = 0; it < 1100; ++it) {
-    copy_point(w.z, w.z_init, D);
-    sample_momentum(w.z, im, rs, D);
-    double H0 = hamiltonian(w.z, im, D);
-    leapfrog(w.z, st.step_size, im, f, ctx, D);
-    double dH = H0 - hamiltonian(w.z, im, D);
-    if (direction == 0) {
-      direction = dH > log08 ? 1 : -1;
-    } else if ((direction == 1 && !(dH > log08)) || (direction == -1 && !(dH < log08))) {
-      break;
-    }
+    double dH = trial_step(st, w, st.step_size, f, ctx, rs);
+    if ((direction == 1 && !(dH > log08)) || (direction == -1 && !(dH < log08))) break;
     double next = direction == 1 ? 2.0 * st.step_size : 0.5 * st.step_size;
     if (!(next > 1e-300 && next < 1e7)) break;
     st.step_size = next;

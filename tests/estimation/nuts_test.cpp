@@ -224,10 +224,28 @@ TEST(Nuts, ScaledGaussianLearnsItsMetric) {
 TEST(Nuts, FunnelReportsDivergences) {
   std::vector<double> q0(10, 0.5);
   ChainRun r = run_chain(10, funnel_logp, nullptr, q0, 500, 2000, 1);
+  // The neck's curvature grows without bound: some trajectories diverge
+  // (in the warm-up at least, where the step size is still large).
   int div = 0;
-  for (size_t i = 500; i < r.info.size(); ++i) div += r.info[i].divergent;
+  for (const NutsInfo& inf : r.info) div += inf.divergent;
   EXPECT_GT(div, 0);
   for (double v : r.draws) EXPECT_TRUE(std::isfinite(v));
+  // In the neck (v = -12: the x_i have sd 0.0025) with the step size learnt
+  // above every trajectory diverges at once and the chain stays put.
+  NutsSettings s;
+  NutsWork w;
+  nuts_reserve(w, 10, s.max_depth);
+  for (uint32_t i = 1; i <= 20; ++i) {
+    std::vector<double> q(10, 0.001);
+    q[0] = -12.0;
+    NutsState st = r.state;
+    st.transitions = 1000;
+    RandomStream rs = random_stream(kSeed, 7, i, Purpose::nuts);
+    NutsInfo inf = nuts_transition(s, st, w, funnel_logp, nullptr, q.data(), rs);
+    EXPECT_TRUE(inf.divergent) << i;
+    EXPECT_LE(inf.depth, 1) << i;
+    EXPECT_TRUE(std::isfinite(inf.energy) && std::isfinite(inf.accept_stat)) << i;
+  }
 }
 
 TEST(Nuts, CliffAndNaNAreDivergencesNeverDraws) {

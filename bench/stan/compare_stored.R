@@ -80,6 +80,12 @@ for (work in works) {
       qs[w], s[qs[w], "ess_bulk"], f(rate[w]), f(min(ratios, na.rm = TRUE)), qs[which.min(ratios)],
       f(median(ratios, na.rm = TRUE)), f(max(ratios, na.rm = TRUE)), max(s$rhat), s$variable[which.max(s$rhat)])
   add("")
+  # chains that disagree show in their own means
+  add("Per-chain means of the three quantities of lowest ESS:")
+  add("")
+  for (q in qs[order(s[qs, "ess_bulk"])[1:3]])
+    add("- %s: %s", q, paste(f(apply(arr[, , q], 2, mean), 4), collapse = ", "))
+  add("")
   slowest[[length(slowest) + 1]] <- c(info[["sampler"]], info[["options"]], qs[w], f(rate[w]))
 }
 ws <- which.min(stan$ess_s)

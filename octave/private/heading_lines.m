@@ -30,4 +30,4 @@ end
 %! assert (heading_lines ('short', 10), {'short'});
 %!test
 %! l = heading_lines ('aaaa bbbb cccc dddd dddd', 0.75);
-%! assert (l, {'aaaa', 'bbbb', 'cccc dddd'});
+%! assert (l, {'aaaa', 'bbbb', 'cccc', 'dddd dddd'});

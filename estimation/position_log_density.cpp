@@ -52,7 +52,7 @@ double position_log_density(const Data& data, const Prior& prior, const double* 
                             std::vector<double>& work) {
   const double minus_inf = -std::numeric_limits<double>::infinity();
   const int32_t n = data.n, T = data.T, p = data.p, d = coordinate_count(n), block = n * (n + 1) / 2;
-  if (n > 64) return minus_inf;
+  if (n > 64) return minus_inf;  // the row buffer of cholesky_adjoint
   const size_t nn = static_cast<size_t>(n) * n, per_t = 4 * nn + 2 * static_cast<size_t>(n);
   const size_t fixed = 24 * nn + 24 * static_cast<size_t>(n) + 16;
   if (work.size() < fixed + per_t * T) work.resize(fixed + per_t * T);

@@ -52,15 +52,16 @@ double position_log_density(const Data& data, const Prior& prior, const double* 
                             std::vector<double>& work) {
   const double minus_inf = -std::numeric_limits<double>::infinity();
   const int32_t n = data.n, T = data.T, p = data.p, d = coordinate_count(n), block = n * (n + 1) / 2;
-  if (n > 64) return minus_inf;
+  if (n > 64) return minus_inf;  // the row buffer of cholesky_adjoint
   const size_t nn = static_cast<size_t>(n) * n, per_t = 4 * nn + 2 * static_cast<size_t>(n);
-  const size_t fixed = 24 * nn + 16 * static_cast<size_t>(n) + 16;
+  const size_t fixed = 24 * nn + 24 * static_cast<size_t>(n) + 16;
   if (work.size() < fixed + per_t * T) work.resize(fixed + per_t * T);
   double* f = work.data();
   double *a = f, *C = a + n, *unpack = C + nn, *a_bar = unpack + 2 * nn, *C_bar = a_bar + n, *psi = C_bar + nn,
          *psi_bar = psi + nn, *S_bar = psi_bar + nn, *S_prev_bar = S_bar + nn, *H_bar = S_prev_bar + nn,
          *X = H_bar + nn, *M_bar = X + nn, *Z_bar = M_bar + nn, *tmp = Z_bar + nn, *e_bar = tmp + nn,
-         *u_bar = e_bar + n, *lc_bar = u_bar + n, *prior_work = lc_bar + n;  // 8 nn + 4 n
+         *u_bar = e_bar + n, *lc_bar = u_bar + n, *chi_first = lc_bar + n,
+         *prior_work = chi_first + 8 * n;  // 8 nn + 4 n
   double* store = f + fixed;
   auto M_of = [&](int32_t t) { return store + per_t * t; };
   auto Z_of = [&](int32_t t) { return store + per_t * t + nn; };
@@ -75,6 +76,21 @@ double position_log_density(const Data& data, const Prior& prior, const double* 
   const double kappa = nu - n - 1;
   double lp = log_prior_coordinates_gradient(q, prior, n, grad, prior_work);
   if (!std::isfinite(lp)) return minus_inf;
+  // What the chi-square terms need of k = d - j, for d = nu0 (t = 1) and nu:
+  // log k, sqrt(2 / k), the constant -k/2 log 2 - log Gamma(k/2) + log sqrt(2/k)
+  // and its derivative in k.
+  for (int32_t which = 0; which < 2; ++which) {
+    double* cst = chi_first + 4 * n * which;
+    for (int32_t j = 0; j < n; ++j) {
+      const double k = (which == 0 ? prior.nu0 : nu) - j;
+      if (!(k > 0.0)) return minus_inf;
+      cst[j] = xlog(k);
+      cst[n + j] = std::sqrt(2.0 / k);
+      cst[2 * n + j] = -0.5 * k * kLog2 - xlgamma(0.5 * k) + 0.5 * (kLog2 - cst[j]);
+      cst[3 * n + j] = -0.5 * kLog2 - 0.5 * xdigamma(0.5 * k) - 0.5 / k;
+    }
+  }
+  auto chi_of = [&](int32_t t) { return chi_first + (t == 0 ? 0 : 4 * n); };
 
   // Forward sweep.
   for (int32_t t = 0; t < T; ++t) {
@@ -84,10 +100,11 @@ double position_log_density(const Data& data, const Prior& prior, const double* 
       return minus_inf;
     const double dof = t == 0 ? prior.nu0 : nu;
     if (!bartlett_from_position(wz, dof, n, Z)) return minus_inf;
+    const double* cst = chi_of(t);
     double sum_lc = 0.0;
     for (int32_t j = 0; j < n; ++j) {  // chi-square of c_j in w_j, with the Jacobian dc/dw
-      const double k = dof - j, s = std::sqrt(2.0 / k), lc = xlog(k) + s * wz[j], c = Z[j + j * n] * Z[j + j * n];
-      lp += 0.5 * k * lc - 0.5 * c - 0.5 * k * kLog2 - xlgamma(0.5 * k) + 0.5 * (kLog2 - xlog(k));
+      const double k = dof - j, lc = cst[j] + cst[n + j] * wz[j], c = Z[j + j * n] * Z[j + j * n];
+      lp += 0.5 * k * lc - 0.5 * c + cst[2 * n + j];
       sum_lc += lc;
     }
     for (int32_t m = n; m < block; ++m) lp -= 0.5 * (wz[m] * wz[m] + kLog2Pi);
@@ -101,15 +118,14 @@ double position_log_density(const Data& data, const Prior& prior, const double* 
       u[i] = v;
     }
     solve_lower(M, u, u, n);
-    double rr = 0.0, log_m = 0.0;
+    double rr = 0.0;
     for (int32_t j = 0; j < n; ++j) {
       double s = 0.0;
       for (int32_t i = j; i < n; ++i) s += Z[i + j * n] * u[i];
       r[j] = s;
       rr += s * s;
-      log_m += xlog(M[j + j * n]);
     }
-    lp += -0.5 * n * kLog2Pi - log_m + 0.5 * sum_lc - 0.5 * rr;
+    lp += -0.5 * n * kLog2Pi - 0.5 * chol_logdet(M, n) + 0.5 * sum_lc - 0.5 * rr;
   }
   if (!std::isfinite(lp)) return minus_inf;
   if (!grad) return lp;
@@ -158,13 +174,14 @@ double position_log_density(const Data& data, const Prior& prior, const double* 
         Z_bar[i + j * n] -= s;
       }
     // the chi-square terms and Z_jj = sqrt(c_j), log c_j = log k + s w_j
+    const double* cst = chi_of(t);
     double k_bar_sum = 0.0;
     for (int32_t j = 0; j < n; ++j) {
-      const double k = dof - j, s = std::sqrt(2.0 / k), w = wz[j], lc = xlog(k) + s * w;
+      const double k = dof - j, s = cst[n + j], w = wz[j], lc = cst[j] + s * w;
       const double c = Z[j + j * n] * Z[j + j * n], dlc = (1.0 - 0.5 * s * w) / k;
       lc_bar[j] = 0.5 + 0.5 * Z_bar[j + j * n] * Z[j + j * n];
       g[j] = 0.5 * s * (k - c) + lc_bar[j] * s;
-      k_bar_sum += 0.5 * lc + 0.5 * (k - c) * dlc - 0.5 * kLog2 - 0.5 * xdigamma(0.5 * k) - 0.5 / k + lc_bar[j] * dlc;
+      k_bar_sum += 0.5 * lc + 0.5 * (k - c) * dlc + cst[3 * n + j] + lc_bar[j] * dlc;
     }
     int32_t m = n;
     for (int32_t j = 0; j < n; ++j)

@@ -1,7 +1,8 @@
 // The estimator's own log, exp, log1p and log-gamma against the 64-bit
 // extended precision of the x87 unit (long double): xlog and xexp within
 // 1 ulp over a million arguments spread over their whole ranges, and
-// the edge values; xlog1p within 4 ulp; xlgamma within 3e-14 relative.
+// the edge values; xlog1p within 4 ulp; xlgamma within 3e-14 relative;
+// xdigamma against high-precision values and its recurrence and duplication.
 #include <gtest/gtest.h>
 
 #include <cmath>

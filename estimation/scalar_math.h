@@ -1,4 +1,4 @@
-// Logarithm, exponential, log1p and log-gamma of the estimator, computed by
+// Logarithm, exponential, log1p, log-gamma and power of the estimator, computed by
 // our own code in plain double arithmetic. The C library picks among
 // implementations by processor (with and without fused multiply-adds) and
 // they round some arguments differently; these give the same bits on every
@@ -6,7 +6,7 @@
 // xlog and xexp are within 1 ulp of the exact value (the classic argument
 // reductions and minimax polynomials of Sun's fdlibm); xlog1p within a few
 // ulp; xlgamma within 3e-14 of the exact value times max(1, its magnitude),
-// for x > 0.
+// for x > 0; xpow exact for whole powers up to 64, else within a few ulp.
 #pragma once
 
 #include <cstdint>
@@ -146,6 +146,21 @@ inline double xlgamma(double x) {
   double r = 1.0 / z, r2 = r * r;
   double series = r * (1.0 / 12 - r2 * (1.0 / 360 - r2 * (1.0 / 1260 - r2 * (1.0 / 1680 - r2 * (1.0 / 1188)))));
   return (z - 0.5) * xlog(z) - z + 0.91893853320467274178 + series - shift;
+}
+
+// x^y for x > 0 and y >= 0: by repeated squaring when y is a whole number
+// up to 64 (exact while the result is representable, as for the small
+// whole bases and powers of a lag decay), otherwise exp(y log x).
+inline double xpow(double x, double y) {
+  if (y == static_cast<double>(static_cast<int32_t>(y)) && y >= 0 && y <= 64) {
+    double r = 1.0, b = x;
+    for (int32_t e = static_cast<int32_t>(y); e > 0; e >>= 1) {
+      if (e & 1) r *= b;
+      if (e > 1) b *= b;
+    }
+    return r;
+  }
+  return xexp(y * xlog(x));
 }
 
 }  // namespace estimation

@@ -6,7 +6,8 @@
 // xlog and xexp are within 1 ulp of the exact value (the classic argument
 // reductions and minimax polynomials of Sun's fdlibm); xlog1p within a few
 // ulp; xlgamma within 3e-14 of the exact value times max(1, its magnitude),
-// for x > 0; xpow exact for whole powers up to 64, else within a few ulp.
+// for x > 0; xpow(x, y) exact for whole powers up to 64 (while representable),
+// else within about (1 + |y log x|) ulp.
 #pragma once
 
 #include <cstdint>
@@ -150,7 +151,8 @@ inline double xlgamma(double x) {
 
 // x^y for x > 0 and y >= 0: by repeated squaring when y is a whole number
 // up to 64 (exact while the result is representable, as for the small
-// whole bases and powers of a lag decay), otherwise exp(y log x).
+// whole bases and powers of a lag decay), otherwise exp(y log x), whose
+// error grows with |y log x| (the rounding of the product).
 inline double xpow(double x, double y) {
   if (y == static_cast<double>(static_cast<int32_t>(y)) && y >= 0 && y <= 64) {
     double r = 1.0, b = x;

@@ -115,29 +115,19 @@ def _positive_definite(M):
         return False
 
 
-def _least_squares(y, x, names):
-    """The least-squares fit behind the defaults and the start (build_model):
-    G (n-by-1+p), S, the standard errors of G and the smallest eigenvalue of
-    the residual correlation with its eigenvector; ariw:collinearSeries when
-    the residuals' covariance is singular."""
-    T, n = y.shape
-    W = np.hstack([np.ones((T, 1)), x])
-    if np.linalg.matrix_rank(W) < W.shape[1]:
-        G = (np.linalg.pinv(W) @ y).T        # minimum norm: its residuals are still the projection's
-    else:
-        G = np.linalg.lstsq(W, y, rcond=None)[0].T
-    E = y - W @ G.T
-    S = E.T @ E / (T - W.shape[1])
-    S = (S + S.T) / 2
-    sd = np.sqrt(np.maximum(np.diag(S), np.finfo(float).tiny))
-    ev, V = np.linalg.eigh(S / np.outer(sd, sd))
-    i = int(np.argmin(ev))
-    lmin = ev[i]
-    bad = not _positive_definite(S)
-    singular = np.sqrt(np.maximum(np.diag(S), 0)) <= 1e-10 * np.std(y, axis=0, ddof=1)
-    if not singular.any() and (bad or lmin < 1000 * n * np.finfo(float).eps):
-        w = np.abs(V[:, i])
-        singular = w > 0.1 * w.max()
+def _least_squares(y, x, lags, shrink, names):
+    """The least-squares fit behind the defaults and the start, and the
+    default prior for the shrinkage settings, from the estimator's
+    preparation (ariw._core.estimate_prepare, the code ariw_estimate runs):
+    G (n-by-1+p), S, the standard errors of G, the smallest eigenvalue of the
+    residual correlation with its eigenvector, and the default prior packed
+    as the block call reads it; ariw:collinearSeries when the residuals'
+    covariance is singular."""
+    n = y.shape[1]
+    s = np.concatenate([shrink["own_lag"], [shrink["tightness"], shrink["cross"], shrink["decay"]]])
+    G, S, se, col, packed = _core.estimate_prepare(y, x if x.shape[1] else np.zeros((0, 0)), float(lags), s)
+    col = col.ravel()
+    singular = col[1 + n:1 + 2 * n] != 0
     if singular.any():
         which = [names[j] for j in np.flatnonzero(singular)]
         if len(which) > 1:
@@ -147,8 +137,8 @@ def _least_squares(y, x, names):
             what = (f"series {which[0]} is predicted exactly by the lags and exogenous columns (its residuals "
                     "are 0); leave it out")
         _fail("ariw:collinearSeries", what)
-    se = np.sqrt(np.outer(np.diag(S), np.diag(np.linalg.pinv(W.T @ W))))
-    return {"G": G, "S": S, "se": se, "collinear_eig": max(lmin, 0.0), "collinear_weights": V[:, i]}
+    ols = {"G": G, "S": S, "se": se, "collinear_eig": float(col[0]), "collinear_weights": col[1:1 + n]}
+    return ols, packed.ravel()
 
 
 def _shrinkage(given, n):
@@ -178,41 +168,30 @@ def _shrinkage(given, n):
     return s
 
 
-def _coef_prior(x, n, lags, r, sy, my, s):
-    """The default coefficient prior (Minnesota-style lags, vague constants and
-    exogenous columns, B shrunk towards 0; docs/estimation.md)."""
-    q = x.shape[1] - n * lags
-    vague = 10 * (my + sy)
-    lag_sd = np.zeros((n, n * lags))
-    lag_mean = np.zeros((n, n * lags))
-    cross = s["cross"] + (1 - s["cross"]) * np.eye(n)
-    for l in range(1, lags + 1):
-        lag_sd[:, (l - 1) * n:l * n] = s["tightness"] / l ** s["decay"] * cross * np.outer(r, 1 / r)
-    if lags > 0:
-        lag_mean[:, :n] = np.diag(s["own_lag"])
-    rms = np.sqrt(np.mean(x[:, n * lags:] ** 2, axis=0))
-    rms[rms == 0] = 1
-    m = np.hstack([np.zeros((n, 1)), lag_mean, np.zeros((n, q + n))])
-    sd = np.hstack([vague[:, None], lag_sd, np.outer(vague, 1 / rms), np.outer(0.1 * sy, np.ones(n))])
-    return m, sd
-
-
-def _prior(y, x, n, k, lags, ols, given):
-    """The default prior, overridden by the fields of `given`, each checked."""
+def _prior_settings(given, n):
+    """The given prior fields as a dict and the shrinkage settings taken out
+    of them (checked)."""
     if given is not None and not isinstance(given, dict):
         _fail("ariw:badType", "prior must be a dict of prior settings")
     given = dict(given or {})
-    shrink = _shrinkage(given, n)
+    return _shrinkage(given, n), given
+
+
+def _default_prior(packed, n, k):
+    """The default prior as a dict, from the vector estimate_prepare computes
+    it in (the block call's layout)."""
+    nk, nn = n * k, n * n
+    f = lambda at, m, shape: packed[at:at + m].reshape(shape, order="F").copy()
+    return {"coef_mean": f(0, nk, (n, k)), "coef_sd": f(nk, nk, (n, k)), "A_beta": f(2 * nk, 2, (1, 2)),
+            "C_dof": float(packed[2 * nk + 2]), "C_mean": f(2 * nk + 3, nn, (n, n)),
+            "nu_gamma": f(2 * nk + 3 + nn, 2, (1, 2)), "nu0": float(packed[2 * nk + 5 + 2 * nn]),
+            "V0inv": f(2 * nk + 5 + nn, nn, (n, n))}
+
+
+def _prior(n, k, ols, default, given):
+    """The default prior, overridden by the fields of `given`, each checked."""
     S = ols["S"]
-    prior = {}
-    prior["coef_mean"], prior["coef_sd"] = _coef_prior(x, n, lags, np.sqrt(np.diag(S)), np.std(y, axis=0, ddof=1),
-                                                       np.abs(np.mean(y, axis=0)), shrink)
-    prior["A_beta"] = np.array([[1.0, 1.0]])
-    prior["C_dof"] = float(n + 2)
-    prior["C_mean"] = 0.1 * np.diag(np.diag(S))
-    prior["nu_gamma"] = np.array([[2.0, 20.0]])
-    prior["nu0"] = float(n + 4)
-    prior["V0inv"] = (prior["nu0"] - n - 1) * S
+    prior = dict(default)
     for name, v in given.items():
         if name not in _PRIOR_SHAPES:
             raise ToolboxError("ariw:badOption", f"{_ME}: unknown prior setting '{name}'; the settings are "
@@ -517,8 +496,9 @@ def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chain
         where = f" after the first {L} rows (the lags)" if L > 0 else ""
         _fail("ariw:constantSeries", f"series {', '.join(names[j] for j in flat)} is constant{where}: it has no "
                                      "variance to model; leave it out")
-    ols = _least_squares(y, X, names)
-    pr = _prior(y, X, n, k, L, ols, prior)
+    shrink, given = _prior_settings(prior, n)
+    ols, packed = _least_squares(y, X, L, shrink, names)
+    pr = _prior(n, k, ols, _default_prior(packed, n, k), given)
     start_vector, G0, S0 = _start(start, ols, n, k, p)
     if n > 1 and ols["collinear_eig"] < 1e-3:
         w = np.abs(ols["collinear_weights"])

@@ -1,6 +1,6 @@
 // The extension module ariw._core: the three entries and the estimator's
-// block call and preparation as functions of NumPy arrays, with the plug-ins' arguments,
-// results, identifiers and messages.
+// block call and preparation as functions of NumPy arrays, with the
+// plug-ins' arguments, results, identifiers and messages.
 // Every call holds the GIL from start to end: above order 12 the kernels
 // call OpenBLAS, which is not safe to run from several threads at once
 // here, and the interrupt poll asks Python for pending signals.

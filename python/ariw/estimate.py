@@ -5,8 +5,12 @@ The chains run the estimator's block call (ariw._core.estimate_block, the
 code of the Octave plug-in estimate_block): every variate of chain c comes
 from counter-based streams keyed by (seed, c), so a chain gives the same
 draws alone, in a process of its own, split into blocks or resumed from a
-checkpoint. Given the same prior and start it gives Octave's draws bit for
-bit (docs/python.md says what else is and is not bit-identical).
+checkpoint. The least-squares fit, the collinearity checks' numbers and
+the default prior come from the estimator's preparation
+(ariw._core.estimate_prepare, the code of the plug-in estimate_prepare), so
+that for the same data, options, prior settings and seed it gives Octave's
+draws bit for bit (docs/python.md says what else is and is not
+bit-identical).
 """
 
 import concurrent.futures

@@ -29,10 +29,10 @@ end
 %! shrink = struct ("own_lag", [0.9; 0.3], "tightness", 0.1, "cross", 0.25, "decay", 2);
 %! [ols, pr] = least_squares ("t", data, shrink);
 %! r = sqrt (diag (ols.S)); sy = std (data.y).'; v = 10 * (abs (mean (data.y)).' + sy);
-%! sd = [v, 0.1 * [1 0.25; 0.25 1] .* (r ./ r.'), 0.025 * [1 0.25; 0.25 1] .* (r ./ r.'), ...
-%!       v / sqrt (mean (z .^ 2)), 0.1 * sy * [1 1]];
+%! rms = sqrt (mean (z .^ 2));
+%! sd = [v, 0.1 * [1 0.25; 0.25 1] .* (r ./ r.'), 0.025 * [1 0.25; 0.25 1] .* (r ./ r.'), v / rms, 0.1 * sy * [1 1]];
 %! assert (pr.coef_sd, sd, -1e-13);
-%! assert (pr.coef_mean, [zeros(2, 1), diag ([0.9 0.3]), zeros(2, 5)]);
+%! assert (pr.coef_mean, [zeros(2, 1), diag([0.9 0.3]), zeros(2, 5)]);
 %! assert (pr.C_mean, 0.1 * diag (diag (ols.S)));
 %! assert (pr.V0inv, 3 * ols.S);
 %! assert ([pr.A_beta, pr.C_dof, pr.nu_gamma, pr.nu0], [1 1 4 2 20 6]);

@@ -25,7 +25,8 @@ end
 %!test
 %! ## Against the normal equations: n = 2, one lag and a trend, and a
 %! ## repeated exogenous column (collinear regressors: the minimum-norm
-%! ## solution splits the coefficient evenly, residuals unchanged).
+%! ## solution splits the coefficient evenly, residuals unchanged; S divides
+%! ## by T less the number of columns, as before).
 %! randn ("state", 4); T = 50;
 %! Y = cumsum (randn (T + 1, 2)) * 0.2 + randn (T + 1, 2);
 %! z = (1:T)' / T;
@@ -41,4 +42,4 @@ end
 %! data.x = [data.x, z]; data.p = 4;
 %! ols2 = least_squares ("t", data, shrink);
 %! assert (ols2.G(:, 4:5), G(:, [4 4]) / 2, 1e-11 * max (abs (G(:))));
-%! assert (ols2.S, S, -1e-11);
+%! assert (ols2.S * (T - 5), S * (T - 4), -1e-11);

@@ -78,6 +78,29 @@ def _check_options(o):
         _fail("ariw:badType", "checkpoint must be a file prefix (text)")
     if o["workers"] is not None and not _whole(o["workers"], 1):
         _fail("ariw:badValue", "workers must be a whole number >= 1")
+    ms = o["max_sweeps"]
+    if not (isinstance(ms, (int, float, np.integer, np.floating)) and not isinstance(ms, bool) and ms >= 1):
+        _fail("ariw:badValue", "max_sweeps must be a number >= 1")
+    if np.isfinite(ms) and o["checkpoint"] is None:
+        _fail("ariw:badValue", "max_sweeps needs a checkpoint to continue from")
+
+
+def _chain_ids(chain_ids, chain_file, chains):
+    """The chains this call runs (all, or the sorted chain_ids) and the file
+    that keeps them for ariw.combine."""
+    if chain_ids is None:
+        ids = list(range(1, chains + 1))
+    else:
+        v = np.atleast_1d(np.asarray(chain_ids))
+        if not (v.ndim == 1 and v.size >= 1 and v.dtype.kind in "iuf" and np.all(v == np.floor(v))
+                and np.all((v >= 1) & (v <= chains)) and np.unique(v).size == v.size):
+            _fail("ariw:badValue", f"chain_ids must be distinct whole numbers in 1..chains = 1..{chains}")
+        ids = sorted(int(c) for c in v)
+        if chain_file is None:
+            chain_file = "chains" + "".join(f"_{c}" for c in ids) + ".pkl"
+    if chain_file is not None and not isinstance(chain_file, (str, os.PathLike)):
+        _fail("ariw:badType", "chain_file must be a file name (text)")
+    return ids, chain_file
 
 
 def _read_data(data, names, dates):
@@ -267,10 +290,10 @@ def _checkpoint_file(prefix, c):
     return f"{os.fspath(prefix)}.chain{c}.pkl"
 
 
-def _save(file, ck):
-    """Whole or not at all: the state with its SHA-256, written under a
-    temporary name, synced, renamed; a failed write (a full disk) is
-    ariw:writeFailed and leaves the previous file as it was."""
+def _save(file, ck, what="checkpoint"):
+    """Whole or not at all: the state (or a chain file's content) with its
+    SHA-256, written under a temporary name, synced, renamed; a failed write
+    (a full disk) is ariw:writeFailed and leaves the previous file as it was."""
     payload = pickle.dumps(ck, protocol=pickle.HIGHEST_PROTOCOL)
     blob = pickle.dumps({"sha256": hashlib.sha256(payload).hexdigest(), "payload": payload},
                         protocol=pickle.HIGHEST_PROTOCOL)
@@ -285,7 +308,7 @@ def _save(file, ck):
         os.replace(tmp, file)
         tmp = None
     except OSError as err:
-        raise ToolboxError("ariw:writeFailed", f"{_ME}: checkpoint {file} cannot be written ({err}); "
+        raise ToolboxError("ariw:writeFailed", f"{_ME}: {what} {file} cannot be written ({err}); "
                                                "the previous one is kept")
     finally:
         if tmp is not None and os.path.exists(tmp):
@@ -336,11 +359,11 @@ def _run_chain(model, o, c, report=None):
         ck = {"fingerprint": fingerprint, "chain": c, "state": np.zeros((0, 0)), "draws": [np.zeros((L, 0))],
               "paths": [np.zeros((n, n, T, 0))], "info": [np.zeros((8, 0))], "ess": np.zeros((T, 2)), "seconds": 0.0}
     done = int(ck["state"][0, 0]) if ck["state"].size else 0
-    block, since_save = 10, 0
+    block, since_save, ran = 10, 0, 0
     t0, sec0 = time.monotonic(), ck["seconds"]
     x = model["x"] if p else np.zeros((0, 0))
-    while done < total:
-        m = min(block, total - done)
+    while done < total and ran < o["max_sweeps"]:
+        m = int(min(block, total - done, o["max_sweeps"] - ran))
         settings = np.array([kind, o["particles"], o["burnin"], total, o["thin"], o["seed"].size, c, steps[0],
                              _TARGET[o["sampler"]], m, 1, steps[1], o["innovation_steps"], *o["seed"]], dtype=np.float64)
         tb = time.monotonic()
@@ -351,6 +374,7 @@ def _run_chain(model, o, c, report=None):
         ck["paths"].append(P.reshape(n, n, T, -1, order="F"))
         ck["info"].append(info)
         done += m
+        ran += m
         since_save += m
         ck["seconds"] = sec0 + time.monotonic() - t0
         block = min(2 * block, 100000) if el < 0.5 else max(1, block // 2) if el > 2 else block
@@ -358,18 +382,21 @@ def _run_chain(model, o, c, report=None):
             report(c, done, total)
         elif _progress_queue is not None:
             _progress_queue.put((c, done, total))
-        if file and (since_save >= o["checkpoint_every"] or done == total):
+        if file and (since_save >= o["checkpoint_every"] or done == total or ran >= o["max_sweeps"]):
             for key in ("draws", "paths", "info"):      # one array each in the file
                 ck[key] = [np.concatenate(ck[key], axis=ck[key][0].ndim - 1)]
             _save(file, ck)
             since_save = 0
+    if done < total:      # max_sweeps stopped it: the state is in the checkpoint
+        return {"chain": c, "done": False, "k": done, "seconds": ck["seconds"]}
     draws = np.concatenate(ck["draws"], axis=1)
     paths = np.concatenate(ck["paths"], axis=3)
     info = np.concatenate(ck["info"], axis=1)
     D = min(draws.shape[1], o["draws"])               # a checkpoint may hold a longer run
     kept = D * o["thin"]
     keep = slice(o["burnin"], o["burnin"] + kept)
-    return {"chain": c, "draws": draws[:, :D], "paths": paths[:, :, :, :D], "info": info[:, :o["burnin"] + kept],
+    return {"chain": c, "done": True, "k": done, "draws": draws[:, :D], "paths": paths[:, :, :, :D],
+            "info": info[:, :o["burnin"] + kept],
             "accepted": float(np.sum(info[0, keep])),
             "neff_sum": ck["ess"][:, 0] * kept / max(info.shape[1] - o["burnin"], 1), "seconds": ck["seconds"]}
 
@@ -418,7 +445,11 @@ def _run_chains(model, o, ids):
                     _, pending = concurrent.futures.wait(pending, timeout=0.25)
                     while not queue.empty():
                         progress(*queue.get())
-                return [f.result() for f in futures]
+                results = [f.result() for f in futures]
+            # the workers' last reports may still be on their way: the end from the results
+            for r in results:
+                progress(r["chain"], r["k"], o["burnin"] + o["draws"] * o["thin"])
+            return results
         return [_run_chain(model, o, c, progress) for c in ids]
     finally:
         progress.finish()
@@ -427,7 +458,7 @@ def _run_chains(model, o, ids):
 def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chains=4, seed=1, particles=None,
              sampler="pmmh", steps=3, path_steps=10, innovation_steps=10, prior=None, start=None, names=None,
              dates=None, exogenous_names=None, keep_paths=False, checkpoint=None, checkpoint_every=100,
-             parallel=True, workers=None, quiet=False):
+             parallel=True, workers=None, quiet=False, max_sweeps=float("inf"), chain_ids=None, chain_file=None):
     """Bayesian estimation of the autoregressive inverse-Wishart model
     (docs/estimation.md), as the toolbox's ariw_estimate with the same
     options, defaults, priors and seeds:
@@ -445,15 +476,23 @@ def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chain
     least squares. checkpoint: a file prefix; chain c keeps its state in
     PREFIX.chainC.pkl (every checkpoint_every sweeps and at its end) and a
     rerun resumes from it; a finished run continues when more draws are
-    asked. parallel: chains in processes (workers of them). Returns a Fit
+    asked. max_sweeps: at most this many sweeps per chain in this call
+    (with a checkpoint, to split a long run over calls); until every chain
+    has run all its sweeps the result is an Incomplete (complete False,
+    sweeps_done, sweeps_total). parallel: chains in processes (workers of
+    them). chain_ids: run only these chains (1 ... chains) of the seeded run
+    and save them to chain_file (default chains_<ids>.pkl) for ariw.combine;
+    the result is their fit (fit.chain names them). Returns a Fit
     (ariw.fit). Errors raise ariw.ToolboxError with ariw_estimate's
     identifiers; see docs/python.md for every argument.
     """
     o = {"lags": lags, "particles": particles, "draws": draws, "burnin": burnin, "thin": thin, "chains": chains,
          "seed": seed, "sampler": sampler, "steps": steps, "path_steps": path_steps,
          "innovation_steps": innovation_steps, "checkpoint": checkpoint, "checkpoint_every": checkpoint_every,
-         "parallel": bool(parallel), "workers": workers, "quiet": bool(quiet), "keep_paths": bool(keep_paths)}
+         "parallel": bool(parallel), "workers": workers, "quiet": bool(quiet), "keep_paths": bool(keep_paths),
+         "max_sweeps": max_sweeps}
     _check_options(o)
+    ids, chain_file = _chain_ids(chain_ids, chain_file, o["chains"])
     Y, names, dates = _read_data(data, names, dates)
     Tall, n = Y.shape
     bad = np.flatnonzero(~np.isfinite(Y).all(axis=1)) + 1
@@ -514,7 +553,48 @@ def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chain
     model = {"y": y, "x": X, "prior_vector": _pack_prior(pr), "start_vector": start_vector}
     model["fingerprint"] = _fingerprint(model, o)
     t0 = time.monotonic()
-    results = _run_chains(model, o, list(range(1, o["chains"] + 1)))
-    from .fit import Fit
-    return Fit._assemble(results, y=y, x=X, lags=L, names=list(names), dates=dates[L:], exogenous_names=exogenous_names,
-                         prior=pr, ols=ols, start=(G0, S0), options=o, seconds=time.monotonic() - t0)
+    results = _run_chains(model, o, ids)
+    from .fit import Fit, Incomplete
+    if not all(r["done"] for r in results):
+        return Incomplete(sweeps_done=np.array([r["k"] for r in results]),
+                          sweeps_total=o["burnin"] + o["draws"] * o["thin"], checkpoint=o["checkpoint"], options=o)
+    parts = dict(y=y, x=X, lags=L, names=list(names), dates=dates[L:], exogenous_names=exogenous_names, prior=pr,
+                 ols=ols, start=(G0, S0))
+    if chain_ids is not None:
+        _write_chain_file(chain_file, results, ids, parts, model["fingerprint"], o, time.monotonic() - t0)
+    fit = Fit._assemble(results, **parts, options=o, seconds=time.monotonic() - t0)
+    fit.chain = np.asarray(ids)[fit.chain - 1]
+    return fit
+
+
+CHAIN_FILE_FORMAT = "ariw.estimate chain results 1"
+
+
+def data_checksum(parts):
+    """SHA-256 of the data as the chains use them: y, x, series names,
+    exogenous names and dates."""
+    h = hashlib.sha256()
+    for a in (parts["y"], parts["x"]):
+        a = np.ascontiguousarray(a, dtype=np.float64)
+        h.update(repr(a.shape).encode())
+        h.update(a.tobytes())
+    h.update(repr((list(parts["names"]), list(parts["exogenous_names"]), [str(d) for d in parts["dates"]])).encode())
+    return h.hexdigest()
+
+
+def platform_facts():
+    """What a chain's bits could depend on beyond the arguments: the Python
+    and NumPy versions, the package version and the processor."""
+    import platform
+    from . import __version__
+    return {"python": platform.python_version(), "numpy": np.__version__, "ariw": __version__,
+            "machine": platform.machine()}
+
+
+def _write_chain_file(file, results, ids, parts, fingerprint, o, seconds):
+    """The chains of this call with what ariw.combine checks and assembles
+    them from, written whole or not at all (_save, with its SHA-256)."""
+    content = {"format": CHAIN_FILE_FORMAT, "chain_ids": list(ids), "data_checksum": data_checksum(parts),
+               "seconds": seconds, "platform": platform_facts(), "options": dict(o), "parts": parts,
+               "fingerprint": fingerprint, "chains": results}
+    _save(os.fspath(file), content, what="chain file")

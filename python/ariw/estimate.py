@@ -18,6 +18,8 @@ import hashlib
 import multiprocessing
 import os
 import pickle
+import re
+import socket
 import sys
 import tempfile
 import time
@@ -334,6 +336,91 @@ def _load(file, fingerprint, c):
     return ck
 
 
+def _lock_holder(file):
+    """(host, pid) of the lock file's line 'host pid', or None."""
+    try:
+        with open(file) as f:
+            line = f.readline().rstrip("\n")
+    except (OSError, UnicodeDecodeError):
+        return None
+    m = re.fullmatch(r"(\S+) (\d+)", line)
+    return (m.group(1), int(m.group(2))) if m else None
+
+
+def _lock_alive(holder):
+    """A holder on another host is taken to be alive: it cannot be checked."""
+    host, pid = holder
+    if host != socket.gethostname():
+        return True
+    if pid == os.getpid():
+        return False
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+    return True
+
+
+def _checkpoint_lock(ckfile):
+    """Takes the lock FILE.lock of a checkpoint file for this process, as the
+    toolbox's checkpoint_lock does (the same file, line 'host pid' and
+    protocol), so that a second run on the same checkpoint fails at once
+    instead of writing the same files: the lock file is made whole by a hard
+    link, which fails when it exists; a lock whose process has ended (a run
+    killed on this host) is taken over. Returns what _checkpoint_unlock
+    takes. ariw:checkpointBusy when another live process holds it,
+    ariw:writeFailed when the folder does not exist or cannot be written."""
+    file = os.path.abspath(ckfile + ".lock")
+    folder = os.path.dirname(file)
+    host, pid = socket.gethostname(), os.getpid()
+    if not os.path.isdir(folder):
+        _fail("ariw:writeFailed", f"cannot write the checkpoint {ckfile}: the folder {folder} does not exist")
+    tmp = f"{file}.{host}.{pid}.part"
+    try:
+        with open(tmp, "w") as f:
+            f.write(f"{host} {pid}\n")
+    except OSError:
+        pass
+    try:
+        # read back: a full disk gives an empty file without an error
+        if _lock_holder(tmp) != (host, pid):
+            _fail("ariw:writeFailed", f"cannot write the checkpoint lock {file}: no space left on its file system, "
+                                      "or the folder cannot be written")
+        for _ in range(3):
+            try:
+                os.link(tmp, file)
+                return file
+            except FileExistsError:
+                pass
+            except OSError:
+                # no hard links on this file system (some network ones): a
+                # rename, with a narrow window in which two runs could both take it
+                if not os.path.exists(file):
+                    os.replace(tmp, file)
+                    if _lock_holder(file) == (host, pid):
+                        return file
+            holder = _lock_holder(file)
+            if (holder is None and os.path.exists(file)) or (holder is not None and not _lock_alive(holder)):
+                os.unlink(file)      # left by a run that was killed (or empty, from a full disk)
+                continue
+            if holder is None:
+                continue
+            _fail("ariw:checkpointBusy", f"another run (process {holder[1]} on {holder[0]}) holds the checkpoint "
+                                         f"{ckfile}; wait for it to end, or delete {file} if no run uses it")
+        _fail("ariw:writeFailed", f"cannot take the checkpoint lock {file}")
+    finally:
+        if os.path.exists(tmp):
+            os.unlink(tmp)
+
+
+def _checkpoint_unlock(file):
+    """Removes the lock if this process still holds it."""
+    if _lock_holder(file) == (socket.gethostname(), os.getpid()):
+        os.unlink(file)
+
+
 _progress_queue = None
 
 
@@ -553,7 +640,15 @@ def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chain
     model = {"y": y, "x": X, "prior_vector": _pack_prior(pr), "start_vector": start_vector}
     model["fingerprint"] = _fingerprint(model, o)
     t0 = time.monotonic()
-    results = _run_chains(model, o, ids)
+    locks = []
+    try:
+        if o["checkpoint"]:
+            for c in ids:
+                locks.append(_checkpoint_lock(_checkpoint_file(o["checkpoint"], c)))
+        results = _run_chains(model, o, ids)
+    finally:
+        for file in locks:
+            _checkpoint_unlock(file)
     from .fit import Fit, Incomplete
     if not all(r["done"] for r in results):
         return Incomplete(sweeps_done=np.array([r["k"] for r in results]),

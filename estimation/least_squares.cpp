@@ -12,12 +12,13 @@ namespace {
 
 // A (T-by-k, W on entry) becomes W V with mutually orthogonal columns, V
 // (k-by-k) orthogonal; the pairs (i, j), i < j, are rotated in row order,
-// sweep after sweep, until no pair is further from orthogonal than T eps
-// relative to its norms (at most 60 sweeps; a few suffice).
+// sweep after sweep, until no pair is further from orthogonal than
+// sqrt(T) eps relative to its norms (LAPACK's dgesvj test; at most 60
+// sweeps, a handful suffice).
 void jacobi_orthogonalise(double* A, int32_t T, int32_t k, double* V) {
   for (int32_t i = 0; i < k * k; ++i) V[i] = 0.0;
   for (int32_t i = 0; i < k; ++i) V[i + i * k] = 1.0;
-  const double tol = T * DBL_EPSILON;
+  const double tol = std::sqrt(static_cast<double>(T)) * DBL_EPSILON;
   for (int sweep = 0; sweep < 60; ++sweep) {
     bool rotated = false;
     for (int32_t i = 0; i + 1 < k; ++i) {

@@ -53,7 +53,21 @@ end
 for f = fieldnames (values)'
   fid = fopen (fullfile (out, [f{{1}} '.txt']), 'w'); fprintf (fid, '%.17g\n', values.(f{{1}})(:)); fclose (fid);
 end
+% the collinearity checks: the identifier and message of each case
+for c = 1:numel (COLLINEAR)
+  try
+    ariw_estimate (COLLINEAR{{c}}(Y), run{{:}}, 'chains', 1);
+    text = 'none';
+  catch err
+    text = [err.identifier "\n" err.message];
+  end
+  fid = fopen (fullfile (out, sprintf ('collinear%d.err', c)), 'w'); fprintf (fid, '%s', text); fclose (fid);
+end
 """
+# Data the collinearity checks refuse (as functions of Y, in both languages).
+COLLINEAR = ("[Y, Y(:,1) + Y(:,2)]", "[Y(:,1), 2 * Y(:,1)]", "[Y, 0.5 * (1:rows (Y))']")
+COLLINEAR_PY = (lambda Y: np.column_stack([Y, Y[:, 0] + Y[:, 1]]), lambda Y: np.column_stack([Y[:, 0], 2 * Y[:, 0]]),
+                lambda Y: np.column_stack([Y, 0.5 * np.arange(1, len(Y) + 1)]))
 
 
 def _data():
@@ -71,11 +85,16 @@ def octave_fit(request):
     with tempfile.TemporaryDirectory() as folder:
         np.savetxt(os.path.join(folder, "Y.txt"), Y, fmt="%.17g", delimiter=",")
         shrink = "struct (" + ", ".join(f"'{k}', {v}" for k, v in SHRINK.items()) + ")"
-        script = SCRIPT.format(toolbox=octave_calls.TOOLBOX, folder=folder, sampler=request.param, shrink=shrink,
-                               **RUN)
+        cases = "COLLINEAR = {" + ", ".join(f"@(Y) {c}" for c in COLLINEAR) + "};\n"
+        script = cases + SCRIPT.format(toolbox=octave_calls.TOOLBOX, folder=folder, sampler=request.param,
+                                       shrink=shrink, **RUN)
         subprocess.run([octave_calls.octave_program(), "--no-gui", "--norc", "--no-history", "--quiet",
                         "--no-window-system", "--eval", script], check=True)
-        got = {f[:-4]: np.loadtxt(os.path.join(folder, f), ndmin=1) for f in os.listdir(folder) if f != "Y.txt"}
+        got = {f[:-4]: np.loadtxt(os.path.join(folder, f), ndmin=1) for f in os.listdir(folder)
+               if f.endswith(".txt") and f != "Y.txt"}
+        for c in range(1, len(COLLINEAR) + 1):
+            with open(os.path.join(folder, f"collinear{c}.err")) as f:
+                got[f"collinear{c}"] = f.read()
     return request.param, Y, got
 
 
@@ -130,3 +149,14 @@ def test_shrinkage_lags_and_exogenous_give_octaves_draws(octave_fit):
     _assert_same_prior(f.prior, o, "s_", n, k, sampler)
     assert_same_bits(f.param_draws, _shape(o["s_param_draws"], (D, n + n * (n + 1) // 2 + 1 + n * k)), f"{sampler} draws")
     assert_same_bits(f.paths, _shape(o["s_paths"], (n, n, T, D)), f"{sampler} paths")
+
+
+def test_collinearity_checks_refuse_the_same_data_with_the_same_errors(octave_fit):
+    sampler, Y, o = octave_fit
+    for c, make in enumerate(COLLINEAR_PY, 1):
+        identifier, message = o[f"collinear{c}"].split("\n", 1)
+        assert identifier == "ariw:collinearSeries", o[f"collinear{c}"]
+        with pytest.raises(ariw.ToolboxError) as e:
+            ariw.estimate(make(Y), **dict(RUN, chains=1), sampler=sampler, quiet=True, parallel=False)
+        assert e.value.identifier == identifier
+        assert e.value.message == message.replace("ariw_estimate:", "ariw.estimate:", 1)

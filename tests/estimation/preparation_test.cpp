@@ -19,6 +19,7 @@
 
 using namespace ariw;
 using namespace ariw::estimation;
+using ariw::testing::allocation_failure_sweep;
 using ariw::testing::raised;
 using ariw::testing::set;
 using ariw::testing::stack;
@@ -240,7 +241,7 @@ TEST(ScalarMath, PowerExactForWholePowersAndCloseOtherwise) {
     }
 }
 
-TEST(PrepareModel, RefusesInputsThatDoNotFit) {
+TEST_F(LeakCheckedTest, PrepareModelRefusesInputsThatDoNotFit) {
   RealArray y(stack(), 2), x(stack(), 2), lags(stack(), 2), shrink(stack(), 2);
   RealArray G(stack(), 2), S(stack(), 2), se(stack(), 2), col(stack(), 2), prior(stack(), 2);
   auto call = [&] { prepare_model(stack(), {y, x, lags, shrink}, {G, S, se, col, prior}); };
@@ -269,4 +270,19 @@ TEST(PrepareModel, RefusesInputsThatDoNotFit) {
   EXPECT_EQ(raised(call), "ariw:estimator:badInput");
   set(x, {6, 1}, {0, 1, NAN, 2, 5, 4});
   EXPECT_EQ(raised(call), "ariw:estimator:badInput");
+}
+
+TEST_F(LeakCheckedTest, PrepareModelReleasesEverythingWhenAnAllocationFails) {
+  std::vector<double> yv, xv;
+  simulated(30, 2, 1, 1, 9, yv, xv);
+  const long count = allocation_failure_sweep([&] {
+    RealArray y(stack(), 2), x(stack(), 2), lags(stack(), 2), shrink(stack(), 2);
+    RealArray G(stack(), 2), S(stack(), 2), se(stack(), 2), col(stack(), 2), prior(stack(), 2);
+    set(y, {30, 2}, yv);
+    set(x, {30, 3}, xv);
+    set(lags, {1, 1}, {1});
+    set(shrink, {5, 1}, {0, 0, 0.2, 0.5, 1});
+    prepare_model(stack(), {y, x, lags, shrink}, {G, S, se, col, prior});
+  });
+  EXPECT_GT(count, 0);
 }

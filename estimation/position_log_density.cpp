@@ -97,13 +97,13 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
   const double minus_inf = -std::numeric_limits<double>::infinity();
   const int32_t n = N > 0 ? N : data.n, T = data.T, p = data.p, d = coordinate_count(n), block = n * (n + 1) / 2;
   const size_t nn = static_cast<size_t>(n) * n, per_t = 4 * nn + 4 * static_cast<size_t>(n);
-  const size_t fixed = 22 * nn + 26 * static_cast<size_t>(n) + 16;
+  const size_t fixed = 25 * nn + 26 * static_cast<size_t>(n) + 16;
   if (work.size() < fixed + per_t * T) work.resize(fixed + per_t * T);
   double* f = work.data();
   double *a = f, *C = a + n, *unpack = C + nn, *a_bar = unpack + 2 * nn, *C_bar = a_bar + n, *psi = C_bar + nn,
          *psi_bar = psi + nn, *S_bar = psi_bar + nn, *S_sym = S_bar + nn, *H_bar = S_sym + nn, *X = H_bar + nn,
-         *M_bar = X + nn, *Z_bar = M_bar + nn, *tmp = Z_bar + nn, *e_bar = tmp + nn, *u_bar = e_bar + n,
-         *lc_bar = u_bar + n, *row = lc_bar + n, *log_S = row + n, *b_used = log_S + n, *chi_first = b_used + n,
+         *M_bar = X + nn, *Z_bar = M_bar + nn, *tmp = Z_bar + nn, *P_sum = tmp + nn, *W_sum = P_sum + nn,
+         *kaa = W_sum + nn, *e_bar = kaa + nn, *u_bar = e_bar + n, *lc_bar = u_bar + n, *row = lc_bar + n, *log_S = row + n, *b_used = log_S + n, *chi_first = b_used + n,
          *prior_work = chi_first + 12 * n;  // 8 nn + 4 n
   double* store = f + fixed;
   // One time's record: M, Z, H, S (n*n each), u, r, 1 / diag M, 1 / diag Z (n each).
@@ -206,7 +206,9 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
 
   // Reverse sweep; S_bar holds the adjoint of Sigma_t (every entry).
   for (int32_t i = 0; i < n; ++i) a_bar[i] = 0.0;
-  for (size_t i = 0; i < nn; ++i) C_bar[i] = S_bar[i] = 0.0;
+  for (size_t i = 0; i < nn; ++i) S_bar[i] = P_sum[i] = W_sum[i] = 0.0;
+  for (int32_t b = 0; b < n; ++b)
+    for (int32_t i = 0; i < n; ++i) kaa[i + b * n] = kappa * a[i] * a[b];
   double nu_bar = 0.0;
   for (int32_t t = T - 1; t >= 0; --t) {
     const double* wz = q + d + static_cast<size_t>(block) * t;
@@ -267,16 +269,25 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
     nu_bar += k_bar_sum;
     // M = chol(Psi), Psi = kappa (C + A Sigma_t-1 A)
     cholesky_adjoint<N>(M, M_inv, M_bar, n, psi_bar, tmp, row);
+    // Psi_bar into Sigma_t-1's adjoint; what (a, C, nu) get of it is linear
+    // in Psi_bar and Psi_bar o Sigma_t-1, summed over t first.
     const double* Sp = rec(t - 1) + 3 * nn;
-    for (int32_t b = 0; b < n; ++b)
-      for (int32_t i = 0; i < n; ++i) {
-        const double pb = psi_bar[i + b * n];
-        C_bar[i + b * n] += kappa * pb;
-        S_bar[i + b * n] = kappa * a[i] * a[b] * pb;
-        a_bar[i] += 2.0 * kappa * pb * Sp[i + b * n] * a[b];  // psi_bar symmetric: both index slots
-        nu_bar += pb * (C[i + b * n] + a[i] * a[b] * Sp[i + b * n]);
-      }
+    for (size_t i = 0; i < nn; ++i) {
+      const double pb = psi_bar[i];
+      S_bar[i] = kaa[i] * pb;
+      P_sum[i] += pb;
+      W_sum[i] += pb * Sp[i];
+    }
   }
+  // C_bar = kappa P_sum, a_bar_i = 2 kappa sum_b W_sum_ib a_b (Psi_bar
+  // symmetric: both index slots), nu_bar += <P_sum, C> + a' W_sum a.
+  for (int32_t b = 0; b < n; ++b)
+    for (int32_t i = 0; i < n; ++i) {
+      const double ps = P_sum[i + b * n], ws = W_sum[i + b * n];
+      C_bar[i + b * n] = kappa * ps;
+      a_bar[i] += 2.0 * kappa * ws * a[b];
+      nu_bar += ps * C[i + b * n] + a[i] * a[b] * ws;
+    }
   coordinates_adjoint(q, n, a, a_bar, C_bar, nu_bar, grad);
   const int64_t D = position_size(n, T);
   for (int64_t i = 0; i < D; ++i)

@@ -36,24 +36,31 @@ inline void solve_lower_inv(const double* L, const double* inv, const double* b,
   }
 }
 
-// x = L' \ b with inv the reciprocals of L's diagonal; x may alias b.
+// Linv = L^-1 (lower, the strict upper triangle set to 0) with inv the
+// reciprocals of L's diagonal; the columns are independent chains, and the
+// products with Linv that replace triangular solves are sums of independent
+// terms, which keeps the processor's pipelines full at small n.
 template <int N>
-inline void solve_upper_inv(const double* L, const double* inv, const double* b, double* x, int32_t n_arg) {
+inline void lower_inverse(const double* L, const double* inv, double* Linv, int32_t n_arg) {
   const int32_t n = N > 0 ? N : n_arg;
-  for (int32_t i = n - 1; i >= 0; --i) {
-    double s = b[i];
-    for (int32_t k = i + 1; k < n; ++k) s -= L[k + i * n] * x[k];
-    x[i] = s * inv[i];
+  for (int32_t j = 0; j < n; ++j) {
+    for (int32_t i = 0; i < j; ++i) Linv[i + j * n] = 0.0;
+    Linv[j + j * n] = inv[j];
+    for (int32_t i = j + 1; i < n; ++i) {
+      double s = 0.0;
+      for (int32_t k = j; k < i; ++k) s -= L[i + k * n] * Linv[k + j * n];
+      Linv[i + j * n] = s * inv[i];
+    }
   }
 }
 
 // The adjoint of A (every entry, symmetrised) from that of its lower
 // Cholesky factor L, Lbar (lower): sym(L^-T Phi(L' Lbar) L^-1), Phi taking
-// the lower triangle with the diagonal halved (Murray 2016). inv holds the
-// reciprocals of L's diagonal; Abar and tmp n*n, row n; Lbar is overwritten.
+// the lower triangle with the diagonal halved (Murray 2016). Linv = L^-1;
+// Abar and tmp n*n; Lbar is overwritten.
 template <int N>
-inline void cholesky_adjoint(const double* L, const double* inv, double* Lbar, int32_t n_arg, double* Abar,
-                             double* tmp, double* row) {
+inline void cholesky_adjoint(const double* L, const double* Linv, double* Lbar, int32_t n_arg, double* Abar,
+                             double* tmp) {
   const int32_t n = N > 0 ? N : n_arg;
   // K = Phi(L' Lbar) into tmp (L' Lbar is upper times lower)
   for (int32_t j = 0; j < n; ++j)
@@ -63,14 +70,20 @@ inline void cholesky_adjoint(const double* L, const double* inv, double* Lbar, i
         for (int32_t r = i; r < n; ++r) s += L[r + i * n] * Lbar[r + j * n];
       tmp[i + j * n] = i > j ? s : i == j ? 0.5 * s : 0.0;
     }
-  // P = L^-T K, column by column, into Lbar
-  for (int32_t j = 0; j < n; ++j) solve_upper_inv<N>(L, inv, tmp + j * n, Lbar + j * n, n);
-  // G = P L^-1, i.e. G' = L^-T P': row by row of P
-  for (int32_t i = 0; i < n; ++i) {
-    for (int32_t j = 0; j < n; ++j) row[j] = Lbar[i + j * n];
-    solve_upper_inv<N>(L, inv, row, row, n);
-    for (int32_t j = 0; j < n; ++j) tmp[i + j * n] = row[j];
-  }
+  // P = Linv' K into Lbar (K lower: the rows r >= i, j)
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = 0; i < n; ++i) {
+      double s = 0.0;
+      for (int32_t r = i > j ? i : j; r < n; ++r) s += Linv[r + i * n] * tmp[r + j * n];
+      Lbar[i + j * n] = s;
+    }
+  // G = P Linv into tmp
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = 0; i < n; ++i) {
+      double s = 0.0;
+      for (int32_t c = j; c < n; ++c) s += Lbar[i + c * n] * Linv[c + j * n];
+      tmp[i + j * n] = s;
+    }
   for (int32_t j = 0; j < n; ++j)
     for (int32_t i = 0; i < n; ++i) Abar[i + j * n] = 0.5 * (tmp[i + j * n] + tmp[j + i * n]);
 }
@@ -96,17 +109,17 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
                          std::vector<double>& work) {
   const double minus_inf = -std::numeric_limits<double>::infinity();
   const int32_t n = N > 0 ? N : data.n, T = data.T, p = data.p, d = coordinate_count(n), block = n * (n + 1) / 2;
-  const size_t nn = static_cast<size_t>(n) * n, per_t = 4 * nn + 4 * static_cast<size_t>(n);
-  const size_t fixed = 25 * nn + 26 * static_cast<size_t>(n) + 16;
+  const size_t nn = static_cast<size_t>(n) * n, per_t = 5 * nn + 3 * static_cast<size_t>(n);
+  const size_t fixed = 26 * nn + 28 * static_cast<size_t>(n) + 16;
   if (work.size() < fixed + per_t * T) work.resize(fixed + per_t * T);
   double* f = work.data();
   double *a = f, *C = a + n, *unpack = C + nn, *a_bar = unpack + 2 * nn, *C_bar = a_bar + n, *psi = C_bar + nn,
          *psi_bar = psi + nn, *S_bar = psi_bar + nn, *S_sym = S_bar + nn, *H_bar = S_sym + nn, *X = H_bar + nn,
          *M_bar = X + nn, *Z_bar = M_bar + nn, *tmp = Z_bar + nn, *P_sum = tmp + nn, *W_sum = P_sum + nn,
-         *kaa = W_sum + nn, *e_bar = kaa + nn, *u_bar = e_bar + n, *lc_bar = u_bar + n, *row = lc_bar + n, *log_S = row + n, *b_used = log_S + n, *chi_first = b_used + n,
+         *kaa = W_sum + nn, *e_bar = kaa + nn, *u_bar = e_bar + n, *lc_bar = u_bar + n, *z_inv = lc_bar + n, *M_invf = z_inv + n, *log_S = M_invf + nn, *b_used = log_S + n, *chi_first = b_used + n,
          *prior_work = chi_first + 12 * n;  // 8 nn + 4 n
   double* store = f + fixed;
-  // One time's record: M, Z, H, S (n*n each), u, r, 1 / diag M, 1 / diag Z (n each).
+  // One time's record: M, Z, H, S, Z^-1 (n*n each), u, r, 1 / diag M (n each).
   auto rec = [&](int32_t t) { return store + per_t * t; };
   const double* B = G + static_cast<size_t>(n) * (1 + p);
   // Columns of B that are all zero leave log Sigma_t,jj out of the mean: no logarithm for them.
@@ -145,8 +158,8 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
   double lp_t = 0.0;
   for (int32_t t = 0; t < T; ++t) {
     const double* wz = q + d + static_cast<size_t>(block) * t;
-    double *M = rec(t), *Z = M + nn, *H = Z + nn, *S = H + nn, *u = S + nn, *r = u + n, *M_inv = r + n,
-           *Z_inv = M_inv + n;
+    double *M = rec(t), *Z = M + nn, *H = Z + nn, *S = H + nn, *Zi = S + nn, *u = Zi + nn, *r = u + n,
+           *M_inv = r + n;
     if (t == 0 ? !chol_lower(prior.V0.data(), M, n) : !transition_scale(a, C, kappa, rec(t - 1) + 3 * nn, n, psi, M))
       return minus_inf;
     const double dof = t == 0 ? prior.nu0 : nu;
@@ -158,16 +171,17 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
       lp_t += 0.5 * k * lc - 0.5 * c + cst[2 * n + j];
       sum_lc += lc;
       M_inv[j] = 1.0 / M[j + j * n];
-      Z_inv[j] = 1.0 / Z[j + j * n];
+      z_inv[j] = 1.0 / Z[j + j * n];
       det_M.times(M[j + j * n]);
     }
     for (int32_t m = n; m < block; ++m) lp_t -= 0.5 * (wz[m] * wz[m] + kLog2Pi);
-    // H = Z^-1 M' (column c of M' is row c of M), Sigma = H' H
+    lower_inverse<N>(Z, z_inv, Zi, n);
+    // H = Z^-1 M' (M'(q, c) = M(c, q), nonzero for q <= c), Sigma = H' H
     for (int32_t c = 0; c < n; ++c)
       for (int32_t rr = 0; rr < n; ++rr) {
-        double s = rr <= c ? M[c + rr * n] : 0.0;
-        for (int32_t k = 0; k < rr; ++k) s -= Z[rr + k * n] * H[k + c * n];
-        H[rr + c * n] = s * Z_inv[rr];
+        double s = 0.0;
+        for (int32_t k = 0; k <= (rr < c ? rr : c); ++k) s += Zi[rr + k * n] * M[c + k * n];
+        H[rr + c * n] = s;
       }
     for (int32_t b = 0; b < n; ++b)
       for (int32_t i = b; i < n; ++i) {
@@ -213,8 +227,9 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
   for (int32_t t = T - 1; t >= 0; --t) {
     const double* wz = q + d + static_cast<size_t>(block) * t;
     double* g = grad + d + static_cast<size_t>(block) * t;
-    const double *M = rec(t), *Z = M + nn, *H = Z + nn, *S = H + nn, *u = S + nn, *r = u + n, *M_inv = r + n,
-                 *Z_inv = M_inv + n;
+    const double *M = rec(t), *Z = M + nn, *H = Z + nn, *S = H + nn, *Zi = S + nn, *u = Zi + nn, *r = u + n,
+                 *M_inv = r + n;
+    lower_inverse<N>(M, M_inv, M_invf, n);
     // -0.5 r'r, r = Z' u, u = M^-1 e
     for (int32_t j = 0; j < n; ++j)
       for (int32_t i = j; i < n; ++i) Z_bar[i + j * n] = -u[i] * r[j];
@@ -223,7 +238,11 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
       for (int32_t j = 0; j <= i; ++j) s -= Z[i + j * n] * r[j];
       u_bar[i] = s;
     }
-    solve_upper_inv<N>(M, M_inv, u_bar, e_bar, n);
+    for (int32_t k = 0; k < n; ++k) {  // e_bar = M^-T u_bar
+      double s = 0.0;
+      for (int32_t i = k; i < n; ++i) s += M_invf[i + k * n] * u_bar[i];
+      e_bar[k] = s;
+    }
     for (int32_t j = 0; j < n; ++j)
       for (int32_t i = j; i < n; ++i) M_bar[i + j * n] = -e_bar[i] * u[j];
     for (int32_t i = 0; i < n; ++i) M_bar[i + i * n] -= M_inv[i];
@@ -244,7 +263,12 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
         H_bar[i + j * n] = s;
       }
     // H = Z^-1 M': X = Z^-T H_bar, M_bar += X' and Z_bar -= X H' (lower parts)
-    for (int32_t j = 0; j < n; ++j) solve_upper_inv<N>(Z, Z_inv, H_bar + j * n, X + j * n, n);
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t k = 0; k < n; ++k) {
+        double s = 0.0;
+        for (int32_t i = k; i < n; ++i) s += Zi[i + k * n] * H_bar[i + j * n];
+        X[k + j * n] = s;
+      }
     for (int32_t j = 0; j < n; ++j)
       for (int32_t i = j; i < n; ++i) {
         M_bar[i + j * n] += X[j + i * n];
@@ -268,7 +292,7 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
     if (t == 0) break;
     nu_bar += k_bar_sum;
     // M = chol(Psi), Psi = kappa (C + A Sigma_t-1 A)
-    cholesky_adjoint<N>(M, M_inv, M_bar, n, psi_bar, tmp, row);
+    cholesky_adjoint<N>(M, M_invf, M_bar, n, psi_bar, tmp);
     // Psi_bar into Sigma_t-1's adjoint; what (a, C, nu) get of it is linear
     // in Psi_bar and Psi_bar o Sigma_t-1, summed over t first.
     const double* Sp = rec(t - 1) + 3 * nn;

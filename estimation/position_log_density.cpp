@@ -1,8 +1,9 @@
 // The log density of the gradient-based sampler's position and its gradient
 // by reverse mode written out: a forward sweep over t keeps, per time and
-// contiguously, M_t, Z_t, H_t = Z_t^-1 M_t', Sigma_t = H_t' H_t, the solves
-// u_t = M_t^-1 e_t, r_t = Z_t' u_t and the reciprocals of the diagonals of
-// M_t and Z_t (every solve then multiplies); the reverse sweep carries the
+// contiguously, M_t, Z_t, Z_t^-1, H_t = Z_t^-1 M_t', Sigma_t = H_t' H_t, the
+// solves u_t = M_t^-1 e_t, r_t = Z_t' u_t and the reciprocals of M_t's
+// diagonal (no division in a solve); the reverse sweep forms M_t^-1 and
+// multiplies by the inverses instead of solving, carries the
 // adjoint of Sigma_t back through Psi_t = kappa (C + A Sigma_t-1 A),
 // kappa = nu - n - 1, the Cholesky factor M_t = chol(Psi_t), H_t, the log
 // diagonal in the mean and the chi-square terms, and gathers the adjoints of
@@ -116,7 +117,8 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
   double *a = f, *C = a + n, *unpack = C + nn, *a_bar = unpack + 2 * nn, *C_bar = a_bar + n, *psi = C_bar + nn,
          *psi_bar = psi + nn, *S_bar = psi_bar + nn, *S_sym = S_bar + nn, *H_bar = S_sym + nn, *X = H_bar + nn,
          *M_bar = X + nn, *Z_bar = M_bar + nn, *tmp = Z_bar + nn, *P_sum = tmp + nn, *W_sum = P_sum + nn,
-         *kaa = W_sum + nn, *e_bar = kaa + nn, *u_bar = e_bar + n, *lc_bar = u_bar + n, *z_inv = lc_bar + n, *M_invf = z_inv + n, *log_S = M_invf + nn, *b_used = log_S + n, *chi_first = b_used + n,
+         *kaa = W_sum + nn, *M_invf = kaa + nn, *e_bar = M_invf + nn, *u_bar = e_bar + n, *lc_bar = u_bar + n,
+         *z_inv = lc_bar + n, *log_S = z_inv + n, *b_used = log_S + n, *chi_first = b_used + n,
          *prior_work = chi_first + 12 * n;  // 8 nn + 4 n
   double* store = f + fixed;
   // One time's record: M, Z, H, S, Z^-1 (n*n each), u, r, 1 / diag M (n each).

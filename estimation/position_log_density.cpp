@@ -185,13 +185,7 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
         for (int32_t k = 0; k <= (rr < c ? rr : c); ++k) s += Zi[rr + k * n] * M[c + k * n];
         H[rr + c * n] = s;
       }
-    for (int32_t b = 0; b < n; ++b)
-      for (int32_t i = b; i < n; ++i) {
-        double s = 0.0;
-        for (int32_t k = 0; k < n; ++k) s += H[k + i * n] * H[k + b * n];
-        S[i + b * n] = s;
-        S[b + i * n] = s;
-      }
+    gram_product(H, n, S);
     // y_t ~ N(G v_t, Sigma_t): Sigma_t^-1 = M^-T Z Z' M^-1, log |Sigma_t| = 2 sum log M_ii - sum log c_i
     for (int32_t j = 0; j < n; ++j) {
       const double s = S[j + j * n];

@@ -7,6 +7,8 @@
 # that compare.R wrote). Writes RESULT: one table per WORK folder (its
 # sampler and options), ESS per second over the slowest chain's time, the
 # ratio to Stan, and a last table of the slowest quantity of each.
+# STORED = none: no Stan columns (data sets Stan is not run on, such as
+# daily); the tables then hold our mean, ESS, ESS per second and R-hat.
 suppressPackageStartupMessages(library(posterior))
 args <- commandArgs(trailingOnly = TRUE)
 if (length(args) < 3) stop("usage: compare_stored.R WORK STORED RESULT [WORK2 ...]")
@@ -15,7 +17,7 @@ result <- args[3]
 works <- c(args[1], if (length(args) > 3) args[4:length(args)])
 
 # Stan's columns of the stored table, by quantity.
-lines <- readLines(stored)
+lines <- if (stored == "none") "| quantity | mean Stan | ESS Stan | ESS/s Stan |" else readLines(stored)
 rows <- grep("^\\| [A-Za-z]", lines, value = TRUE)
 cells <- lapply(strsplit(rows, "\\|"), function(v) trimws(v[-1]))
 header <- cells[[1]]
@@ -65,20 +67,38 @@ for (work in works) {
   add("")
   add("%s chains of %s kept draws after %s burn-in sweeps, %s workers; slowest chain %.1f s (burn-in about %s s), the whole call %s s.",
       info[["chains"]], info[["draws"]], info[["burnin"]], info[["workers"]], secs, info[["burnin_seconds"]], info[["seconds"]])
+  if (!is.null(info["all_chain_seconds"]) && !is.na(info["all_chain_seconds"]))
+    add("Each chain's time (s): %s.", info[["all_chain_seconds"]])
+  if (!is.na(info["tree_depth_mean"]))
+    add("NUTS: %s divergences after burn-in, mean tree depth %s, %s leapfrog steps per iteration, step sizes %s.",
+        info[["divergences"]], info[["tree_depth_mean"]], info[["leapfrogs_mean"]], info[["step_size"]])
   add("")
-  add("| quantity | mean ours | mean Stan | ESS ours | ESS/s ours | ESS/s Stan | ratio | R-hat ours |")
-  add("|---|---|---|---|---|---|---|---|")
+  if (nrow(stan) > 0) {
+    add("| quantity | mean ours | mean Stan | ESS ours | ESS/s ours | ESS/s Stan | ratio | R-hat ours |")
+    add("|---|---|---|---|---|---|---|---|")
+  } else {
+    add("| quantity | mean | ESS | ESS/s | R-hat |")
+    add("|---|---|---|---|---|")
+  }
   for (q in qs) {
     st <- if (q %in% rownames(stan)) stan[q, ] else data.frame(mean = NA, ess_s = NA)
-    add("| %s | %s | %s | %.0f | %s | %s | %s | %.3f |", q, f(s[q, "mean"], 4), f(st$mean, 4), s[q, "ess_bulk"],
-        f(rate[q]), f(st$ess_s), f(rate[q] / st$ess_s), s[q, "rhat"])
+    if (nrow(stan) > 0)
+      add("| %s | %s | %s | %.0f | %s | %s | %s | %.3f |", q, f(s[q, "mean"], 4), f(st$mean, 4), s[q, "ess_bulk"],
+          f(rate[q]), f(st$ess_s), f(rate[q] / st$ess_s), s[q, "rhat"])
+    else
+      add("| %s | %s | %.0f | %s | %.3f |", q, f(s[q, "mean"], 4), s[q, "ess_bulk"], f(rate[q]), s[q, "rhat"])
   }
   w <- which.min(rate)
-  ratios <- rate[qs] / stan[qs, "ess_s"]
   add("")
-  add("Slowest quantity: %s (ESS %.0f, %s per second). Ratio to Stan: min %s (%s), median %s, max %s. Largest R-hat %.3f (%s).",
-      qs[w], s[qs[w], "ess_bulk"], f(rate[w]), f(min(ratios, na.rm = TRUE)), qs[which.min(ratios)],
-      f(median(ratios, na.rm = TRUE)), f(max(ratios, na.rm = TRUE)), max(s$rhat), s$variable[which.max(s$rhat)])
+  if (nrow(stan) > 0) {
+    ratios <- rate[qs] / stan[qs, "ess_s"]
+    add("Slowest quantity: %s (ESS %.0f, %s per second). Ratio to Stan: min %s (%s), median %s, max %s. Largest R-hat %.3f (%s).",
+        qs[w], s[qs[w], "ess_bulk"], f(rate[w]), f(min(ratios, na.rm = TRUE)), qs[which.min(ratios)],
+        f(median(ratios, na.rm = TRUE)), f(max(ratios, na.rm = TRUE)), max(s$rhat), s$variable[which.max(s$rhat)])
+  } else {
+    add("Slowest quantity: %s (ESS %.0f, %s per second). Largest R-hat %.3f (%s).",
+        qs[w], s[qs[w], "ess_bulk"], f(rate[w]), max(s$rhat), s$variable[which.max(s$rhat)])
+  }
   add("")
   # chains that disagree show in their own means
   add("Per-chain means of the three quantities of lowest ESS:")
@@ -86,14 +106,15 @@ for (work in works) {
   for (q in qs[order(s[qs, "ess_bulk"])[1:3]])
     add("- %s: %s", q, paste(f(apply(arr[, , q], 2, mean), 4), collapse = ", "))
   add("")
-  slowest[[length(slowest) + 1]] <- c(info[["sampler"]], info[["options"]], qs[w], f(rate[w]))
+  slowest[[length(slowest) + 1]] <- c(info[["sampler"]], info[["options"]], qs[w], f(rate[w]),
+                                      sprintf("%.0f", min(s$ess_bulk)), sprintf("%.3f", max(s$rhat)), info[["seconds"]])
 }
 ws <- which.min(stan$ess_s)
 add("## Slowest quantity of each")
 add("")
-add("| run | options | slowest quantity | its ESS/s |")
-add("|---|---|---|---|")
-for (v in slowest) add("| ours, %s | `%s` | %s | %s |", v[1], if (v[2] == "") "(defaults)" else v[2], v[3], v[4])
-add("| Stan (stored) | | %s | %s |", stan$quantity[ws], f(stan$ess_s[ws]))
+add("| run | options | slowest quantity | its ESS/s | min ESS | max R-hat | whole call (s) |")
+add("|---|---|---|---|---|---|---|")
+for (v in slowest) add("| ours, %s | `%s` | %s | %s | %s | %s | %s |", v[1], if (v[2] == "") "(defaults)" else v[2], v[3], v[4], v[5], v[6], v[7])
+if (nrow(stan) > 0) add("| Stan (stored) | | %s | %s | | | |", stan$quantity[ws], f(stan$ess_s[ws]))
 writeLines(out, result)
 cat(out, sep = "\n")

@@ -34,7 +34,8 @@ rownames(stan) <- stan$quantity
 f <- function(v, d = 3) formatC(v, digits = d, format = "fg")
 out <- c()
 add <- function(...) out <<- c(out, sprintf(...))
-add("# ariw_estimate's samplers against the stored Stan run: %s", basename(stored))
+if (stored == "none") add("# ariw_estimate's samplers (no Stan run)") else
+  add("# ariw_estimate's samplers against the stored Stan run: %s", basename(stored))
 add("")
 add("Written on %s by", format(Sys.time(), "%Y-%m-%d %H:%M UTC", tz = "UTC"))
 add("")
@@ -42,7 +43,8 @@ add("    Rscript bench/stan/compare_stored.R %s", paste(commandArgs(trailingOnly
 add("")
 add("from runs of bench/stan/run_ours.m (ARIW_BENCH_DATA, ARIW_BENCH_OUT = each folder, ARIW_BENCH_OPTS = the options named below).")
 load <- tryCatch(paste(strsplit(readLines("/proc/loadavg"), " ")[[1]][1:3], collapse = " "), error = function(e) "?")
-add("Machine load average at the end: %s. Stan's columns: %s (not rerun).", load, basename(stored))
+add("Machine load average at the end: %s. Stan's columns: %s.", load,
+    if (stored == "none") "none" else paste(basename(stored), "(not rerun)"))
 add("ESS: posterior::ess_bulk over the kept draws of all chains; ESS/s divides by the slowest chain's time (warm-up and sampling). ratio = ours ESS/s over Stan's.")
 add("")
 slowest <- list()

@@ -138,9 +138,10 @@ end
 %!   assert (strtrim (out(2:end)), "4 chains: sweeps 6010/24000  acc A 31% C 30% nu 46%  filter ESS 65  29m59s left");
 %!   assert (exist (fullfile (d, "token"), "file") == 2);   # the token is given back
 %!   ## without a filter (nuts: ess NaN) the line shows the accept statistic
+%!   ## (chain 1 at 0.3, chain 2 at 0.8)
 %!   unlink (fullfile (d, "shown"));
 %!   out = evalc ("progress_line (2, 20, 6000, [0.8 0.8 0.8], NaN, 4, 4, 4, d)");
-%!   assert (strtrim (out(2:end)), "4 chains: sweeps 6020/24000  accept 80%  29m58s left");
+%!   assert (strtrim (out(2:end)), "4 chains: sweeps 6020/24000  accept 55%  14m59s left");
 %! unwind_protect_cleanup
 %!   confirm_recursive_rmdir (false, "local");
 %!   rmdir (d, "s");

@@ -67,9 +67,10 @@ for (work in works) {
   names(rate) <- s$variable
   add("## sampler %s, options `%s`", info[["sampler"]], if (info[["options"]] == "") "(defaults)" else info[["options"]])
   add("")
-  add("%s chains of %s kept draws after %s burn-in sweeps, %s workers; slowest chain %.1f s (burn-in about %s s), the whole call %s s.",
-      info[["chains"]], info[["draws"]], info[["burnin"]], info[["workers"]], secs, info[["burnin_seconds"]], info[["seconds"]])
-  if (!is.null(info["all_chain_seconds"]) && !is.na(info["all_chain_seconds"]))
+  add("%s chains of %s kept draws after %s burn-in sweeps, %s workers; slowest chain %.1f s (burn-in about %s s), the whole call %s s. Tree %s.",
+      info[["chains"]], info[["draws"]], info[["burnin"]], info[["workers"]], secs, info[["burnin_seconds"]], info[["seconds"]],
+      if ("tree" %in% names(info)) info[["tree"]] else "?")
+  if (!is.na(info["all_chain_seconds"]))
     add("Each chain's time (s): %s.", info[["all_chain_seconds"]])
   if (!is.na(info["tree_depth_mean"]))
     add("NUTS: %s divergences after burn-in, mean tree depth %s, %s leapfrog steps per iteration, step sizes %s.",

@@ -220,4 +220,28 @@ ARIW_LANES inline V det(V* LU) {
   return select(negate, -d, d);
 }
 
+// Group<n>::run(args...) for the order n of 1 to kMaxOrder, false for any
+// other: the kernels are templates on the order, so that their loops of
+// fixed trip counts unroll and their arrays live in registers.
+constexpr int kMaxOrder = 12;
+template <template <int> class Group, class... Args>
+ARIW_LANES bool dispatch_order(int32_T n, Args&&... args) {
+  static_assert(kMaxOrder == 12, "one case per order");
+  switch (n) {
+    case 1: return Group<1>::run(args...);
+    case 2: return Group<2>::run(args...);
+    case 3: return Group<3>::run(args...);
+    case 4: return Group<4>::run(args...);
+    case 5: return Group<5>::run(args...);
+    case 6: return Group<6>::run(args...);
+    case 7: return Group<7>::run(args...);
+    case 8: return Group<8>::run(args...);
+    case 9: return Group<9>::run(args...);
+    case 10: return Group<10>::run(args...);
+    case 11: return Group<11>::run(args...);
+    case 12: return Group<12>::run(args...);
+    default: return false;
+  }
+}
+
 }  // namespace ariw::lanes

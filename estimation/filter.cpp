@@ -123,21 +123,19 @@ void resample_sorted(const double* cumw, int32_t N, int32_t M, RandomStream& rs,
 
 // Normalised log weights lw (N) in place; returns log of the sum of exp(lw)
 // (-Inf when no weight is finite) and the effective sample size in *ess;
-// with `weights`, the normalised weights exp(lw) there.
-double normalise_log_weights(double* lw, int32_t N, double* ess, double* weights = nullptr) {
+// the normalised weights exp(lw) in `weights` (N).
+double normalise_log_weights(double* lw, int32_t N, double* ess, double* weights) {
   double m = kMinusInf;
   for (int32_t i = 0; i < N; ++i)
     if (lw[i] > m) m = lw[i];
   if (!std::isfinite(m)) return kMinusInf;
+  exp_shifted(lw, m, N, weights);
   double s = 0.0;
-  for (int32_t i = 0; i < N; ++i) s += xexp(lw[i] - m);
+  for (int32_t i = 0; i < N; ++i) s += weights[i];
   double ls = m + xlog(s), s2 = 0.0;
-  for (int32_t i = 0; i < N; ++i) {
-    lw[i] -= ls;
-    double w = xexp(lw[i]);
-    if (weights) weights[i] = w;
-    s2 += w * w;
-  }
+  for (int32_t i = 0; i < N; ++i) lw[i] -= ls;
+  exp_shifted(lw, 0.0, N, weights);
+  for (int32_t i = 0; i < N; ++i) s2 += weights[i] * weights[i];
   *ess = 1.0 / s2;
   return ls;
 }
@@ -328,7 +326,7 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
       }
     }
     double ess = 0.0;
-    double ls = normalise_log_weights(lw_t, N, &ess);
+    double ls = normalise_log_weights(lw_t, N, &ess, spacing);
     if (!std::isfinite(ls)) return kMinusInf;
     loglik += ls - xlog(static_cast<double>(N));
     if (t == 0) w.ess[0] = ess;
@@ -343,9 +341,10 @@ int32_t draw_from_log_weights(const double* lw, int32_t N, double* cumw, RandomS
   for (int32_t i = 0; i < N; ++i)
     if (lw[i] > m) m = lw[i];
   if (!std::isfinite(m)) return -1;
+  exp_shifted(lw, m, N, cumw);
   double c = 0.0;
   for (int32_t i = 0; i < N; ++i) {
-    c += xexp(lw[i] - m);
+    c += cumw[i];
     cumw[i] = c;
   }
   double u = uniform(rs) * c;

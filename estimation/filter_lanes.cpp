@@ -204,6 +204,21 @@ ARIW_LANES void xlog_avx2(const double x[W], double out[W]) {
   for (int l = 0; l < W; ++l) out[l] = r[l];
 }
 
+ARIW_LANES void xexp_avx2(const double x[W], double out[W]) {
+  const V r = xexp_lanes(V{x[0], x[1], x[2], x[3]});
+  for (int l = 0; l < W; ++l) out[l] = r[l];
+}
+
+// The groups of four; the remainder is the scalar xexp's.
+ARIW_LANES int32_t exp_shifted_avx2(const double* x, double shift, int32_t count, double* out) {
+  int32_t i = 0;
+  for (; i + W <= count; i += W) {
+    const V r = xexp_lanes(V{x[i], x[i + 1], x[i + 2], x[i + 3]} - splat(shift));
+    for (int l = 0; l < W; ++l) out[i + l] = r[l];
+  }
+  return i;
+}
+
 }  // namespace
 
 bool filter_lanes_enabled(int32_t n) {
@@ -228,7 +243,14 @@ bool child_weight_group(int32_t n, const double* B, const double* e0, const doub
   return child_weight_avx2(n, B, e0, S, e, count, lw);
 }
 
+void exp_shifted(const double* x, double shift, int32_t count, double* out) {
+  int32_t i = filter_lanes_enabled(1) ? exp_shifted_avx2(x, shift, count, out) : 0;
+  for (; i < count; ++i) out[i] = xexp(x[i] - shift);
+}
+
 void xlog_four(const double x[W], double out[W]) { xlog_avx2(x, out); }
+
+void xexp_four(const double x[W], double out[W]) { xexp_avx2(x, out); }
 
 }  // namespace estimation
 }  // namespace ariw

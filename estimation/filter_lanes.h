@@ -51,8 +51,13 @@ void bartlett_group(int32_t n, const double* const L[4], const double* const Z[4
 bool child_weight_group(int32_t n, const double* B, const double* e0, const double* const S[4],
                         const double* const e[4], int32_t count, double* lw);
 
-// xlog of four arguments on the lanes (for the tests of its bits).
+// out[i] = xexp(x[i] - shift) for i < count, on the lanes where
+// filter_lanes_enabled; out may alias x.
+void exp_shifted(const double* x, double shift, int32_t count, double* out);
+
+// xlog and xexp of four arguments on the lanes (for the tests of their bits).
 void xlog_four(const double x[4], double out[4]);
+void xexp_four(const double x[4], double out[4]);
 
 }  // namespace estimation
 }  // namespace ariw

@@ -1,6 +1,6 @@
 // The estimator filter's four-lane path against its scalar path, bit for
-// bit: the logarithm on the lanes over a sweep of its whole range and its
-// edge values, and whole filter runs (conditional and not, with and
+// bit: the logarithm and the exponential on the lanes over sweeps of their
+// whole ranges and their edge values, and whole filter runs (conditional and not, with and
 // without the B correction, then the backward or lineage draw) over
 // random cases of every order 1 to 12 and particle counts that are not
 // multiples of four, at scales that reach the scalar code's rare branches.
@@ -90,6 +90,41 @@ TEST(FilterLanes, LogarithmOnTheLanesHasTheScalarBits) {
       const double want = xlog(x[i + l]);
       if (!same_bits(&out[l], &want, 1) && !(std::isnan(out[l]) && std::isnan(want))) {
         if (differ < 5) ADD_FAILURE() << "xlog(" << x[i + l] << "): lanes " << out[l] << ", scalar " << want;
+        ++differ;
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
+}
+
+TEST(FilterLanes, ExponentialOnTheLanesHasTheScalarBits) {
+  if (!filter_lanes_enabled(1)) GTEST_SKIP() << "no AVX2 here";
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const double ln2 = 0.6931471805599453;
+  // the edges of each branch: zero, 2^-28, ln2/2, 1.5 ln2, the subnormal
+  // results below -708.4, the overflow and underflow thresholds
+  std::vector<double> x = {0.0, -0.0, inf, -inf, nan, 0x1p-28, -0x1p-28, 0.5 * ln2, -0.5 * ln2, 1.5 * ln2,
+                           -1.5 * ln2, -708.39, -708.40, -745.13, -745.14, 709.78, 709.79, 1e300, -1e300};
+  for (double e : std::vector<double>(x)) {
+    x.push_back(std::nextafter(e, inf));
+    x.push_back(std::nextafter(e, -inf));
+  }
+  RandomStream s = random_stream(22, 1, 1, Purpose::path);
+  for (int i = 0; i < 1000000; ++i) {
+    double v = -750.0 + 1462.0 * uniform(s);
+    if (i % 4 == 1) v = (uniform(s) - 0.5) * 4.0;  // densely over the reductions near 0
+    if (i % 8 == 2) v = std::ldexp(uniform(s) - 0.5, -static_cast<int>(uniform(s) * 40));
+    x.push_back(v);
+  }
+  while (x.size() % 4) x.push_back(1.0);
+  int64_t differ = 0;
+  for (size_t i = 0; i < x.size(); i += 4) {
+    double out[4];
+    xexp_four(&x[i], out);
+    for (int l = 0; l < 4; ++l) {
+      const double want = xexp(x[i + l]);
+      if (!same_bits(&out[l], &want, 1) && !(std::isnan(out[l]) && std::isnan(want))) {
+        if (differ < 5) ADD_FAILURE() << "xexp(" << x[i + l] << "): lanes " << out[l] << ", scalar " << want;
         ++differ;
       }
     }

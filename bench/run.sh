@@ -37,9 +37,9 @@ trap 'rm -rf "$tmp"' EXIT INT TERM
 sides=current
 [ -n "$baseline" ] && sides="current baseline"
 
-# 1. The other commits, with this tree's benchmark sources (those the
-#    commit's bench/CMakeLists.txt builds; an estimator older than the
-#    benchmark of its filter has none), refreshed at every run.
+# 1. The other commits, with this tree's benchmark sources (of the
+#    benchmarks the commit has: a tree older than the estimator has no
+#    benchmark of its filter), refreshed at every run.
 prepare() {  # prepare COMMIT DIR [TARGET]
   commit=$1 dir=$2 target=${3:-}
   if [ ! -f "$dir/commit" ] || [ "$(cat "$dir/commit")" != "$commit" ]; then
@@ -52,7 +52,7 @@ prepare() {  # prepare COMMIT DIR [TARGET]
     echo "$commit" > "$dir/commit"
   fi
   for b in sampler generator response estimation; do
-    if grep -q "${b}_bench" "$dir/src/bench/CMakeLists.txt"; then
+    if git -C "$here" cat-file -e "$commit:bench/${b}_bench.cpp" 2>/dev/null; then
       cmp -s "$here/bench/${b}_bench.cpp" "$dir/src/bench/${b}_bench.cpp" || cp "$here/bench/${b}_bench.cpp" "$dir/src/bench/"
     fi
   done

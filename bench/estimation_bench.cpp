@@ -1,6 +1,8 @@
 // The estimator's filter: time per particle-step of the observation-adapted
 // filter (unconditional, as a pmmh proposal runs it) at n = 2 to 4, on
-// simulated-looking data, with and without the B weight correction.
+// simulated-looking data, with and without the B weight correction; and
+// the path update of the Gibbs step (the conditional filter on a reference
+// path, then the backward draw).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,7 +14,7 @@ using namespace ariw::estimation;
 
 namespace {
 
-void BM_filter(benchmark::State& state) {
+void run(benchmark::State& state, bool conditional) {
   const int32_t n = static_cast<int32_t>(state.range(0)), N = static_cast<int32_t>(state.range(1));
   const bool with_b = state.range(2) != 0;
   const int32_t T = 200, p = n, k = 1 + p + n;
@@ -37,16 +39,30 @@ void BM_filter(benchmark::State& state) {
   Data data{n, T, p, k, y.data(), x.data()};
   FilterWork w;
   filter_reserve(w, n, T, N);
+  // The reference: a path of one unconditional run.
+  std::vector<double> path(static_cast<size_t>(n) * n * T);
+  RandomStream rs0 = random_stream(2, 1, 1, Purpose::filter);
+  run_filter(data, P, pr, w, rs0, nullptr);
+  lineage_draw(w, rs0, path.data());
   uint32_t it = 0;
   for (auto _ : state) {
     RandomStream rs = random_stream(1, 1, ++it, Purpose::filter);
-    benchmark::DoNotOptimize(run_filter(data, P, pr, w, rs, nullptr));
+    if (conditional) {
+      benchmark::DoNotOptimize(run_filter(data, P, pr, w, rs, path.data()));
+      benchmark::DoNotOptimize(backward_draw(P, w, rs, path.data()));
+    } else {
+      benchmark::DoNotOptimize(run_filter(data, P, pr, w, rs, nullptr));
+    }
   }
   // particle-steps per second (its inverse is the time per particle-step)
   state.counters["particle_steps"] =
       benchmark::Counter(static_cast<double>(N) * T * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+void BM_filter(benchmark::State& state) { run(state, false); }
+void BM_filter_conditional(benchmark::State& state) { run(state, true); }
+
 }  // namespace
 
+BENCHMARK(BM_filter_conditional)->Args({3, 100, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_filter)->Args({2, 100, 0})->Args({3, 100, 0})->Args({3, 100, 1})->Args({4, 100, 1})->Unit(benchmark::kMillisecond);

@@ -142,7 +142,7 @@ fi
         c = t["current", n]; b = t["baseline", n]
         step = ""
         if (n ~ /^BM_pgibbs_update(_denseA)?\//) { split(n, a, "/"); f = (u[n] == "ms") ? 1e6 : 1; step = sprintf("%.3f us", c * f / (a[3] * a[4]) / 1000) }
-        if (n ~ /^BM_filter\//) { split(n, a, "/"); f = (u[n] == "ms") ? 1e6 : 1; step = sprintf("%.3f us", c * f / (a[3] * 200) / 1000) }  # T = 200
+        if (n ~ /^BM_filter(_conditional)?\//) { split(n, a, "/"); f = (u[n] == "ms") ? 1e6 : 1; step = sprintf("%.3f us", c * f / (a[3] * 200) / 1000) }  # T = 200
         if (base == "") printf "| %s | %.4g %s | %s |\n", n, c, u[n], step
         else printf "| %s | %.4g %s | %s | %s | %s |\n", n, c, u[n], (b == "" ? "-" : sprintf("%.4g %s", b, u[n])), (b == "" ? "-" : sprintf("%.2fx", b / c)), step
       }
@@ -167,7 +167,7 @@ fi
     echo "the filter against ${filter_baseline}):"
     echo
     awk -F, '
-      { name = $2; gsub(/"/, "", name); sub(/_median$/, "", name); t[$1, name] = $4; if (name ~ /^BM_filter\// && !(name in fseen)) { fseen[name] = 1; fname[NR] = name } }
+      { name = $2; gsub(/"/, "", name); sub(/_median$/, "", name); t[$1, name] = $4; if (name ~ /^BM_filter(_conditional)?\// && !(name in fseen)) { fseen[name] = 1; fname[NR] = name } }
       function verdict(ok) { return ok ? "met" : "not met" }
       END {
         n = "BM_pgibbs_update/3/100/40"; c = t["current", n]; b = t["baseline", n]
@@ -186,7 +186,7 @@ fi
           n = fname[k]; c = t["current", n]; b = t["baseline", n]
           if (!(c > 0 && b > 0)) continue
           split(n, a, "/"); goal = (a[2] == 3) ? 2.5 : 2
-          printf "- estimator filter %s (n = %s, N = %s, T = 200, %s): %.2fx the earlier filter, target %gx: %s.\n", n, a[2], a[3], (a[4] ? "B != 0" : "B = 0"), b / c, goal, verdict(b / c >= goal)
+          printf "- estimator %s %s (n = %s, N = %s, T = 200, %s): %.2fx the earlier filter, target %gx: %s.\n", (n ~ /conditional/ ? "path update (conditional filter and backward draw)" : "filter"), n, a[2], a[3], (a[4] ? "B != 0" : "B = 0"), b / c, goal, verdict(b / c >= goal)
         }
       }' "$tmp/google.csv"
     echo

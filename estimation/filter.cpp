@@ -360,6 +360,10 @@ bool backward_draw(const Params& P, FilterWork& w, RandomStream& rs, double* pat
   double* L = w.scratch.data();
   double* S = L + nn;
   double* inv_work = S + nn;
+  double* coef = inv_work + nn;  // a_a a_b, the products the scalar loop makes first
+  const bool lanes = filter_lanes_enabled(n);
+  for (int32_t bb = 0; bb < n; ++bb)
+    for (int32_t a = 0; a < n; ++a) coef[a + bb * n] = P.a[a] * P.a[bb];
   int32_t b = draw_from_log_weights(&w.logw[static_cast<size_t>(N) * (T - 1)], N, w.cumw.data(), rs);
   if (b < 0) return false;
   std::memcpy(path + nn * (T - 1), &w.sigma[nn * (N * static_cast<size_t>(T - 1) + b)], nn * sizeof(double));
@@ -368,13 +372,21 @@ bool backward_draw(const Params& P, FilterWork& w, RandomStream& rs, double* pat
     chol_inverse(L, S, inv_work, n);
     double trCS = 0.0;
     for (size_t q = 0; q < nn; ++q) trCS += P.C[q] * S[q];
-    for (int32_t i = 0; i < N; ++i) {
-      const double* X = &w.sigma[nn * (N * static_cast<size_t>(t) + i)];
-      double tr = 0.0;
-      for (int32_t bb = 0; bb < n; ++bb)
-        for (int32_t a = 0; a < n; ++a) tr += P.a[a] * P.a[bb] * X[a + bb * n] * S[a + bb * n];
-      w.lv[i] = w.logw[static_cast<size_t>(N) * t + i] + 0.5 * P.nu * w.logdet_psi[static_cast<size_t>(N) * (t + 1) + i] -
-                0.5 * k * (trCS + tr);
+    if (lanes) {
+      const double* sig_t = &w.sigma[nn * N * static_cast<size_t>(t)];
+      const double* lw_t = &w.logw[static_cast<size_t>(N) * t];
+      const double* ldpsi = &w.logdet_psi[static_cast<size_t>(N) * (t + 1)];
+      const FilterBackwardLanes g{n, coef, S, sig_t, lw_t, ldpsi, 0.5 * P.nu, 0.5 * k, trCS};
+      for (int32_t i = 0; i < N; i += 4) backward_group(g, i, N - i < 4 ? N - i : 4, w.lv.data());
+    } else {
+      for (int32_t i = 0; i < N; ++i) {
+        const double* X = &w.sigma[nn * (N * static_cast<size_t>(t) + i)];
+        double tr = 0.0;
+        for (int32_t bb = 0; bb < n; ++bb)
+          for (int32_t a = 0; a < n; ++a) tr += coef[a + bb * n] * X[a + bb * n] * S[a + bb * n];
+        w.lv[i] = w.logw[static_cast<size_t>(N) * t + i] +
+                  0.5 * P.nu * w.logdet_psi[static_cast<size_t>(N) * (t + 1) + i] - 0.5 * k * (trCS + tr);
+      }
     }
     b = draw_from_log_weights(w.lv.data(), N, w.cumw.data(), rs);
     if (b < 0) return false;

@@ -166,6 +166,22 @@ ARIW_LANES bool child_weight_lanes(const double* B, const double* e0, const doub
 }
 
 template <int n>
+ARIW_LANES bool backward_lanes(const FilterBackwardLanes& g, int32_t i0, int32_t count, double* lv) {
+  constexpr int nn = n * n;
+  const double* X[W];
+  for (int l = 0; l < W; ++l) X[l] = g.sigma + static_cast<size_t>(nn) * (i0 + (l < count ? l : count - 1));
+  V Xv[nn];
+  lanes::load(nn, X, Xv);
+  V tr = splat(0.0);
+  for (int q = 0; q < nn; ++q) tr = tr + (splat(g.coef[q]) * Xv[q]) * splat(g.S[q]);
+  for (int l = 0; l < count; ++l) {
+    const int32_t i = i0 + l;
+    lv[i] = (g.logw[i] + g.half_nu * g.ldpsi[i]) - g.half_k * (g.trCS + tr[l]);
+  }
+  return true;
+}
+
+template <int n>
 struct Parent {
   template <class... A>
   ARIW_LANES static bool run(A... args) { return parent_lanes<n>(args...); }
@@ -177,6 +193,11 @@ struct Bartlett {
     bartlett_lanes<n>(args...);
     return true;
   }
+};
+template <int n>
+struct Backward {
+  template <class... A>
+  ARIW_LANES static bool run(A... args) { return backward_lanes<n>(args...); }
 };
 template <int n>
 struct ChildWeight {
@@ -197,6 +218,10 @@ ARIW_LANES void bartlett_avx2(int32_t n, const double* const L[W], const double*
 ARIW_LANES bool child_weight_avx2(int32_t n, const double* B, const double* e0, const double* const S[W],
                                   const double* const e[W], int32_t count, double* lw) {
   return lanes::dispatch_order<ChildWeight>(n, B, e0, S, e, count, lw);
+}
+
+ARIW_LANES void backward_avx2(const FilterBackwardLanes& g, int32_t i0, int32_t count, double* lv) {
+  lanes::dispatch_order<Backward>(g.n, g, i0, count, lv);
 }
 
 ARIW_LANES void xlog_avx2(const double x[W], double out[W]) {
@@ -242,6 +267,8 @@ bool child_weight_group(int32_t n, const double* B, const double* e0, const doub
                         const double* const e[W], int32_t count, double* lw) {
   return child_weight_avx2(n, B, e0, S, e, count, lw);
 }
+
+void backward_group(const FilterBackwardLanes& g, int32_t i0, int32_t count, double* lv) { backward_avx2(g, i0, count, lv); }
 
 void exp_shifted(const double* x, double shift, int32_t count, double* out) {
   int32_t i = filter_lanes_enabled(1) ? exp_shifted_avx2(x, shift, count, out) : 0;

@@ -51,6 +51,21 @@ void bartlett_group(int32_t n, const double* const L[4], const double* const Z[4
 bool child_weight_group(int32_t n, const double* B, const double* e0, const double* const S[4],
                         const double* const e[4], int32_t count, double* lw);
 
+// The backward draw's log weights of particles i0 .. i0+count-1 of a time
+// t: lv[i] = (logw[i] + nu/2 ldpsi[i]) - k/2 (trCS + sum_ab coef_ab X_i,ab S_ab),
+// coef_ab = a_a a_b, S the inverse of the state drawn at t + 1, X_i the
+// particles (n*n each, from sigma), ldpsi their log |Psi| at t + 1.
+struct FilterBackwardLanes {
+  int32_t n;
+  const double* coef;   // n*n
+  const double* S;      // n*n
+  const double* sigma;  // the particles of t
+  const double* logw;   // their log weights
+  const double* ldpsi;  // and log |Psi| at t + 1
+  double half_nu, half_k, trCS;
+};
+void backward_group(const FilterBackwardLanes& g, int32_t i0, int32_t count, double* lv);
+
 // out[i] = xexp(x[i] - shift) for i < count, on the lanes where
 // filter_lanes_enabled; out may alias x.
 void exp_shifted(const double* x, double shift, int32_t count, double* out);

@@ -34,6 +34,7 @@ struct FilterRun {
   double loglik;
   bool drawn;
   std::vector<double> sigma, logw, logdet_psi, ess, path;
+  std::vector<double> last_weights;  // the last draw's log weights and cumulative weights
   std::vector<int32_t> ancestor;
   RandomStream rs;
 };
@@ -53,6 +54,8 @@ FilterRun filter_run(bool lanes, const Data& data, const Params& P, const Prior&
       r.drawn = backward_draw(P, w, r.rs, r.path.data());
     else
       lineage_draw(w, r.rs, r.path.data());
+    r.last_weights.assign(w.lv.begin(), w.lv.begin() + N);
+    r.last_weights.insert(r.last_weights.end(), w.cumw.begin(), w.cumw.begin() + N);
     r.sigma = w.sigma;
     r.logw = w.logw;
     r.ess = w.ess;
@@ -188,6 +191,7 @@ TEST(FilterLanes, FilterRunsHaveTheScalarPathsBits) {
       EXPECT_EQ(a.ancestor, b.ancestor) << what;
       EXPECT_EQ(a.drawn, b.drawn) << what;
       EXPECT_TRUE(same_bits(a.path.data(), b.path.data(), b.path.size())) << what;
+      EXPECT_TRUE(same_bits(a.last_weights.data(), b.last_weights.data(), b.last_weights.size())) << what;
     }
   // most runs end with a likelihood (the comparison covers the whole run)
   EXPECT_GT(finite, cases * 2 / 3);

@@ -1,23 +1,23 @@
-// The estimator's filter: time per particle-step of the observation-adapted
-// filter (unconditional, as a pmmh proposal runs it) at n = 2 to 4, on
-// simulated-looking data, with and without the B weight correction; and
-// the path update of the Gibbs step (the conditional filter on a reference
-// path, then the backward draw).
+// The gradient-based sampler: the time of one log density and gradient of
+// its position at the sizes of the benchmark data sets (n = 2, T = 150; the
+// demo, n = 3, T = 201; daily returns, n = 4, T = 1900). The filter's
+// benchmarks are in filter_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
-#include "estimation/filter.h"
+#include "estimation/coordinates.h"
+#include "estimation/model.h"
+#include "estimation/position.h"
 
 using namespace ariw::estimation;
 
 namespace {
 
-void run(benchmark::State& state, bool conditional) {
-  const int32_t n = static_cast<int32_t>(state.range(0)), N = static_cast<int32_t>(state.range(1));
-  const bool with_b = state.range(2) != 0;
-  const int32_t T = 200, p = n, k = 1 + p + n;
+void BM_position_gradient(benchmark::State& state) {
+  const int32_t n = static_cast<int32_t>(state.range(0)), T = static_cast<int32_t>(state.range(1));
+  const int32_t p = n, k = 1 + p + n;
   std::vector<double> y(T * n), x(T * p);
   for (int32_t t = 0; t < T; ++t)
     for (int32_t i = 0; i < n; ++i) {
@@ -25,44 +25,29 @@ void run(benchmark::State& state, bool conditional) {
       x[t + i * T] = t > 0 ? y[t - 1 + i * T] : 0.0;
     }
   Prior pr;
+  pr.A_beta[0] = pr.A_beta[1] = 1;
+  pr.C_dof = n + 2;
+  pr.C_mean.assign(n * n, 0.0);
   pr.V0.assign(n * n, 0.0);
-  for (int32_t i = 0; i < n; ++i) pr.V0[i + i * n] = 3.0;
+  for (int32_t i = 0; i < n; ++i) pr.C_mean[i + i * n] = 0.1, pr.V0[i + i * n] = 3.0;
+  pr.nu_gamma[0] = 2;
+  pr.nu_gamma[1] = 20;
   pr.nu0 = n + 4;
   Params P;
   P.a.assign(n, 0.9);
   P.C.assign(n * n, 0.0);
   for (int32_t i = 0; i < n; ++i) P.C[i + i * n] = 0.1;
   P.nu = n + 20;
-  P.G.assign(n * k, 0.0);
-  if (with_b)
-    for (int32_t i = 0; i < n; ++i) P.G[n * (1 + p) + i + i * n] = 0.05;
+  std::vector<double> G(n * k, 0.0), q(position_size(n, T)), grad(q.size()), work(8 * n * n + 64);
+  for (int32_t i = 0; i < n; ++i) G[n * (1 + p) + i + i * n] = 0.05;
+  coordinates_from_params(P, n, q.data(), work.data());
+  for (size_t i = coordinate_count(n); i < q.size(); ++i) q[i] = std::sin(1.7 * i);
   Data data{n, T, p, k, y.data(), x.data()};
-  FilterWork w;
-  filter_reserve(w, n, T, N);
-  // The reference: a path of one unconditional run.
-  std::vector<double> path(static_cast<size_t>(n) * n * T);
-  RandomStream rs0 = random_stream(2, 1, 1, Purpose::filter);
-  run_filter(data, P, pr, w, rs0, nullptr);
-  lineage_draw(w, rs0, path.data());
-  uint32_t it = 0;
-  for (auto _ : state) {
-    RandomStream rs = random_stream(1, 1, ++it, Purpose::filter);
-    if (conditional) {
-      benchmark::DoNotOptimize(run_filter(data, P, pr, w, rs, path.data()));
-      benchmark::DoNotOptimize(backward_draw(P, w, rs, path.data()));
-    } else {
-      benchmark::DoNotOptimize(run_filter(data, P, pr, w, rs, nullptr));
-    }
-  }
-  // particle-steps per second (its inverse is the time per particle-step)
-  state.counters["particle_steps"] =
-      benchmark::Counter(static_cast<double>(N) * T * state.iterations(), benchmark::Counter::kIsRate);
+  if (!std::isfinite(position_log_density(data, pr, G.data(), q.data(), grad.data(), work)))
+    state.SkipWithError("the benchmark's position is outside the support");
+  for (auto _ : state) benchmark::DoNotOptimize(position_log_density(data, pr, G.data(), q.data(), grad.data(), work));
 }
-
-void BM_filter(benchmark::State& state) { run(state, false); }
-void BM_filter_conditional(benchmark::State& state) { run(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_filter_conditional)->Args({3, 100, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_filter)->Args({2, 100, 0})->Args({3, 100, 0})->Args({3, 100, 1})->Args({4, 100, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_position_gradient)->Args({2, 150})->Args({3, 201})->Args({4, 1900})->Unit(benchmark::kMicrosecond);

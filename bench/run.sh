@@ -6,9 +6,9 @@
 # estimator's filter beside FILTER_COMMIT (make bench FILTER_BASELINE=...;
 # COMMIT when not given):
 #  1. COMMIT, if given, is exported into BUILD_DIR/baseline and built with
-#     this tree's benchmark sources (sampler, generator, response,
-#     estimation); FILTER_COMMIT likewise into BUILD_DIR/baseline_filter
-#     (the estimation benchmark only);
+#     this tree's benchmark sources (sampler, generator, response, and
+#     filter where it has the estimator); FILTER_COMMIT likewise into
+#     BUILD_DIR/baseline_filter (the filter benchmark only);
 #  2. each benchmark runs for each build in turn, pinned to one CPU
 #     (ARIW_BENCH_CPU, default 2), ARIW_BENCH_REPS repetitions (default 5),
 #     and the medians (the fastest repetition for the sampler) are reported
@@ -37,9 +37,9 @@ trap 'rm -rf "$tmp"' EXIT INT TERM
 sides=current
 [ -n "$baseline" ] && sides="current baseline"
 
-# 1. The other commits, with this tree's benchmark sources (of the
-#    benchmarks the commit has: a tree older than the estimator has no
-#    benchmark of its filter), refreshed at every run.
+# 1. The other commits, with this tree's benchmark sources (those of the
+#    subsystems the commit has: a tree older than the estimator has no
+#    filter to time), refreshed at every run.
 prepare() {  # prepare COMMIT DIR [TARGET]
   commit=$1 dir=$2 target=${3:-}
   if [ ! -f "$dir/commit" ] || [ "$(cat "$dir/commit")" != "$commit" ]; then
@@ -51,8 +51,9 @@ prepare() {  # prepare COMMIT DIR [TARGET]
     cmake -S "$dir/src" -B "$dir/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARIW_BUILD_TESTS=OFF > "$dir/configure.log"
     echo "$commit" > "$dir/commit"
   fi
-  for b in sampler generator response estimation; do
-    if git -C "$here" cat-file -e "$commit:bench/${b}_bench.cpp" 2>/dev/null; then
+  for b in sampler generator response filter; do
+    case $b in filter) part=estimation/filter.h ;; *) part=bench/${b}_bench.cpp ;; esac
+    if git -C "$here" cat-file -e "$commit:$part" 2>/dev/null; then
       cmp -s "$here/bench/${b}_bench.cpp" "$dir/src/bench/${b}_bench.cpp" || cp "$here/bench/${b}_bench.cpp" "$dir/src/bench/"
     fi
   done
@@ -67,14 +68,14 @@ filter_work=$work
 [ -n "$baseline" ] && prepare "$baseline" "$work"
 if [ -n "$filter_baseline" ] && [ "$filter_baseline" != "$baseline" ]; then
   filter_work=$build/baseline_filter
-  prepare "$filter_baseline" "$filter_work" estimation_bench
+  prepare "$filter_baseline" "$filter_work" filter_bench
 fi
 
 # 2. Each build, benchmark by benchmark, in turn.
-for b in sampler generator response estimation; do
+for b in sampler generator response filter; do
   for side in $sides; do
     if [ "$side" = current ]; then exe=$build/bench/${b}_bench
-    elif [ "$b" = estimation ]; then exe=$filter_work/build/bench/${b}_bench
+    elif [ "$b" = filter ]; then exe=$filter_work/build/bench/${b}_bench
     else exe=$work/build/bench/${b}_bench; fi
     [ -x "$exe" ] || continue
     echo "running $side $b"

@@ -40,9 +40,13 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/ariw.pc.in ${PROJECT_BINARY_DIR}/ariw
 install(FILES ${PROJECT_BINARY_DIR}/ariw.pc DESTINATION ${ARIW_PC_DIR})
 
 # The plug-ins, each in its own folder with its help.
+get_property(ARIW_INSTALL_TARGETS GLOBAL PROPERTY ARIW_PLUGIN_TARGETS)
+foreach(target IN LISTS ARIW_INSTALL_TARGETS)
+  get_target_property(deliverable ${target} ARIW_DELIVERABLE)
+  install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/ariw/plugins/${deliverable})
+endforeach()
 get_property(ARIW_INSTALL_PLUGINS GLOBAL PROPERTY ARIW_PLUGINS)
 foreach(deliverable IN LISTS ARIW_INSTALL_PLUGINS)
-  install(TARGETS plugin_${deliverable} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/ariw/plugins/${deliverable})
   install(DIRECTORY ${ARIW_PLUGIN_DIR}/${deliverable}/ DESTINATION ${CMAKE_INSTALL_LIBDIR}/ariw/plugins/${deliverable}
           FILES_MATCHING PATTERN "*.m")
 endforeach()

@@ -29,23 +29,40 @@ function(ariw_mex_module target name dir map)
 endfunction()
 
 # ariw_add_plugin(<deliverable> <entry> <release> <api source> [PACKAGE])
-# PACKAGE: the build the Octave package carries (one per entry).
+# PACKAGE: the build the Octave package carries (one per entry). A
+# deliverable may hold more than one entry: the first is the target
+# plugin_<deliverable> exporting binding/exports/<deliverable>.map, each
+# further one plugin_<deliverable>_<entry> exporting
+# binding/exports/<deliverable>.<entry>.map. Every target is listed in the
+# global ARIW_PLUGIN_TARGETS with its deliverable and map as the target
+# properties ARIW_DELIVERABLE and ARIW_MAP.
 function(ariw_add_plugin deliverable entry release api_source)
-  set(target plugin_${deliverable})
+  get_property(earlier GLOBAL PROPERTY ARIW_PLUGINS)
+  if(deliverable IN_LIST earlier)
+    set(target plugin_${deliverable}_${entry})
+    set(map ${PROJECT_SOURCE_DIR}/binding/exports/${deliverable}.${entry}.map)
+  else()
+    set(target plugin_${deliverable})
+    set(map ${PROJECT_SOURCE_DIR}/binding/exports/${deliverable}.map)
+    set_property(GLOBAL APPEND PROPERTY ARIW_PLUGINS ${deliverable})
+    if("PACKAGE" IN_LIST ARGN)
+      set_property(GLOBAL APPEND PROPERTY ARIW_PACKAGE_PLUGINS ${deliverable})
+    endif()
+  endif()
   add_library(${target} MODULE ${PROJECT_SOURCE_DIR}/${api_source})
   target_compile_definitions(${target} PRIVATE ARIW_BUILD_RELEASE=${release})
-  ariw_mex_module(${target} ${entry} ${ARIW_PLUGIN_DIR}/${deliverable}
-    ${PROJECT_SOURCE_DIR}/binding/exports/${deliverable}.map
+  ariw_mex_module(${target} ${entry} ${ARIW_PLUGIN_DIR}/${deliverable} ${map}
     ${ARIW_MEX_KERNEL_LIBRARIES} -Wl,--no-undefined-version)
+  set_target_properties(${target} PROPERTIES ARIW_DELIVERABLE ${deliverable} ARIW_MAP ${map})
+  set_property(GLOBAL APPEND PROPERTY ARIW_PLUGIN_TARGETS ${target})
+  if("PACKAGE" IN_LIST ARGN)
+    set_property(GLOBAL APPEND PROPERTY ARIW_PACKAGE_TARGETS ${target})
+  endif()
   # One run path for the build tree, the package and the install, so that
   # installing copies the plug-in unchanged.
   set_target_properties(${target} PROPERTIES
     BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "\$ORIGIN/..;\$ORIGIN;\$ORIGIN/../../..")
-  set_property(GLOBAL APPEND PROPERTY ARIW_PLUGINS ${deliverable})
-  if("PACKAGE" IN_LIST ARGN)
-    set_property(GLOBAL APPEND PROPERTY ARIW_PACKAGE_PLUGINS ${deliverable})
-  endif()
   # The entry's help: Octave shows the comments of <entry>.m found beside
   # the .mex, so `help <entry>` works wherever the plug-in folder is used.
   set(help ${PROJECT_SOURCE_DIR}/octave/entries/${entry}.m)
@@ -62,16 +79,15 @@ ariw_add_plugin(pg_sampler             pgibbs_ruvo_fast7e_mex       0x2016A bind
 ariw_add_plugin(pg_sampler_r2017a      pgibbs_ruvo_fast7e_mex       0x2017A binding/pgibbs_ruvo_fast7e_mex_api.cpp)
 ariw_add_plugin(logvol_response        condi_exp_logdiag2017withUNC 0x2017A binding/condi_exp_logdiag2017withUNC_api.cpp PACKAGE)
 ariw_add_plugin(logvol_response_r2016a condi_exp_logdiag2017withUNC 0x2016A binding/condi_exp_logdiag2017withUNC_api.cpp)
-# The estimator: blocks of iterations of one chain for ariw_estimate.
+# The estimator: blocks of iterations of one chain for ariw_estimate, and
+# the least-squares fit, collinearity and default prior it starts from.
 ariw_add_plugin(estimator              estimate_block               0x2017A binding/estimate_block_api.cpp PACKAGE)
+ariw_add_plugin(estimator              estimate_prepare             0x2017A binding/estimate_prepare_api.cpp PACKAGE)
 
 # What the Octave package builds and carries (tools/package/Makefile):
 # the PACKAGE builds and the shared library.
 get_property(ARIW_PACKAGE_PLUGINS GLOBAL PROPERTY ARIW_PACKAGE_PLUGINS)
-set(ARIW_PACKAGE_TARGETS ariw_blas)
-foreach(deliverable IN LISTS ARIW_PACKAGE_PLUGINS)
-  list(APPEND ARIW_PACKAGE_TARGETS plugin_${deliverable})
-endforeach()
-add_custom_target(package_plugins DEPENDS ${ARIW_PACKAGE_TARGETS})
+get_property(ARIW_PACKAGE_TARGETS GLOBAL PROPERTY ARIW_PACKAGE_TARGETS)
+add_custom_target(package_plugins DEPENDS ariw_blas ${ARIW_PACKAGE_TARGETS})
 string(REPLACE ";" "\n" ARIW_PACKAGE_LIST "${ARIW_PACKAGE_PLUGINS}")
 file(WRITE ${ARIW_PLUGIN_DIR}/package-plugins.txt "${ARIW_PACKAGE_LIST}\n")

@@ -110,6 +110,34 @@ inline void bartlett_inverse_product(const double* L, const double* Z, int32_t n
     }
 }
 
+// The Bartlett factor Z of sigma against the scale factor L: the lower
+// Cholesky factor of L' sigma^-1 L, so that sigma = L (Z Z')^-1 L' (the
+// inverse of bartlett_inverse_product). work: 3 n^2 doubles; false when
+// sigma or L' sigma^-1 L is not positive definite.
+inline bool bartlett_factor(const double* L, const double* sigma, int32_t n, double* Z, double* work) {
+  double *Ls = work, *Si = Ls + n * n, *tmp = Si + n * n;
+  if (!chol_lower(sigma, Ls, n)) return false;
+  chol_inverse(Ls, Si, tmp, n);
+  double* W = Ls;  // L' Si L; the factor of sigma is no longer needed
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = 0; i < n; ++i) {
+      double s = 0.0;
+      for (int32_t a = i; a < n; ++a)
+        for (int32_t b = j; b < n; ++b) s += L[a + i * n] * Si[a + b * n] * L[b + j * n];
+      W[i + j * n] = s;
+    }
+  return chol_lower(W, Z, n);
+}
+
+// The transition scale Psi = kappa (C + A S A), A = diag(a), and its lower
+// factor L; false when Psi is not positive definite.
+inline bool transition_scale(const double* a, const double* C, double kappa, const double* S, int32_t n, double* psi,
+                             double* L) {
+  for (int32_t b = 0; b < n; ++b)
+    for (int32_t r = 0; r < n; ++r) psi[r + b * n] = kappa * (C[r + b * n] + a[r] * a[b] * S[r + b * n]);
+  return chol_lower(psi, L, n);
+}
+
 // log of the multivariate gamma function Gamma_n(x).
 inline double log_multigamma(double x, int32_t n) {
   double s = 0.25 * n * (n - 1) * xlog(M_PI);

@@ -12,10 +12,7 @@ namespace {
 
 // Psi = k (C + A S A) and its factor L; false when not positive definite.
 bool transition_factor(const Params& P, const double* S, int32_t n, double* psi, double* L) {
-  const double k = P.nu - n - 1;
-  for (int32_t b = 0; b < n; ++b)
-    for (int32_t a = 0; a < n; ++a) psi[a + b * n] = k * (P.C[a + b * n] + P.a[a] * P.a[b] * S[a + b * n]);
-  return chol_lower(psi, L, n);
+  return transition_scale(P.a.data(), P.C.data(), P.nu - n - 1, S, n, psi, L);
 }
 
 }  // namespace
@@ -23,21 +20,11 @@ bool transition_factor(const Params& P, const double* S, int32_t n, double* psi,
 bool innovations_from_path(const Params& P, const double* path, int32_t n, int32_t T, double* Z,
                            std::vector<double>& work) {
   const size_t nn = static_cast<size_t>(n) * n;
-  if (work.size() < 6 * nn) work.resize(6 * nn);
-  double *psi = work.data(), *L = psi + nn, *Ls = L + nn, *Si = Ls + nn, *M = Si + nn, *tmp = M + nn;
+  if (work.size() < 5 * nn) work.resize(5 * nn);
+  double *psi = work.data(), *L = psi + nn, *scratch = L + nn;
   for (int32_t t = 1; t < T; ++t) {
     if (!transition_factor(P, path + nn * (t - 1), n, psi, L)) return false;
-    if (!chol_lower(path + nn * t, Ls, n)) return false;
-    chol_inverse(Ls, Si, tmp, n);
-    // M = L' Si L = Z Z'
-    for (int32_t j = 0; j < n; ++j)
-      for (int32_t i = 0; i < n; ++i) {
-        double s = 0.0;
-        for (int32_t a = i; a < n; ++a)
-          for (int32_t b = j; b < n; ++b) s += L[a + i * n] * Si[a + b * n] * L[b + j * n];
-        M[i + j * n] = s;
-      }
-    if (!chol_lower(M, Z + nn * t, n)) return false;
+    if (!bartlett_factor(L, path + nn * t, n, Z + nn * t, scratch)) return false;
   }
   return true;
 }

@@ -28,6 +28,14 @@ inline int64_t position_size(int32_t n, int32_t T) {
   return coordinate_count(n) + static_cast<int64_t>(T) * n * (n + 1) / 2;
 }
 
+// Z_t (lower, n*n; the strict upper triangle set to 0) from the block of q
+// of one time, wz = [w_t; z_t], with d_t = dof; false when a value is not
+// finite or a degree of freedom d_t - i is not positive.
+bool bartlett_from_position(const double* wz, double dof, int32_t n, double* Z);
+
+// The block [w_t; z_t] from Z_t (the inverse of bartlett_from_position).
+void position_from_bartlett(const double* Z, double dof, int32_t n, double* wz);
+
 // (a, C, nu) into P and the path (n*n*T) from q; false when a scale is not
 // positive definite or a value is not finite.
 bool path_from_position(const Prior& prior, const double* q, int32_t n, int32_t T, Params& P,
@@ -38,7 +46,8 @@ bool path_from_position(const Prior& prior, const double* q, int32_t n, int32_t 
 bool position_from_path(const Params& P, const Prior& prior, const double* path, int32_t n,
                         int32_t T, double* q, std::vector<double>& work);
 
-// log p(q | G, y) up to a constant, and its gradient into grad (D values)
+// log p(q | G, y) up to a constant (the value is log p(q) + log p(y | q, G),
+// every normalising constant kept: only log p(y | G) is left out), and its gradient into grad (D values)
 // unless grad is null; -Inf outside the support (grad then unspecified).
 double position_log_density(const Data& data, const Prior& prior, const double* G, const double* q,
                             double* grad, std::vector<double>& work);

@@ -10,6 +10,7 @@
 #include "estimation/chain.h"
 #include "estimation/coordinates.h"
 #include "estimation/dense.h"
+#include "estimation/input_checks.h"
 #include "estimation/random_stream.h"
 #include "runtime/host.h"
 
@@ -18,21 +19,11 @@ namespace estimation {
 
 namespace {
 
-[[noreturn]] void bad_input(const emlrtStack* sp, const std::string& what) {
-  emlrtErrMsgIdAndTxt(sp, "ariw:estimator:badInput", {what});
-}
-
 int64_t whole(const emlrtStack* sp, double v, const char* name, double lo, double hi) {
   if (!(v == std::floor(v) && v >= lo && v <= hi))
     bad_input(sp, std::string("settings: ") + name + " must be a whole number in " + std::to_string(static_cast<long long>(lo)) +
                       " .. " + std::to_string(static_cast<long long>(hi)));
   return static_cast<int64_t>(v);
-}
-
-void need_finite(const emlrtStack* sp, const emxArray_real_T* a, const char* name) {
-  int32_t m = numel(a);
-  for (int32_t i = 0; i < m; ++i)
-    if (!std::isfinite(a->data[i])) bad_input(sp, std::string(name) + " must be finite");
 }
 
 }  // namespace

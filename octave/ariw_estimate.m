@@ -23,6 +23,11 @@
 %   likelihood estimated by an observation-adapted particle filter, so that
 %   these moves do not condition on the path (particle marginal
 %   Metropolis-Hastings, in C++: the estimator plug-in estimate_block).
+%   The least-squares fit, the default prior and the collinearity checks'
+%   numbers come from the same plug-in's estimate_prepare, the code the
+%   Python package's ariw.estimate runs, so that both give the same draws
+%   for the same data, options and seed; without the plug-in on the path
+%   ariw_estimate raises ariw:noPlugin.
 %   Proposal covariance and scale are learnt during burn-in only. Chain c
 %   draws every variate from counter-based streams keyed by [seed, c], so
 %   any chain can be rerun on its own, in parallel or resumed and gives

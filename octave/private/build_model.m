@@ -4,14 +4,17 @@
 % smallest eigenvalue of the residual correlation with its eigenvector),
 % the prior (defaults overridden by the fields of o.prior, each checked),
 % the first proposal scales and the fingerprints of the run, which
-% checkpoints and chain files carry. Each job is a routine of its own.
+% checkpoints and chain files carry. Each job is a routine of its own; the
+% numbers of the fit and of the default prior come from the estimator
+% plug-in (least_squares), the code the Python package runs too.
 %
 %   model = build_model (fname, data, o)
 function model = build_model (fname, data, o)
-  ols = least_squares (data.y, data.x);
-  ols.collinear = collinearity_check (fname, ols.S, data.y, data.names);
+  [shrink, given] = shrinkage_settings (fname, o.prior, data.n);
+  [ols, prior] = least_squares (fname, data, shrink);
+  ols.collinear = collinearity_check (fname, ols.collinear, data.names);
   model = struct ('y', data.y, 'x', data.x, 'n', data.n, 'p', data.p, 'T', data.T, 'particles', o.particles);
-  model.prior = prior_check (fname, data, ols, o.prior);
+  model.prior = prior_check (fname, data, ols, prior, given);
   model.ols = ols;
   model.scale0 = proposal_scales ();
   model.lags = data.lags; model.names = data.names; model.dates = data.dates;

@@ -1,27 +1,23 @@
-% COLLINEARITY_CHECK  Refuses residuals with a singular covariance S
+% COLLINEARITY_CHECK  Refuses residuals with a singular covariance
 % (ariw:collinearSeries, naming the series involved) and warns of nearly
-% collinear ones (ariw:nearlyCollinear). Returns the smallest eigenvalue
-% of the residual correlation (eig) and its eigenvector (weights), near 0
-% when one series is nearly a linear combination of the others.
+% collinear ones (ariw:nearlyCollinear), from the numbers estimate_prepare
+% computed (least_squares): c = [smallest eigenvalue of the residual
+% correlation; its eigenvector; 1 for each series that makes the residual
+% covariance singular]. Returns that eigenvalue (eig) and eigenvector
+% (weights), near 0 when one series is nearly a linear combination of the
+% others.
 %
-%   collinear = collinearity_check (fname, S, y, names)
-function collinear = collinearity_check (fname, S, y, names)
-  n = size (S, 1);
-  sd = sqrt (max (diag (S), realmin));
-  [V, ev] = eig (S ./ (sd * sd.'));
-  [lmin, i] = min (diag (ev));
-  collinear = struct ('eig', max (lmin, 0), 'weights', V(:,i));
-  % Singular: a series the regressors predict exactly (residual at rounding
-  % level), S failing its factorisation, or its correlation with an
-  % eigenvalue at rounding level (exact collinearity seen through rounding).
-  % No positive definite Sigma_t gives residuals confined to a subspace: the
-  % model does not apply, and any estimate would be noise.
-  [~, bad] = chol (S);
-  singular = sqrt (diag (S)) <= 1e-10 * std (y).';
-  if (~any (singular) && (bad > 0 || lmin < 1000 * n * eps))
-    w = abs (V(:,i));
-    singular = w > 0.1 * max (w);
-  end
+% Singular means a series the regressors predict exactly (residual at
+% rounding level), the covariance failing its factorisation, or its
+% correlation with an eigenvalue at rounding level (exact collinearity seen
+% through rounding). No positive definite Sigma_t gives residuals confined
+% to a subspace: the model does not apply, and any estimate would be noise.
+%
+%   collinear = collinearity_check (fname, c, names)
+function collinear = collinearity_check (fname, c, names)
+  n = numel (names);
+  collinear = struct ('eig', c(1), 'weights', c(2:1+n));
+  singular = c(2+n:1+2*n) ~= 0;
   if (any (singular))
     which = names(singular);
     if (numel (which) > 1)

@@ -1,44 +1,38 @@
-% DEFAULT_PRIOR  The default prior of ariw_estimate (docs/estimation.md)
-% for the data (y, x, n, lags) and their least-squares fit ols, with the
-% coefficient prior shaped by the shrinkage settings shrink (prior_check).
+% DEFAULT_PRIOR  The default prior of ariw_estimate (docs/estimation.md) as
+% a struct, from the vector estimate_prepare computes it in (the layout
+% estimate_block reads: [coef_mean(:); coef_sd(:); A_beta(:); C_dof;
+% C_mean(:); nu_gamma(:); V0inv(:); nu0]), for n series and k = 1 + p + n
+% coefficients per equation.
 %
-%   prior = default_prior (data, ols, shrink)
-function prior = default_prior (data, ols, shrink)
-  n = data.n; S = ols.S;
-  sy = std (data.y).'; my = abs (mean (data.y)).';
-  [prior.coef_mean, prior.coef_sd] = coef_prior (data.x, n, data.lags, sqrt (diag (S)), sy, my, shrink);
-  prior.A_beta = [1 1];
-  prior.C_dof = n + 2;
-  prior.C_mean = 0.1 * diag (diag (S));
-  prior.nu_gamma = [2 20];
-  prior.nu0 = n + 4;
-  prior.V0inv = (prior.nu0 - n - 1) * S;
+%   prior = default_prior (packed, n, k)
+function prior = default_prior (packed, n, k)
+  nk = n * k; nn = n * n;
+  at = 0;
+  prior.coef_mean = reshape (packed(at + (1:nk)), n, k); at = at + nk;
+  prior.coef_sd = reshape (packed(at + (1:nk)), n, k); at = at + nk;
+  prior.A_beta = packed(at + (1:2)).'; at = at + 2;
+  prior.C_dof = packed(at + 1); at = at + 1;
+  prior.C_mean = reshape (packed(at + (1:nn)), n, n); at = at + nn;
+  prior.nu_gamma = packed(at + (1:2)).'; at = at + 2;
+  prior.V0inv = reshape (packed(at + (1:nn)), n, n); at = at + nn;
+  prior.nu0 = packed(at + 1);
+  prior = orderfields (prior, {'coef_mean', 'coef_sd', 'A_beta', 'C_dof', 'C_mean', 'nu_gamma', 'nu0', 'V0inv'});
 end
 
-% Default coefficient prior (n-by-k, columns [mu, PHI, B]). Lags as in the
-% Minnesota prior: lag l of series j in equation i has mean own_lag(i) for
-% j = i, l = 1 and 0 otherwise, and sd tightness * cross^(i ~= j) / l^decay
-% * r_i / r_j, r the residual standard deviations, so that the prior says
-% the same in any units. mu and the exogenous columns (constants, trends,
-% dummies) are vague: 10 (|mean y_i| + sd y_i) for mu, divided by the root
-% mean square of the column for an exogenous coefficient, so that no column
-% can be held back by its units. B is shrunk towards 0 (0.1 sd y_i): a free
-% B trades off against mu and the level of the path, and the chains then
-% mix very slowly.
-function [m, sd] = coef_prior (x, n, L, r, sy, my, s)
-  q = size (x, 2) - n * L;
-  vague = 10 * (my + sy);
-  lag_sd = zeros (n, n * L); lag_mean = zeros (n, n * L);
-  cross = s.cross + (1 - s.cross) * eye (n);
-  for l = 1:L
-    lag_sd(:, (l-1)*n + (1:n)) = s.tightness / l ^ s.decay * cross .* (r * (1 ./ r).');
-  end
-  if (L > 0)
-    lag_mean(:, 1:n) = diag (s.own_lag);
-  end
-  rms = sqrt (mean (x(:, n*L+1:end) .^ 2, 1));
-  rms(rms == 0) = 1;
-  m = [zeros(n, 1), lag_mean, zeros(n, q + n)];
-  sd = [vague, lag_sd, vague * (1 ./ rms), 0.1 * sy * ones(1, n)];
-end
-
+%!test
+%! ## The Minnesota shape and the vague terms, n = 2, two lags, one exogenous
+%! ## column: against the formulas of docs/estimation.md.
+%! randn ("state", 9); T = 40;
+%! Y = randn (T + 2, 2) .* [1 3] + [0.5 -2];
+%! z = 5 * randn (T, 1);
+%! data = struct ("y", Y(3:end,:), "x", [Y(2:end-1,:), Y(1:end-2,:), z], "n", 2, "p", 5, "lags", 2);
+%! shrink = struct ("own_lag", [0.9; 0.3], "tightness", 0.1, "cross", 0.25, "decay", 2);
+%! [ols, pr] = least_squares ("t", data, shrink);
+%! r = sqrt (diag (ols.S)); sy = std (data.y).'; v = 10 * (abs (mean (data.y)).' + sy);
+%! rms = sqrt (mean (z .^ 2));
+%! sd = [v, 0.1 * [1 0.25; 0.25 1] .* (r ./ r.'), 0.025 * [1 0.25; 0.25 1] .* (r ./ r.'), v / rms, 0.1 * sy * [1 1]];
+%! assert (pr.coef_sd, sd, -1e-13);
+%! assert (pr.coef_mean, [zeros(2, 1), diag([0.9 0.3]), zeros(2, 5)]);
+%! assert (pr.C_mean, 0.1 * diag (diag (ols.S)));
+%! assert (pr.V0inv, 3 * ols.S);
+%! assert ([pr.A_beta, pr.C_dof, pr.nu_gamma, pr.nu0], [1 1 4 2 20 6]);

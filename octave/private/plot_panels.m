@@ -11,12 +11,17 @@ function ax = plot_panels (h, rows, cols, heading, ylabels)
   end
   margin = 0.12 + 0.07 * ylabels;           % of a panel's width
   width = 3.6 * cols;                       % inches
-  height = 2.6 * rows + 0.5 * ~isempty (heading);
+  lines = {};
+  if (~isempty (heading))
+    lines = heading_lines (heading, width);
+  end
+  head = (0.25 + 0.25 * numel (lines)) * ~isempty (lines);   % inches
+  height = 2.6 * rows + head;
   set (h, 'paperunits', 'inches', 'paperposition', [0 0 width height], ...
        'papersize', [width height]);
   pos = get (h, 'position');
   set (h, 'position', [pos(1:2) 100*width 100*height]);
-  top = 1 - 0.5 * ~isempty (heading) / height;
+  top = 1 - head / height;
   ax = zeros (1, rows * cols);
   for k = 1:rows*cols
     r = ceil (k / cols);
@@ -27,7 +32,11 @@ function ax = plot_panels (h, rows, cols, heading, ylabels)
   end
   if (~isempty (heading))
     a = axes ('parent', h, 'position', [0 top 1 1-top], 'visible', 'off');
-    text (0.5, 0.4, heading, 'parent', a, 'HorizontalAlignment', 'center', 'Interpreter', 'none', ...
-          'FontWeight', 'bold', 'FontSize', 12);
+    % One text per line: gnuplot, a headless Octave's toolkit, takes
+    % neither a cell array of lines nor a newline inside a text.
+    for k = 1:numel (lines)
+      text (0.5, 1 - (k - 0.4) / (numel (lines) + 0.6), lines{k}, 'parent', a, ...
+            'HorizontalAlignment', 'center', 'Interpreter', 'none', 'FontWeight', 'bold', 'FontSize', 12);
+    end
   end
 end

@@ -8,7 +8,8 @@ The entries (bit for bit the Octave plug-ins' results):
 Helpers: pg_variates, iw_variates (their variates, with NumPy's Generator),
 elimdup (the matrices L and D of logvol_response).
 The estimator: estimate (a Fit: summary, draws, plot_paths, plot_trace),
-rhat_ess (split R-hat and bulk ESS).
+combine (the fit of a run from its parts' chain files), rhat_ess (split
+R-hat and bulk ESS).
 Errors: Error and its subclasses (ariw.errors). See docs/python.md.
 """
 
@@ -17,7 +18,8 @@ from .diagnostics import rhat_ess
 from .errors import (CatalogueError, CheckError, Error, InputError, Location,
                      OutOfMemoryError, ToolboxError, ToolboxWarning)
 from .estimate import estimate
-from .fit import Fit
+from .combine import combine
+from .fit import Fit, Incomplete
 from .variates import elimdup, iw_variates, pg_variates
 
 __version__ = "0.1.0"
@@ -27,5 +29,5 @@ __all__ = [
     "pg_variates", "iw_variates", "elimdup",
     "Error", "InputError", "CheckError", "CatalogueError", "OutOfMemoryError",
     "ToolboxError", "ToolboxWarning", "Location",
-    "estimate", "Fit", "rhat_ess",
+    "estimate", "combine", "Fit", "Incomplete", "rhat_ess",
 ]

@@ -5,8 +5,12 @@ The chains run the estimator's block call (ariw._core.estimate_block, the
 code of the Octave plug-in estimate_block): every variate of chain c comes
 from counter-based streams keyed by (seed, c), so a chain gives the same
 draws alone, in a process of its own, split into blocks or resumed from a
-checkpoint. Given the same prior and start it gives Octave's draws bit for
-bit (docs/python.md says what else is and is not bit-identical).
+checkpoint. The least-squares fit, the collinearity checks' numbers and
+the default prior come from the estimator's preparation
+(ariw._core.estimate_prepare, the code of the plug-in estimate_prepare), so
+that for the same data, options, prior settings and seed it gives Octave's
+draws bit for bit (docs/python.md says what else is and is not
+bit-identical).
 """
 
 import concurrent.futures
@@ -14,6 +18,8 @@ import hashlib
 import multiprocessing
 import os
 import pickle
+import re
+import socket
 import sys
 import tempfile
 import time
@@ -74,6 +80,29 @@ def _check_options(o):
         _fail("ariw:badType", "checkpoint must be a file prefix (text)")
     if o["workers"] is not None and not _whole(o["workers"], 1):
         _fail("ariw:badValue", "workers must be a whole number >= 1")
+    ms = o["max_sweeps"]
+    if not (isinstance(ms, (int, float, np.integer, np.floating)) and not isinstance(ms, bool) and ms >= 1):
+        _fail("ariw:badValue", "max_sweeps must be a number >= 1")
+    if np.isfinite(ms) and o["checkpoint"] is None:
+        _fail("ariw:badValue", "max_sweeps needs a checkpoint to continue from")
+
+
+def _chain_ids(chain_ids, chain_file, chains):
+    """The chains this call runs (all, or the sorted chain_ids) and the file
+    that keeps them for ariw.combine."""
+    if chain_ids is None:
+        ids = list(range(1, chains + 1))
+    else:
+        v = np.atleast_1d(np.asarray(chain_ids))
+        if not (v.ndim == 1 and v.size >= 1 and v.dtype.kind in "iuf" and np.all(v == np.floor(v))
+                and np.all((v >= 1) & (v <= chains)) and np.unique(v).size == v.size):
+            _fail("ariw:badValue", f"chain_ids must be distinct whole numbers in 1..chains = 1..{chains}")
+        ids = sorted(int(c) for c in v)
+        if chain_file is None:
+            chain_file = "chains" + "".join(f"_{c}" for c in ids) + ".pkl"
+    if chain_file is not None and not isinstance(chain_file, (str, os.PathLike)):
+        _fail("ariw:badType", "chain_file must be a file name (text)")
+    return ids, chain_file
 
 
 def _read_data(data, names, dates):
@@ -115,29 +144,19 @@ def _positive_definite(M):
         return False
 
 
-def _least_squares(y, x, names):
-    """The least-squares fit behind the defaults and the start (build_model):
-    G (n-by-1+p), S, the standard errors of G and the smallest eigenvalue of
-    the residual correlation with its eigenvector; ariw:collinearSeries when
-    the residuals' covariance is singular."""
-    T, n = y.shape
-    W = np.hstack([np.ones((T, 1)), x])
-    if np.linalg.matrix_rank(W) < W.shape[1]:
-        G = (np.linalg.pinv(W) @ y).T        # minimum norm: its residuals are still the projection's
-    else:
-        G = np.linalg.lstsq(W, y, rcond=None)[0].T
-    E = y - W @ G.T
-    S = E.T @ E / (T - W.shape[1])
-    S = (S + S.T) / 2
-    sd = np.sqrt(np.maximum(np.diag(S), np.finfo(float).tiny))
-    ev, V = np.linalg.eigh(S / np.outer(sd, sd))
-    i = int(np.argmin(ev))
-    lmin = ev[i]
-    bad = not _positive_definite(S)
-    singular = np.sqrt(np.maximum(np.diag(S), 0)) <= 1e-10 * np.std(y, axis=0, ddof=1)
-    if not singular.any() and (bad or lmin < 1000 * n * np.finfo(float).eps):
-        w = np.abs(V[:, i])
-        singular = w > 0.1 * w.max()
+def _least_squares(y, x, lags, shrink, names):
+    """The least-squares fit behind the defaults and the start, and the
+    default prior for the shrinkage settings, from the estimator's
+    preparation (ariw._core.estimate_prepare, the code ariw_estimate runs):
+    G (n-by-1+p), S, the standard errors of G, the smallest eigenvalue of the
+    residual correlation with its eigenvector, and the default prior packed
+    as the block call reads it; ariw:collinearSeries when the residuals'
+    covariance is singular."""
+    n = y.shape[1]
+    s = np.concatenate([shrink["own_lag"], [shrink["tightness"], shrink["cross"], shrink["decay"]]])
+    G, S, se, col, packed = _core.estimate_prepare(y, x if x.shape[1] else np.zeros((0, 0)), float(lags), s)
+    col = col.ravel()
+    singular = col[1 + n:1 + 2 * n] != 0
     if singular.any():
         which = [names[j] for j in np.flatnonzero(singular)]
         if len(which) > 1:
@@ -147,8 +166,8 @@ def _least_squares(y, x, names):
             what = (f"series {which[0]} is predicted exactly by the lags and exogenous columns (its residuals "
                     "are 0); leave it out")
         _fail("ariw:collinearSeries", what)
-    se = np.sqrt(np.outer(np.diag(S), np.diag(np.linalg.pinv(W.T @ W))))
-    return {"G": G, "S": S, "se": se, "collinear_eig": max(lmin, 0.0), "collinear_weights": V[:, i]}
+    ols = {"G": G, "S": S, "se": se, "collinear_eig": float(col[0]), "collinear_weights": col[1:1 + n]}
+    return ols, packed.ravel()
 
 
 def _shrinkage(given, n):
@@ -178,41 +197,30 @@ def _shrinkage(given, n):
     return s
 
 
-def _coef_prior(x, n, lags, r, sy, my, s):
-    """The default coefficient prior (Minnesota-style lags, vague constants and
-    exogenous columns, B shrunk towards 0; docs/estimation.md)."""
-    q = x.shape[1] - n * lags
-    vague = 10 * (my + sy)
-    lag_sd = np.zeros((n, n * lags))
-    lag_mean = np.zeros((n, n * lags))
-    cross = s["cross"] + (1 - s["cross"]) * np.eye(n)
-    for l in range(1, lags + 1):
-        lag_sd[:, (l - 1) * n:l * n] = s["tightness"] / l ** s["decay"] * cross * np.outer(r, 1 / r)
-    if lags > 0:
-        lag_mean[:, :n] = np.diag(s["own_lag"])
-    rms = np.sqrt(np.mean(x[:, n * lags:] ** 2, axis=0))
-    rms[rms == 0] = 1
-    m = np.hstack([np.zeros((n, 1)), lag_mean, np.zeros((n, q + n))])
-    sd = np.hstack([vague[:, None], lag_sd, np.outer(vague, 1 / rms), np.outer(0.1 * sy, np.ones(n))])
-    return m, sd
-
-
-def _prior(y, x, n, k, lags, ols, given):
-    """The default prior, overridden by the fields of `given`, each checked."""
+def _prior_settings(given, n):
+    """The given prior fields as a dict and the shrinkage settings taken out
+    of them (checked)."""
     if given is not None and not isinstance(given, dict):
         _fail("ariw:badType", "prior must be a dict of prior settings")
     given = dict(given or {})
-    shrink = _shrinkage(given, n)
+    return _shrinkage(given, n), given
+
+
+def _default_prior(packed, n, k):
+    """The default prior as a dict, from the vector estimate_prepare computes
+    it in (the block call's layout)."""
+    nk, nn = n * k, n * n
+    f = lambda at, m, shape: packed[at:at + m].reshape(shape, order="F").copy()
+    return {"coef_mean": f(0, nk, (n, k)), "coef_sd": f(nk, nk, (n, k)), "A_beta": f(2 * nk, 2, (1, 2)),
+            "C_dof": float(packed[2 * nk + 2]), "C_mean": f(2 * nk + 3, nn, (n, n)),
+            "nu_gamma": f(2 * nk + 3 + nn, 2, (1, 2)), "nu0": float(packed[2 * nk + 5 + 2 * nn]),
+            "V0inv": f(2 * nk + 5 + nn, nn, (n, n))}
+
+
+def _prior(n, k, ols, default, given):
+    """The default prior, overridden by the fields of `given`, each checked."""
     S = ols["S"]
-    prior = {}
-    prior["coef_mean"], prior["coef_sd"] = _coef_prior(x, n, lags, np.sqrt(np.diag(S)), np.std(y, axis=0, ddof=1),
-                                                       np.abs(np.mean(y, axis=0)), shrink)
-    prior["A_beta"] = np.array([[1.0, 1.0]])
-    prior["C_dof"] = float(n + 2)
-    prior["C_mean"] = 0.1 * np.diag(np.diag(S))
-    prior["nu_gamma"] = np.array([[2.0, 20.0]])
-    prior["nu0"] = float(n + 4)
-    prior["V0inv"] = (prior["nu0"] - n - 1) * S
+    prior = dict(default)
     for name, v in given.items():
         if name not in _PRIOR_SHAPES:
             raise ToolboxError("ariw:badOption", f"{_ME}: unknown prior setting '{name}'; the settings are "
@@ -284,10 +292,10 @@ def _checkpoint_file(prefix, c):
     return f"{os.fspath(prefix)}.chain{c}.pkl"
 
 
-def _save(file, ck):
-    """Whole or not at all: the state with its SHA-256, written under a
-    temporary name, synced, renamed; a failed write (a full disk) is
-    ariw:writeFailed and leaves the previous file as it was."""
+def _save(file, ck, what="checkpoint"):
+    """Whole or not at all: the state (or a chain file's content) with its
+    SHA-256, written under a temporary name, synced, renamed; a failed write
+    (a full disk) is ariw:writeFailed and leaves the previous file as it was."""
     payload = pickle.dumps(ck, protocol=pickle.HIGHEST_PROTOCOL)
     blob = pickle.dumps({"sha256": hashlib.sha256(payload).hexdigest(), "payload": payload},
                         protocol=pickle.HIGHEST_PROTOCOL)
@@ -302,7 +310,7 @@ def _save(file, ck):
         os.replace(tmp, file)
         tmp = None
     except OSError as err:
-        raise ToolboxError("ariw:writeFailed", f"{_ME}: checkpoint {file} cannot be written ({err}); "
+        raise ToolboxError("ariw:writeFailed", f"{_ME}: {what} {file} cannot be written ({err}); "
                                                "the previous one is kept")
     finally:
         if tmp is not None and os.path.exists(tmp):
@@ -326,6 +334,91 @@ def _load(file, fingerprint, c):
         raise ToolboxError("ariw:checkpointMismatch",
                            f"{_ME}: checkpoint {file} belongs to another run (other data, prior, options or chain)")
     return ck
+
+
+def _lock_holder(file):
+    """(host, pid) of the lock file's line 'host pid', or None."""
+    try:
+        with open(file) as f:
+            line = f.readline().rstrip("\n")
+    except (OSError, UnicodeDecodeError):
+        return None
+    m = re.fullmatch(r"(\S+) (\d+)", line)
+    return (m.group(1), int(m.group(2))) if m else None
+
+
+def _lock_alive(holder):
+    """A holder on another host is taken to be alive: it cannot be checked."""
+    host, pid = holder
+    if host != socket.gethostname():
+        return True
+    if pid == os.getpid():
+        return False
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+    return True
+
+
+def _checkpoint_lock(ckfile):
+    """Takes the lock FILE.lock of a checkpoint file for this process, as the
+    toolbox's checkpoint_lock does (the same file, line 'host pid' and
+    protocol), so that a second run on the same checkpoint fails at once
+    instead of writing the same files: the lock file is made whole by a hard
+    link, which fails when it exists; a lock whose process has ended (a run
+    killed on this host) is taken over. Returns what _checkpoint_unlock
+    takes. ariw:checkpointBusy when another live process holds it,
+    ariw:writeFailed when the folder does not exist or cannot be written."""
+    file = os.path.abspath(ckfile + ".lock")
+    folder = os.path.dirname(file)
+    host, pid = socket.gethostname(), os.getpid()
+    if not os.path.isdir(folder):
+        _fail("ariw:writeFailed", f"cannot write the checkpoint {ckfile}: the folder {folder} does not exist")
+    tmp = f"{file}.{host}.{pid}.part"
+    try:
+        with open(tmp, "w") as f:
+            f.write(f"{host} {pid}\n")
+    except OSError:
+        pass
+    try:
+        # read back: a full disk gives an empty file without an error
+        if _lock_holder(tmp) != (host, pid):
+            _fail("ariw:writeFailed", f"cannot write the checkpoint lock {file}: no space left on its file system, "
+                                      "or the folder cannot be written")
+        for _ in range(3):
+            try:
+                os.link(tmp, file)
+                return file
+            except FileExistsError:
+                pass
+            except OSError:
+                # no hard links on this file system (some network ones): a
+                # rename, with a narrow window in which two runs could both take it
+                if not os.path.exists(file):
+                    os.replace(tmp, file)
+                    if _lock_holder(file) == (host, pid):
+                        return file
+            holder = _lock_holder(file)
+            if (holder is None and os.path.exists(file)) or (holder is not None and not _lock_alive(holder)):
+                os.unlink(file)      # left by a run that was killed (or empty, from a full disk)
+                continue
+            if holder is None:
+                continue
+            _fail("ariw:checkpointBusy", f"another run (process {holder[1]} on {holder[0]}) holds the checkpoint "
+                                         f"{ckfile}; wait for it to end, or delete {file} if no run uses it")
+        _fail("ariw:writeFailed", f"cannot take the checkpoint lock {file}")
+    finally:
+        if os.path.exists(tmp):
+            os.unlink(tmp)
+
+
+def _checkpoint_unlock(file):
+    """Removes the lock if this process still holds it."""
+    if _lock_holder(file) == (socket.gethostname(), os.getpid()):
+        os.unlink(file)
 
 
 _progress_queue = None
@@ -353,11 +446,11 @@ def _run_chain(model, o, c, report=None):
         ck = {"fingerprint": fingerprint, "chain": c, "state": np.zeros((0, 0)), "draws": [np.zeros((L, 0))],
               "paths": [np.zeros((n, n, T, 0))], "info": [np.zeros((8, 0))], "ess": np.zeros((T, 2)), "seconds": 0.0}
     done = int(ck["state"][0, 0]) if ck["state"].size else 0
-    block, since_save = 10, 0
+    block, since_save, ran = 10, 0, 0
     t0, sec0 = time.monotonic(), ck["seconds"]
     x = model["x"] if p else np.zeros((0, 0))
-    while done < total:
-        m = min(block, total - done)
+    while done < total and ran < o["max_sweeps"]:
+        m = int(min(block, total - done, o["max_sweeps"] - ran))
         settings = np.array([kind, o["particles"], o["burnin"], total, o["thin"], o["seed"].size, c, steps[0],
                              _TARGET[o["sampler"]], m, 1, steps[1], o["innovation_steps"], *o["seed"]], dtype=np.float64)
         tb = time.monotonic()
@@ -368,6 +461,7 @@ def _run_chain(model, o, c, report=None):
         ck["paths"].append(P.reshape(n, n, T, -1, order="F"))
         ck["info"].append(info)
         done += m
+        ran += m
         since_save += m
         ck["seconds"] = sec0 + time.monotonic() - t0
         block = min(2 * block, 100000) if el < 0.5 else max(1, block // 2) if el > 2 else block
@@ -375,18 +469,21 @@ def _run_chain(model, o, c, report=None):
             report(c, done, total)
         elif _progress_queue is not None:
             _progress_queue.put((c, done, total))
-        if file and (since_save >= o["checkpoint_every"] or done == total):
+        if file and (since_save >= o["checkpoint_every"] or done == total or ran >= o["max_sweeps"]):
             for key in ("draws", "paths", "info"):      # one array each in the file
                 ck[key] = [np.concatenate(ck[key], axis=ck[key][0].ndim - 1)]
             _save(file, ck)
             since_save = 0
+    if done < total:      # max_sweeps stopped it: the state is in the checkpoint
+        return {"chain": c, "done": False, "k": done, "seconds": ck["seconds"]}
     draws = np.concatenate(ck["draws"], axis=1)
     paths = np.concatenate(ck["paths"], axis=3)
     info = np.concatenate(ck["info"], axis=1)
     D = min(draws.shape[1], o["draws"])               # a checkpoint may hold a longer run
     kept = D * o["thin"]
     keep = slice(o["burnin"], o["burnin"] + kept)
-    return {"chain": c, "draws": draws[:, :D], "paths": paths[:, :, :, :D], "info": info[:, :o["burnin"] + kept],
+    return {"chain": c, "done": True, "k": done, "draws": draws[:, :D], "paths": paths[:, :, :, :D],
+            "info": info[:, :o["burnin"] + kept],
             "accepted": float(np.sum(info[0, keep])),
             "neff_sum": ck["ess"][:, 0] * kept / max(info.shape[1] - o["burnin"], 1), "seconds": ck["seconds"]}
 
@@ -435,7 +532,11 @@ def _run_chains(model, o, ids):
                     _, pending = concurrent.futures.wait(pending, timeout=0.25)
                     while not queue.empty():
                         progress(*queue.get())
-                return [f.result() for f in futures]
+                results = [f.result() for f in futures]
+            # the workers' last reports may still be on their way: the end from the results
+            for r in results:
+                progress(r["chain"], r["k"], o["burnin"] + o["draws"] * o["thin"])
+            return results
         return [_run_chain(model, o, c, progress) for c in ids]
     finally:
         progress.finish()
@@ -444,7 +545,7 @@ def _run_chains(model, o, ids):
 def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chains=4, seed=1, particles=None,
              sampler="pmmh", steps=3, path_steps=10, innovation_steps=10, prior=None, start=None, names=None,
              dates=None, exogenous_names=None, keep_paths=False, checkpoint=None, checkpoint_every=100,
-             parallel=True, workers=None, quiet=False):
+             parallel=True, workers=None, quiet=False, max_sweeps=float("inf"), chain_ids=None, chain_file=None):
     """Bayesian estimation of the autoregressive inverse-Wishart model
     (docs/estimation.md), as the toolbox's ariw_estimate with the same
     options, defaults, priors and seeds:
@@ -462,15 +563,23 @@ def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chain
     least squares. checkpoint: a file prefix; chain c keeps its state in
     PREFIX.chainC.pkl (every checkpoint_every sweeps and at its end) and a
     rerun resumes from it; a finished run continues when more draws are
-    asked. parallel: chains in processes (workers of them). Returns a Fit
+    asked. max_sweeps: at most this many sweeps per chain in this call
+    (with a checkpoint, to split a long run over calls); until every chain
+    has run all its sweeps the result is an Incomplete (complete False,
+    sweeps_done, sweeps_total). parallel: chains in processes (workers of
+    them). chain_ids: run only these chains (1 ... chains) of the seeded run
+    and save them to chain_file (default chains_<ids>.pkl) for ariw.combine;
+    the result is their fit (fit.chain names them). Returns a Fit
     (ariw.fit). Errors raise ariw.ToolboxError with ariw_estimate's
     identifiers; see docs/python.md for every argument.
     """
     o = {"lags": lags, "particles": particles, "draws": draws, "burnin": burnin, "thin": thin, "chains": chains,
          "seed": seed, "sampler": sampler, "steps": steps, "path_steps": path_steps,
          "innovation_steps": innovation_steps, "checkpoint": checkpoint, "checkpoint_every": checkpoint_every,
-         "parallel": bool(parallel), "workers": workers, "quiet": bool(quiet), "keep_paths": bool(keep_paths)}
+         "parallel": bool(parallel), "workers": workers, "quiet": bool(quiet), "keep_paths": bool(keep_paths),
+         "max_sweeps": max_sweeps}
     _check_options(o)
+    ids, chain_file = _chain_ids(chain_ids, chain_file, o["chains"])
     Y, names, dates = _read_data(data, names, dates)
     Tall, n = Y.shape
     bad = np.flatnonzero(~np.isfinite(Y).all(axis=1)) + 1
@@ -517,8 +626,9 @@ def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chain
         where = f" after the first {L} rows (the lags)" if L > 0 else ""
         _fail("ariw:constantSeries", f"series {', '.join(names[j] for j in flat)} is constant{where}: it has no "
                                      "variance to model; leave it out")
-    ols = _least_squares(y, X, names)
-    pr = _prior(y, X, n, k, L, ols, prior)
+    shrink, given = _prior_settings(prior, n)
+    ols, packed = _least_squares(y, X, L, shrink, names)
+    pr = _prior(n, k, ols, _default_prior(packed, n, k), given)
     start_vector, G0, S0 = _start(start, ols, n, k, p)
     if n > 1 and ols["collinear_eig"] < 1e-3:
         w = np.abs(ols["collinear_weights"])
@@ -530,7 +640,56 @@ def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chain
     model = {"y": y, "x": X, "prior_vector": _pack_prior(pr), "start_vector": start_vector}
     model["fingerprint"] = _fingerprint(model, o)
     t0 = time.monotonic()
-    results = _run_chains(model, o, list(range(1, o["chains"] + 1)))
-    from .fit import Fit
-    return Fit._assemble(results, y=y, x=X, lags=L, names=list(names), dates=dates[L:], exogenous_names=exogenous_names,
-                         prior=pr, ols=ols, start=(G0, S0), options=o, seconds=time.monotonic() - t0)
+    locks = []
+    try:
+        if o["checkpoint"]:
+            for c in ids:
+                locks.append(_checkpoint_lock(_checkpoint_file(o["checkpoint"], c)))
+        results = _run_chains(model, o, ids)
+    finally:
+        for file in locks:
+            _checkpoint_unlock(file)
+    from .fit import Fit, Incomplete
+    if not all(r["done"] for r in results):
+        return Incomplete(sweeps_done=np.array([r["k"] for r in results]),
+                          sweeps_total=o["burnin"] + o["draws"] * o["thin"], checkpoint=o["checkpoint"], options=o)
+    parts = dict(y=y, x=X, lags=L, names=list(names), dates=dates[L:], exogenous_names=exogenous_names, prior=pr,
+                 ols=ols, start=(G0, S0))
+    if chain_ids is not None:
+        _write_chain_file(chain_file, results, ids, parts, model["fingerprint"], o, time.monotonic() - t0)
+    fit = Fit._assemble(results, **parts, options=o, seconds=time.monotonic() - t0)
+    fit.chain = np.asarray(ids)[fit.chain - 1]
+    return fit
+
+
+CHAIN_FILE_FORMAT = "ariw.estimate chain results 1"
+
+
+def data_checksum(parts):
+    """SHA-256 of the data as the chains use them: y, x, series names,
+    exogenous names and dates."""
+    h = hashlib.sha256()
+    for a in (parts["y"], parts["x"]):
+        a = np.ascontiguousarray(a, dtype=np.float64)
+        h.update(repr(a.shape).encode())
+        h.update(a.tobytes())
+    h.update(repr((list(parts["names"]), list(parts["exogenous_names"]), [str(d) for d in parts["dates"]])).encode())
+    return h.hexdigest()
+
+
+def platform_facts():
+    """What a chain's bits could depend on beyond the arguments: the Python
+    and NumPy versions, the package version and the processor."""
+    import platform
+    from . import __version__
+    return {"python": platform.python_version(), "numpy": np.__version__, "ariw": __version__,
+            "machine": platform.machine()}
+
+
+def _write_chain_file(file, results, ids, parts, fingerprint, o, seconds):
+    """The chains of this call with what ariw.combine checks and assembles
+    them from, written whole or not at all (_save, with its SHA-256)."""
+    content = {"format": CHAIN_FILE_FORMAT, "chain_ids": list(ids), "data_checksum": data_checksum(parts),
+               "seconds": seconds, "platform": platform_facts(), "options": dict(o), "parts": parts,
+               "fingerprint": fingerprint, "chains": results}
+    _save(os.fspath(file), content, what="chain file")

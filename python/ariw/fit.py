@@ -128,6 +128,23 @@ def _future_axis(dates, T, h):
     return t, t[-1] + step * np.arange(1, h + 1), label
 
 
+class Incomplete:
+    """What ariw.estimate returns when max_sweeps stopped its chains before
+    their end: complete (False), sweeps_done (per chain), sweeps_total,
+    checkpoint (the prefix the chains continue from) and options. The same
+    call without max_sweeps (or another with it) continues them."""
+
+    complete = False
+
+    def __init__(self, sweeps_done, sweeps_total, checkpoint, options):
+        self.sweeps_done, self.sweeps_total = sweeps_done, sweeps_total
+        self.checkpoint, self.options = checkpoint, options
+
+    def __repr__(self):
+        return (f"<ariw Incomplete: {list(map(int, self.sweeps_done))} of {self.sweeps_total} sweeps per chain, "
+                f"checkpoint {self.checkpoint!r}>")
+
+
 class Fit:
     """What ariw.estimate returns. Attributes (n series, T rows after the
     lags, C chains of D draws, P scalar parameters):
@@ -150,8 +167,10 @@ class Fit:
     diagnostics      per chain: acceptance, min_filter_ess, failures,
                      proposal_scale, loglik (D-by-C), warmup_acceptance,
                      path_acceptance, filter_moves, innovation_acceptance
-    prior, start, options, sampler, timing
+    prior, start, options, sampler, timing; complete (True)
     """
+
+    complete = True
 
     @classmethod
     def _assemble(cls, chains, y, x, lags, names, dates, exogenous_names, prior, ols, start, options, seconds):
@@ -245,7 +264,8 @@ class Fit:
 
     @property
     def draws(self):
-        C = int(self.chain.max())
+        ids = np.unique(self.chain)      # the chain numbers (a subset with chain_ids)
+        C = ids.size
         D = self.param_draws.shape[0] // C
         a = self.param_draws.reshape(C, D, -1)
         try:
@@ -253,7 +273,7 @@ class Fit:
         except ImportError:
             return a
         return xr.DataArray(a, dims=("chain", "draw", "parameter"),
-                            coords={"chain": np.arange(1, C + 1), "draw": np.arange(D),
+                            coords={"chain": ids, "draw": np.arange(D),
                                     "parameter": self.param_names, "symbol": ("parameter", self.param_symbols)},
                             name="draws")
 
@@ -269,7 +289,7 @@ class Fit:
                             index=pd.Index(self.param_names, name="parameter"))
 
     def __repr__(self):
-        C = int(self.chain.max())
+        C = np.unique(self.chain).size
         return (f"<ariw Fit: {len(self.names)} series ({', '.join(self.names)}), T = {self.y.shape[0]}, "
                 f"lags = {self.lags}, {C} chains x {self.options['draws']} draws, sampler {self.sampler}>")
 
@@ -614,7 +634,8 @@ class Fit:
                 else:
                     raise ToolboxError("ariw:badValue", f"{me}: params must name parameters of the fit "
                                                         f"({', '.join(self.param_names)}); '{s}' is none")
-        C = int(self.chain.max())
+        ids = np.unique(self.chain)
+        C = ids.size
         D = self.param_draws.shape[0] // C
         if title is None:
             title = f"Trace plots: {C} chains x {D} draws (one colour per chain)"
@@ -624,7 +645,7 @@ class Fit:
         flat = axes.ravel()
         for k, q in enumerate(idx):
             ax = flat[k]
-            for c in range(1, C + 1):
+            for c in ids:
                 ax.plot(np.arange(1, D + 1), self.param_draws[self.chain == c, q], linewidth=0.8, label=f"chain {c}")
             ax.set_title(f"{self.param_names[q]}   R-hat {self.rhat[q]:.3f}  ESS {self.ess_bulk[q]:.0f}", fontsize=9)
             if k + cols >= len(idx):

@@ -1,12 +1,13 @@
 // The extension module ariw._core: the three entries and the estimator's
-// block call as functions of NumPy arrays, with the plug-ins' arguments,
-// results, identifiers and messages.
+// block call and preparation as functions of NumPy arrays, with the
+// plug-ins' arguments, results, identifiers and messages.
 // Every call holds the GIL from start to end: above order 12 the kernels
 // call OpenBLAS, which is not safe to run from several threads at once
 // here, and the interrupt poll asks Python for pending signals.
 #include "gateway.h"
 
 #include "binding/emlrt_python.h"
+#include "estimation/prepare_model.h"
 #include "estimation/run_block.h"
 #include "generator/gen_Inuwishinv.h"
 #include "response/condi_exp_logdiag2017withUNC.h"
@@ -114,6 +115,25 @@ py::object call_estimate_block(py::handle y, py::handle x, py::handle prior, py:
   });
 }
 
+// The estimator's preparation (estimate_prepare): the least-squares fit,
+// collinearity and default prior ariw.estimate starts from, the same code
+// as ariw_estimate's.
+py::object call_estimate_prepare(py::handle y, py::handle x, py::handle lags, py::handle shrink) {
+  return run_entry("estimate_prepare", [&](const emlrtStack* sp) -> py::object {
+    Converted keep;
+    RealArray y_(sp, 2), x_(sp, 2), lags_(sp, 2), shrink_(sp, 2);
+    wrap_array(sp, y, "y", 2, y_, keep);
+    wrap_array(sp, x, "x", 2, x_, keep);
+    wrap_array(sp, lags, "lags", 2, lags_, keep);
+    wrap_array(sp, shrink, "shrink", 2, shrink_, keep);
+    RealArray G(sp, 2), S(sp, 2), se(sp, 2), collinear(sp, 2), prior(sp, 2);
+    estimation::prepare_model(sp, {y_, x_, lags_, shrink_}, {G, S, se, collinear, prior});
+    py::array r0 = hand_over(G), r1 = hand_over(S), r2 = hand_over(se), r3 = hand_over(collinear),
+              r4 = hand_over(prior);
+    return py::make_tuple(r0, r1, r2, r3, r4);
+  });
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -127,6 +147,7 @@ PYBIND11_MODULE(_core, m) {
         py::arg("sig0"), py::arg("Q"), py::arg("L"), py::arg("D"), py::arg("Inuwishinv"), py::arg("levelshocks"));
   m.def("estimate_block", &call_estimate_block, py::arg("y"), py::arg("x"), py::arg("prior"), py::arg("start"),
         py::arg("settings"), py::arg("state"));
+  m.def("estimate_prepare", &call_estimate_prepare, py::arg("y"), py::arg("x"), py::arg("lags"), py::arg("shrink"));
   m.def("live_blocks", &ariw::python::live_blocks,
         "Blocks of the library's allocator not yet released (result arrays included); for tests.");
 }

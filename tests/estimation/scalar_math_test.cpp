@@ -1,7 +1,8 @@
 // The estimator's own log, exp, log1p and log-gamma against the 64-bit
 // extended precision of the x87 unit (long double): xlog and xexp within
 // 1 ulp over a million arguments spread over their whole ranges, and
-// the edge values; xlog1p within 4 ulp; xlgamma within 3e-14 relative.
+// the edge values; xlog1p within 4 ulp; xlgamma within 3e-14 relative;
+// xdigamma against high-precision values and its recurrence and duplication.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,4 +77,30 @@ TEST(ScalarMath, Log1pAndLogGamma) {
   }
   EXPECT_NEAR(xlgamma(1.0), 0.0, 1e-14);
   EXPECT_NEAR(xlgamma(0.5), 0.5723649429247001, 1e-14);
+}
+
+TEST(ScalarMath, DigammaAgainstHighPrecisionValuesAndItsIdentities) {
+  // references: mpmath at 40 digits, at the double nearest each argument
+  struct {
+    double x, psi;
+  } table[] = {
+      {0.001, -1000.57557193181027965},  {0.25, -4.22745353337626540809},
+      {0.5, -1.96351002602142347944},    {1.0, -0.577215664901532860607},
+      {1.25, -0.22745353337626540809},   {2.5, 0.703156640645243187226},
+      {7.3, 1.91782033563798607229},     {14.99, 2.67365704174304472496},
+      {15.0, 2.67434666166079370172},    {33.3, 3.49046723852024277728},
+      {1000.0, 6.90725519564881205205},  {1000000.0, 13.8155100579641907708},
+      {3.7e-07, -2702703.27991775894642},
+  };
+  for (const auto& r : table) EXPECT_NEAR(xdigamma(r.x), r.psi, 2e-15 * std::fmax(1.0, std::fabs(r.psi))) << r.x;
+  // near the positive root (1.4616321449683622) the value is tiny
+  EXPECT_NEAR(xdigamma(1.4616321449683622), 0.0, 2e-15);
+  // psi(x + 1) = psi(x) + 1/x, psi(1/2) = -euler - 2 log 2, duplication
+  const double euler = 0.57721566490153286061;
+  EXPECT_NEAR(xdigamma(0.5), -euler - 2 * std::log(2.0), 2e-15);
+  for (double x : {0.3, 1.7, 9.9, 14.5, 40.2}) {
+    EXPECT_NEAR(xdigamma(x + 1), xdigamma(x) + 1 / x, 4e-15 * std::fmax(1.0, std::fabs(xdigamma(x + 1)))) << x;
+    EXPECT_NEAR(2 * xdigamma(2 * x), xdigamma(x) + xdigamma(x + 0.5) + 2 * std::log(2.0),
+                8e-15 * std::fmax(1.0, std::fabs(xdigamma(2 * x)))) << x;
+  }
 }

@@ -164,8 +164,12 @@ fi
     }' "$tmp/google.csv"
   echo
   if [ -n "$baseline" ]; then
-    echo "The sampler and the estimator's filter against their targets (this tree against the earlier one;"
-    echo "the filter against ${filter_baseline}):"
+    if [ -x "$filter_work/build/bench/filter_bench" ]; then
+      echo "The sampler and the estimator's filter against their targets (this tree against the earlier one;"
+      echo "the filter against ${filter_baseline}):"
+    else
+      echo "The sampler against its targets (this tree against the earlier one):"
+    fi
     echo
     awk -F, '
       { name = $2; gsub(/"/, "", name); sub(/_median$/, "", name); t[$1, name] = $4; if (name ~ /^BM_filter(_conditional)?\// && !(name in fseen)) { fseen[name] = 1; fname[NR] = name } }

@@ -69,8 +69,13 @@ ARIW_LANES V quadratic_lanes(const V* L, const V* b) {
   return q;
 }
 
+// The first count lanes of A to their matrices.
 template <int n>
 ARIW_LANES void store_matrix(const V* A, int32_t count, double* const p[W]) {
+  if (count == W) {
+    lanes::store(n * n, A, p);
+    return;
+  }
   for (int l = 0; l < count; ++l)
     for (int q = 0; q < n * n; ++q) p[l][q] = A[q][l];
 }

@@ -112,6 +112,11 @@ ARIW_LANES bool factor_group(const FactorLanes& f) {
   if (lanes::any(bad & active)) return false;
   lanes::upper_solve_identity<n>(U, Uinv);
   lanes::transpose<n>(Uinv, L);
+  if (f.active[0] && f.active[1] && f.active[2] && f.active[3]) {
+    lanes::store(nn, S, f.S);
+    lanes::store(nn, L, f.L);
+    return true;
+  }
   for (int l = 0; l < W; ++l) {
     if (!f.active[l]) continue;
     for (int q = 0; q < nn; ++q) {

@@ -5,6 +5,7 @@
 // path, then the backward draw).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -62,7 +63,17 @@ void run(benchmark::State& state, bool conditional) {
 void BM_filter(benchmark::State& state) { run(state, false); }
 void BM_filter_conditional(benchmark::State& state) { run(state, true); }
 
+// The fastest of the repetitions besides their median: on a machine that
+// other work shares, the minimum is the figure least disturbed by it.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 }  // namespace
 
-BENCHMARK(BM_filter_conditional)->Args({3, 100, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_filter)->Args({2, 100, 0})->Args({3, 100, 0})->Args({3, 100, 1})->Args({4, 100, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_filter_conditional)->ComputeStatistics("min", fastest)->Args({3, 100, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_filter)
+    ->ComputeStatistics("min", fastest)
+    ->Args({2, 100, 0})
+    ->Args({3, 100, 0})
+    ->Args({3, 100, 1})
+    ->Args({4, 100, 1})
+    ->Unit(benchmark::kMillisecond);

@@ -81,7 +81,7 @@ for b in sampler generator response filter; do
     echo "running $side $b"
     taskset -c "$cpu" "$exe" --benchmark_filter=-BM_pgibbs_memory --benchmark_repetitions="$reps" \
       --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null > "$tmp/raw.csv" || true
-    # The sampler's benchmarks report the fastest repetition (less disturbed
+    # The sampler's and the filter's benchmarks report the fastest repetition (less disturbed
     # by other work than the median), the others the median.
     if grep -q '_min"' "$tmp/raw.csv"; then stat='_min"'; else stat='_median"'; fi
     grep "$stat" "$tmp/raw.csv" | sed 's/_min"/_median"/' | sed "s/^/$side,/" >> "$tmp/google.csv"
@@ -121,7 +121,7 @@ fi
   echo "Machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) CPUs, L2 $(lscpu | sed -n 's/^L2 cache: *//p'), L3 $(lscpu | sed -n 's/^L3 cache: *//p');"
   echo "load average at the end of the run: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine makes the figures noisy)."
   echo "This tree: $(git -C "$here" rev-parse --short HEAD)${baseline:+; earlier tree: $baseline}. Benchmarks pinned to CPU $cpu, $reps repetitions:"
-  echo "the fastest of them for BM_pgibbs_*, the median for the others."
+  echo "the fastest of them for BM_pgibbs_* and BM_filter*, the median for the others."
   echo
   echo "The estimator's samplers, side by side and against Stan: [estimator-performance.md](estimator-performance.md). In short (bench/results/, 4 chains on 4 cores, a loaded machine): on simulated data (n = 2, T = 150) the slowest quantity, nu, reaches 2.0 effective draws per second (R-hat 1.08) against Stan's 17 (ratio 0.12); on the demo data the slowest quantity reaches 0.23 per second against Stan's 0.0125 (ratio 18) but R-hat is up to 1.83 (Stan 1.38): neither has converged."
   echo

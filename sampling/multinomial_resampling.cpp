@@ -114,12 +114,12 @@ bool make_guide(const emlrtStack* sp, const emxArray_real_T* cw, bool ordered, e
   g.K = N;
   g.scale = static_cast<real_T>(N) / total;
   if (!(total > 0.0) || !(g.scale > 0.0) || muDoubleScalarIsInf(g.scale)) return false;
+  // start(b) = #{j : bucket(cw(j)) < b}: a count per bucket, then their
+  // running sums (no branch on how many buckets a weight spans).
   int32_T* st = start->data;
-  st[0] = 0;
-  int32_T b = 1;
-  for (int32_T j = 0; j < N; ++j)
-    for (const int32_T bj = g.bucket(c[j]); b <= bj; ++b) st[b] = j;
-  for (; b <= N + 1; ++b) st[b] = N;
+  for (int32_T b = 0; b <= N + 1; ++b) st[b] = 0;
+  for (int32_T j = 0; j < N; ++j) ++st[g.bucket(c[j]) + 1];
+  for (int32_T b = 1; b <= N + 1; ++b) st[b] += st[b - 1];
   g.start = st;
   return true;
 }

@@ -8,6 +8,7 @@
 #include "estimation/coordinates.h"
 #include "estimation/dense.h"
 #include "estimation/noncentred.h"
+#include "estimation/position.h"
 #include "estimation/transition_density.h"
 
 namespace ariw {
@@ -41,7 +42,13 @@ int32_t draw_length(const Data& data) { return data.n + data.n * data.n + 1 + da
 void chain_work_reserve(ChainWork& w, const Data& data, const Settings& s) {
   const int32_t n = data.n, T = data.T, d = coordinate_count(n);
   const size_t nn = static_cast<size_t>(n) * n;
-  filter_reserve(w.filter, n, T, s.particles);
+  if (s.sampler == SamplerKind::nuts) {
+    const int64_t D = position_size(n, T);
+    nuts_reserve(w.nuts, D, s.max_depth);
+    w.position.resize(D);
+  } else {
+    filter_reserve(w.filter, n, T, s.particles);
+  }
   w.inverse.resize(nn * T);
   w.logvar.resize(static_cast<size_t>(n) * T);
   w.logdet.resize(T);
@@ -94,6 +101,7 @@ void chain_start(const Data& data, const Prior& prior, const Settings& s, const 
   st.win_mean.assign(d, 0.0);
   st.win_m2.assign(static_cast<size_t>(d) * d, 0.0);
   st.iteration = 0;
+  if (s.sampler == SamplerKind::nuts) nuts_start(st.nuts, position_size(n, T));
 }
 
 namespace {
@@ -167,13 +175,46 @@ void propose(const ChainState& st, double log_scale, RandomStream& rs, ChainWork
   }
 }
 
+// The target of the NUTS transition: p(q | G, y).
+struct PositionTarget {
+  const Data* data;
+  const Prior* prior;
+  const double* G;
+  std::vector<double>* work;
+};
+
+double position_target(const double* q, double* grad, void* ctx) {
+  PositionTarget& t = *static_cast<PositionTarget*>(ctx);
+  return position_log_density(*t.data, *t.prior, t.G, q, grad, *t.work);
+}
+
+// One NUTS transition of (phi, path) given G; false when the position could
+// not be entered or left (the state then stays).
+bool nuts_step(const Data& data, const Prior& prior, const Settings& s, ChainState& st, ChainWork& w, uint32_t it,
+               NutsInfo& out) {
+  const int32_t n = data.n, T = data.T, d = coordinate_count(n);
+  params_with_G(st.phi.data(), n, st.G, w.P, w.coord_work.data());
+  if (!position_from_path(w.P, prior, st.path.data(), n, T, w.position.data(), w.position_work)) return false;
+  NutsSettings ns;
+  ns.max_depth = s.max_depth;
+  ns.delta = s.delta;
+  ns.warmup = s.burnin;
+  PositionTarget target{&data, &prior, st.G.data(), &w.position_work};
+  RandomStream rs = random_stream(s.seed_key, s.chain, it, Purpose::nuts);
+  out = nuts_transition(ns, st.nuts, w.nuts, position_target, &target, w.position.data(), rs);
+  if (!path_from_position(prior, w.position.data(), n, T, w.Pnew, w.cand_path.data(), w.position_work)) return false;
+  st.path.swap(w.cand_path);
+  std::copy(w.position.begin(), w.position.begin() + d, st.phi.begin());
+  return true;
+}
+
 }  // namespace
 
 IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settings& s, ChainState& st,
                               ChainWork& w, double* ess_t) {
   const int32_t n = data.n, T = data.T, d = coordinate_count(n);
   const uint32_t it = static_cast<uint32_t>(st.iteration + 1);
-  IterationInfo info{0, 0, 0, kMinusInf, 0, 0, st.log_scale};
+  IterationInfo info{0, 0, 0, kMinusInf, 0, 0, st.log_scale, NutsInfo{0, 0, false, 0, 0, 0, 0}};
 
   // 1. G | path
   if (path_factors(st.path.data(), n, T, w.inverse.data(), w.logvar.data(), w.logdet.data(), w.work)) {
@@ -249,6 +290,19 @@ IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settin
     }
   }
   info.accepted_innovation = s.innovation_steps > 0 ? static_cast<double>(accepted_innovation) / s.innovation_steps : 0.0;
+
+  if (s.sampler == SamplerKind::nuts) {
+    // 3'. (phi, path) | G by one NUTS transition of the position
+    if (!nuts_step(data, prior, s, st, w, it, info.nuts)) info.failures += 1;
+    for (int32_t t = 0; t < T; ++t) ess_t[t] = 0.0;
+    info.accepted_path = s.path_steps > 0 ? static_cast<double>(accepted_path) / s.path_steps : 0.0;
+    info.accepted = info.nuts.accept_stat;
+    info.loglik = info.nuts.log_density;
+    st.iteration += 1;
+    if (st.iteration <= s.burnin && (s.path_steps > 0 || s.innovation_steps > 0)) adapt(s, st, info, d);
+    info.log_scale = xlog(info.nuts.step_size);
+    return info;
+  }
 
   // 3. path | a, C, nu, G: the conditional filter with the current path as reference
   params_with_G(st.phi.data(), n, st.G, w.P, w.coord_work.data());

@@ -23,6 +23,13 @@
 //
 // sampler "gibbs": steps 1-3 only (particle Gibbs).
 //
+// sampler "nuts": steps 1-2, then one NUTS transition (nuts.h) of the
+// position q (position.h: phi and the path's Bartlett innovations, the path
+// a function of them) under p(q | G, y): the position is entered from the
+// current (phi, path) and left to the new ones. Its warm-up is the burn-in;
+// `max_depth` and `delta` are its maximum tree depth and target accept
+// statistic. The filter is not used.
+//
 // When the filter-based moves are accepted less than once in a hundred over
 // the warm-up's last window, the likelihood estimate is too noisy for them
 // to help: they are dropped for the rest of the run (the kernel after the
@@ -39,11 +46,12 @@
 
 #include "estimation/filter.h"
 #include "estimation/model.h"
+#include "estimation/nuts.h"
 
 namespace ariw {
 namespace estimation {
 
-enum class SamplerKind : int32_t { pmmh = 1, gibbs = 2 };
+enum class SamplerKind : int32_t { pmmh = 1, gibbs = 2, nuts = 3 };
 
 struct Settings {
   SamplerKind sampler;
@@ -54,6 +62,8 @@ struct Settings {
   int32_t path_steps;  // path-conditioned proposals of phi per iteration
   int32_t innovation_steps;  // proposals of phi with the innovations held, per iteration
   double target;       // acceptance rate the warm-up aims at (filter-based moves)
+  int32_t max_depth;   // nuts: tree doublings per transition at most
+  double delta;        // nuts: the accept statistic the step size aims at
 };
 
 struct ChainState {
@@ -66,6 +76,7 @@ struct ChainState {
   double win_accepted = 0;    // filter-based acceptances summed over the window
   bool filter_moves = true;   // false once the warm-up found them useless
   std::vector<double> win_mean, win_m2;
+  NutsState nuts;  // sampler nuts: step size, metric and their warm-up state
 };
 
 // What one iteration reports.
@@ -77,6 +88,8 @@ struct IterationInfo {
   double min_ess;      // smallest effective sample size of the conditional filter over t
   double failures;     // numerical failures inside the iteration (rejected or skipped updates)
   double log_scale;
+  // sampler nuts: its transition's report (zero for the others)
+  NutsInfo nuts;
 };
 
 // The chain's start from the least-squares fit: G0 (n-by-k, B columns 0) and
@@ -89,6 +102,8 @@ struct ChainWork {
   std::vector<double> inverse, logvar, logdet, cand_path, innovations, work, work2;
   std::vector<double> phi_new, z, coord_work;
   Params P, Pnew;
+  NutsWork nuts;
+  std::vector<double> position, position_work;
 };
 
 void chain_work_reserve(ChainWork& w, const Data& data, const Settings& s);

@@ -22,6 +22,7 @@ enum class Purpose : uint32_t {
   filter = 5,       // filter run at a proposed (A, C, nu)
   path_proposal = 6,  // path-conditioned proposals of (A, C, nu)
   innovation_proposal = 7,  // proposals of (A, C, nu) that move the path with its innovations held
+  nuts = 8,         // momenta and tree choices of a NUTS transition (and its step-size searches)
 };
 
 struct RandomStream {

@@ -11,6 +11,7 @@
 #include "estimation/coordinates.h"
 #include "estimation/dense.h"
 #include "estimation/input_checks.h"
+#include "estimation/position.h"
 #include "estimation/random_stream.h"
 #include "runtime/host.h"
 
@@ -50,24 +51,27 @@ void run_block(const emlrtStack* sp, const BlockInputs& in, const BlockOutputs& 
   if (numel(settings_v) != 13 + m) bad_input(sp, "settings must have 13 entries and the seed");
   for (int32_t i = 0; i < m; ++i) whole(sp, sv[13 + i], "seed", -9007199254740992.0, 9007199254740992.0);
   Settings s;
-  s.sampler = static_cast<SamplerKind>(whole(sp, sv[0], "sampler", 1, 2));
+  s.sampler = static_cast<SamplerKind>(whole(sp, sv[0], "sampler", 1, 3));
+  const bool nuts = s.sampler == SamplerKind::nuts;
   s.particles = whole(sp, sv[1], "particles", 2, 1e6);
   s.burnin = whole(sp, sv[2], "burnin", 0, 2e9);
   s.total = whole(sp, sv[3], "total", 1, 2e9);
   s.thin = whole(sp, sv[4], "thin", 1, 2e9);
   s.seed_key = seed_key(sv + 13, m);
   s.chain = static_cast<uint32_t>(whole(sp, sv[6], "chain", 1, 2e9));
-  s.steps = whole(sp, sv[7], "steps", 0, 1000);
+  s.steps = nuts ? 0 : whole(sp, sv[7], "steps", 0, 1000);
+  s.max_depth = nuts ? whole(sp, sv[7], "max tree depth", 1, 20) : 0;
   s.path_steps = whole(sp, sv[11], "path steps", 0, 100000);
   s.innovation_steps = whole(sp, sv[12], "innovation steps", 0, 100000);
   if (s.sampler == SamplerKind::gibbs) s.steps = 0;
-  if (s.steps + s.path_steps + s.innovation_steps == 0) bad_input(sp, "settings: no proposals of (A, C, nu)");
+  if (!nuts && s.steps + s.path_steps + s.innovation_steps == 0) bad_input(sp, "settings: no proposals of (A, C, nu)");
   s.target = sv[8];
   if (!(s.target > 0 && s.target < 1)) bad_input(sp, "settings: target must be in (0, 1)");
+  s.delta = s.target;
   const int32_t max_iter = whole(sp, sv[9], "iterations", 1, 2e9);
   const bool keep_paths = sv[10] != 0;
   if (s.total < s.burnin) bad_input(sp, "settings: total must be at least burnin");
-  if (static_cast<double>(nn) * T * s.particles > 2e9) bad_input(sp, "particles * n^2 * T is too large");
+  if (!nuts && static_cast<double>(nn) * T * s.particles > 2e9) bad_input(sp, "particles * n^2 * T is too large");
 
   Prior prior;
   const double* pv = prior_v->data;
@@ -97,8 +101,11 @@ void run_block(const emlrtStack* sp, const BlockInputs& in, const BlockOutputs& 
   ChainState st;
   const int32_t d = coordinate_count(n);
   const size_t path_len = static_cast<size_t>(nn) * T;
-  const size_t state_len =
-      4 + d + nk + path_len + 7 + static_cast<size_t>(d) * d + d + static_cast<size_t>(d) * d + 2 * static_cast<size_t>(T);
+  const size_t D = nuts ? static_cast<size_t>(position_size(n, T)) : 0;
+  const size_t nuts_len = nuts ? 8 + 3 * D : 0;
+  const size_t state_len = 4 + d + nk + path_len + 7 + static_cast<size_t>(d) * d + d + static_cast<size_t>(d) * d +
+                           2 * static_cast<size_t>(T) + nuts_len;
+  const int32_t rows = nuts ? 10 : 8;
   std::vector<double> ess_sum(2 * static_cast<size_t>(T), 0.0);
   if (numel(state_v) == 0) {
     std::vector<double> S0(start_v->data + nk, start_v->data + nk + nn), L(nn);
@@ -132,6 +139,25 @@ void run_block(const emlrtStack* sp, const BlockInputs& in, const BlockOutputs& 
     st.win_m2.assign(q, q + static_cast<size_t>(d) * d);
     q += static_cast<size_t>(d) * d;
     ess_sum.assign(q, q + 2 * static_cast<size_t>(T));
+    q += 2 * static_cast<size_t>(T);
+    if (nuts) {
+      NutsState& ns = st.nuts;
+      ns.transitions = static_cast<int64_t>(q[0]);
+      ns.step_size = q[1];
+      ns.step_size_found = q[2] != 0;
+      ns.mu = q[3];
+      ns.s_bar = q[4];
+      ns.x_bar = q[5];
+      ns.counter = q[6];
+      ns.win_count = q[7];
+      q += 8;
+      ns.inv_metric.assign(q, q + D);
+      ns.win_mean.assign(q + D, q + 2 * D);
+      ns.win_m2.assign(q + 2 * D, q + 3 * D);
+      for (double v : ns.inv_metric)
+        if (!(v > 0 && std::isfinite(v))) bad_input(sp, "state: the metric must be positive");
+      if (!(ns.step_size > 0 && std::isfinite(ns.step_size))) bad_input(sp, "state: the step size must be positive");
+    }
   }
 
   const int64_t run = std::min<int64_t>(max_iter, std::max<int64_t>(0, s.total - st.iteration));
@@ -142,7 +168,7 @@ void run_block(const emlrtStack* sp, const BlockInputs& in, const BlockOutputs& 
   emxArray_real_T *draws = out.draws, *paths = out.paths, *info = out.info, *ess = out.ess, *state_out = out.state;
   resize(sp, draws, {L, static_cast<int32_t>(kept)});
   resize(sp, paths, {n, n, keep_paths ? T : 0, keep_paths ? static_cast<int32_t>(kept) : 0});
-  resize(sp, info, {8, static_cast<int32_t>(run)});
+  resize(sp, info, {rows, static_cast<int32_t>(run)});
   resize(sp, ess, {T, 2});
 
   ChainWork w;
@@ -152,15 +178,19 @@ void run_block(const emlrtStack* sp, const BlockInputs& in, const BlockOutputs& 
   for (int64_t r = 0; r < run; ++r) {
     emlrtPollInterrupt(sp);
     IterationInfo it = chain_iteration(data, prior, s, st, w, ess_t.data());
-    double* col = info->data + 8 * r;
+    double* col = info->data + static_cast<size_t>(rows) * r;
     col[0] = it.accepted;
     col[1] = it.loglik;
-    col[2] = it.min_ess;
+    col[2] = nuts ? it.nuts.depth : it.min_ess;
     col[3] = it.failures;
     col[4] = it.log_scale;
     col[5] = it.accepted_path;
-    col[6] = st.filter_moves ? 1.0 : 0.0;
+    col[6] = nuts ? (it.nuts.divergent ? 1.0 : 0.0) : (st.filter_moves ? 1.0 : 0.0);
     col[7] = it.accepted_innovation;
+    if (nuts) {
+      col[8] = it.nuts.leapfrogs;
+      col[9] = it.nuts.energy;
+    }
     const bool warm = st.iteration <= s.burnin;
     for (int32_t t = 0; t < T; ++t) ess_sum[t + (warm ? T : 0)] += ess_t[t];
     if (!warm && (st.iteration - s.burnin) % s.thin == 0) {
@@ -198,6 +228,22 @@ void run_block(const emlrtStack* sp, const BlockInputs& in, const BlockOutputs& 
   std::memcpy(q, st.win_m2.data(), static_cast<size_t>(d) * d * sizeof(double));
   q += static_cast<size_t>(d) * d;
   std::memcpy(q, ess_sum.data(), 2 * static_cast<size_t>(T) * sizeof(double));
+  q += 2 * static_cast<size_t>(T);
+  if (nuts) {
+    const NutsState& ns = st.nuts;
+    q[0] = static_cast<double>(ns.transitions);
+    q[1] = ns.step_size;
+    q[2] = ns.step_size_found ? 1.0 : 0.0;
+    q[3] = ns.mu;
+    q[4] = ns.s_bar;
+    q[5] = ns.x_bar;
+    q[6] = ns.counter;
+    q[7] = ns.win_count;
+    q += 8;
+    std::memcpy(q, ns.inv_metric.data(), D * sizeof(double));
+    std::memcpy(q + D, ns.win_mean.data(), D * sizeof(double));
+    std::memcpy(q + 2 * D, ns.win_m2.data(), D * sizeof(double));
+  }
   std::memcpy(ess->data, ess_sum.data(), 2 * static_cast<size_t>(T) * sizeof(double));
 
 }

@@ -10,11 +10,19 @@
 // effective sample sizes of the filter over the chain's kept and warm-up
 // iterations so far (T-by-2; carried in the state, so that they are summed
 // in iteration order however the chain is split into calls).
+// Sampler nuts has ten info rows: [accept statistic; log density of the
+// position at the chosen point; tree depth; failures; log step size;
+// accepted path-conditioned; divergent (0 or 1); accepted innovation-held;
+// leapfrog steps; energy (the Hamiltonian at the chosen point)]; its ESS
+// columns are 0 (it runs no filter).
 //   prior    [vec coef_mean; vec coef_sd; A_beta(2); C_dof; vec C_mean; nu_gamma(2); vec V0; nu0]
 //   start    [vec G0; vec S0]   (least-squares fit and residual covariance)
-//   settings [sampler (1 pmmh, 2 gibbs); particles; burnin; total; thin; m;
+//   settings [sampler (1 pmmh, 2 gibbs, 3 nuts); particles; burnin; total; thin; m;
 //             chain; steps; target acceptance; iterations in this call; keep paths;
 //             path steps; innovation steps; seed (m whole numbers)]
+//            for nuts, steps is the maximum tree depth (1 .. 20) and the
+//            target the accept statistic its step size aims at; particles
+//            are not used.
 // All randomness comes from the counter-based streams keyed by (seed key,
 // chain), so any split of a chain into calls gives the same draws.
 //

@@ -44,26 +44,35 @@
 %       Names of the exogenous columns, for tables and plots (q2, trend).
 %     sampler, 'pmmh'
 %       'pmmh' (particle marginal Metropolis-Hastings, the default), 'gibbs'
-%       (particle Gibbs in C++: the same filter, A, C and nu given the path)
-%       or 'pg' (the particle Gibbs sampler over pgibbs_ruvo_fast7e_mex, with
-%       Octave's generators). docs/estimation.md describes each.
+%       (particle Gibbs in C++: the same filter, A, C and nu given the path),
+%       'nuts' (the No-U-Turn sampler in C++ on A, C, nu and the path's
+%       innovations jointly, given the coefficients; no filter) or 'pg' (the
+%       particle Gibbs sampler over pgibbs_ruvo_fast7e_mex, with Octave's
+%       generators). docs/estimation.md describes each.
+%     max_depth, 10
+%       'nuts' only: at most 2^max_depth leapfrog steps per iteration
+%       (a whole number in 1..20).
+%     adapt_delta, 0.8
+%       'nuts' only: the mean accept statistic the step size is tuned to in
+%       burn-in (in (0, 1); higher means smaller steps and fewer divergences).
 %     steps, 3
 %       Proposals of (A, C, nu) per iteration: accepted on a likelihood
 %       estimate ('pmmh'), or on the path ('gibbs').
 %     path_steps, 10
-%       'pmmh' only: cheap proposals of (A, C, nu) given the path, before
-%       the filter-based ones (0: none).
+%       'pmmh' and 'nuts': cheap proposals of (A, C, nu) given the path, before
+%       the filter-based ones or the NUTS transition (0: none).
 %     innovation_steps, 10
-%       'pmmh' and 'gibbs': cheap proposals of (A, C, nu) that move the path
+%       'pmmh', 'gibbs' and 'nuts': cheap proposals of (A, C, nu) that move the path
 %       with them, its innovations held fixed (0: none).
 %     particles, 50 (100 with 'pg')
 %       Particles of the filters. ariw_summary warns when the acceptance
 %       is low, which with 'pmmh' usually means too few particles.
 %     draws, 1000
-%       Kept iterations per chain. With a checkpoint of a finished 'pmmh' or
-%       'gibbs' run, a larger draws continues that run.
+%       Kept iterations per chain. With a checkpoint of a finished 'pmmh',
+%       'gibbs' or 'nuts' run, a larger draws continues that run.
 %     burnin, 500
-%       Sweeps discarded at the start of each chain (the proposal scales adapt there).
+%       Sweeps discarded at the start of each chain (the proposal scales,
+%       and for 'nuts' the step size and metric, adapt there).
 %     thin, 1
 %       Keep every thin-th sweep after burn-in (draws * thin sweeps are run).
 %     chains, 4
@@ -137,7 +146,11 @@
 %   (mean effective sample size of the filter at each time), logvar_rhat
 %   and logvar_ess (n-by-T: R-hat and ESS of every log-variance), sampler,
 %   diagnostics ('pmmh' and 'gibbs': per chain acceptance, min_filter_ess,
-%   failures, proposal_scale, loglik), timing, options, prior, complete.
+%   failures, proposal_scale, loglik; 'nuts': per chain acceptance (mean
+%   accept statistic), divergences, warmup_divergences, tree_depth_mean,
+%   tree_depth_max, max_depth_hits, leapfrogs_mean, step_size, ebfmi,
+%   failures, loglik (log density of the position)), timing, options,
+%   prior, complete.
 %
 %   Errors: Y with NaN or Inf (ariw:missingData), too few rows for the
 %   lags (ariw:tooFewObservations), an unreadable or non-numeric CSV
@@ -213,7 +226,7 @@ end
 %! ## bit, with every sampler; the samplers differ.
 %! assert (! isempty (pkg ("list", "parallel")), "the parallel package (octave-parallel) is needed");
 %! got = {};
-%! for s = {"pmmh", "gibbs", "pg"}
+%! for s = {"pmmh", "gibbs", "nuts", "pg"}
 %!   f1 = ariw_estimate (Y, small{:}, "parallel", false, "sampler", s{1});
 %!   f2 = ariw_estimate (Y, small{:}, "parallel", true, "workers", 2, "sampler", s{1});
 %!   assert (isequal (f1.draws, f2.draws) && isequal (f1.sigma_quantiles, f2.sigma_quantiles)
@@ -221,7 +234,11 @@ end
 %!   assert (f1.sampler, s{1});
 %!   got{end+1} = f1.param_draws;
 %! endfor
-%! assert (! isequal (got{1}, got{2}) && ! isequal (got{1}, got{3}) && ! isequal (got{2}, got{3}));
+%! for i = 1:numel (got)
+%!   for j = i+1:numel (got)
+%!     assert (! isequal (got{i}, got{j}));
+%!   endfor
+%! endfor
 
 %!test
 %! ## A finished run of a block sampler continues from its checkpoint when
@@ -229,7 +246,7 @@ end
 %! ## start, and the shorter run's draws are their beginning.
 %! d = tempname (); mkdir (d); ck = fullfile (d, "run");
 %! unwind_protect
-%!   for s = {"pmmh", "gibbs"}
+%!   for s = {"pmmh", "gibbs", "nuts"}
 %!     f6 = ariw_estimate (Y, small{:}, "parallel", false, "sampler", s{1}, "checkpoint", [ck s{1}]);
 %!     f9 = ariw_estimate (Y, small{:}, "parallel", false, "sampler", s{1}, "checkpoint", [ck s{1}], "draws", 9);
 %!     g9 = ariw_estimate (Y, small{:}, "parallel", false, "sampler", s{1}, "draws", 9);
@@ -253,6 +270,12 @@ end
 %!   assert (fb.complete);
 %!   assert (isequal (f0.draws, fb.draws) && isequal (f0.sigma_quantiles, fb.sigma_quantiles)
 %!           && isequal (f0.acceptance, fb.acceptance) && isequal (f0.neff_mean, fb.neff_mean));
+%!   ## nuts, stopped inside its warm-up (step size, metric and windows in the checkpoint)
+%!   g0 = ariw_estimate (Y, small{:}, "parallel", false, "sampler", "nuts");
+%!   ga = ariw_estimate (Y, small{:}, "parallel", false, "sampler", "nuts", "checkpoint", [ck "n"], "max_sweeps", 3);
+%!   assert (! ga.complete);
+%!   gb = ariw_estimate (Y, small{:}, "parallel", false, "sampler", "nuts", "checkpoint", [ck "n"]);
+%!   assert (isequal (g0.draws, gb.draws) && isequal (g0.diagnostics, gb.diagnostics));
 %!   fc = ariw_estimate (Y, small{:}, "parallel", false, "checkpoint", ck);
 %!   assert (isequal (f0.draws, fc.draws));
 %!   try
@@ -389,6 +412,11 @@ end
 %!          {Y, "exogenous", (1:rows (Y))', "exogenous_names", {"a", "b"}}, "ariw:badShape", "exogenous_names must be a cellstr of 1 names";
 %!          {Y, "lags", 1.5}, "ariw:badValue", "lags must be a whole number >= 0";
 %!          {Y, "seed", -1}, "ariw:badValue", "seed must be a whole number";
+%!          {Y, "sampler", "hmc"}, "ariw:badValue", "sampler must be 'pmmh', 'gibbs', 'nuts' or 'pg'";
+%!          {Y, "sampler", "nuts", "max_depth", 0}, "ariw:badValue", "max_depth must be a whole number in 1..20";
+%!          {Y, "max_depth", 2.5}, "ariw:badValue", "max_depth must be a whole number in 1..20";
+%!          {Y, "sampler", "nuts", "adapt_delta", 1}, "ariw:badValue", "adapt_delta must be a number in (0, 1)";
+%!          {Y, "adapt_delta", "high"}, "ariw:badValue", "adapt_delta must be a number in (0, 1)";
 %!          {Y, "prior", struct("C_mean", -eye (2))}, "ariw:notPosDef", "prior.C_mean is not symmetric positive definite"};
 %! for c = 1:rows (cases)
 %!   try
@@ -410,7 +438,6 @@ end
 %!error <prior.C_mean must be a finite 2-by-2> ariw_estimate (Y, "prior", struct ("C_mean", 1))
 %!error <exogenous must have one row per row of Y> ariw_estimate (Y, "exogenous", ones (5, 1))
 %!error <max_sweeps needs a checkpoint> ariw_estimate (Y, "max_sweeps", 3)
-%!error <sampler must be 'pmmh', 'gibbs' or 'pg'> ariw_estimate (Y, "sampler", "nuts")
 %!error <path_steps must be a whole number> ariw_estimate (Y, "path_steps", -1)
 %!error <column 'b' is not numeric> f = [tempname() ".csv"]; fid = fopen (f, "w"); fprintf (fid, "a,b\n1,2\n3,x\n"); fclose (fid); unwind_protect, ariw_estimate (f); unwind_protect_cleanup, unlink (f); end_unwind_protect
 %!error <chain_ids must be distinct whole numbers in 1..chains = 1..3> ariw_estimate (Y, small{:}, "chain_ids", 4)

@@ -63,8 +63,13 @@ function tab = ariw_summary (fit)
   if (isfield (fit, 'exogenous_names') && ~isempty (fit.exogenous_names))
     fprintf ('exogenous columns: %s\n', strjoin (fit.exogenous_names, ', '));
   end
-  fprintf ('%d chains x %d draws (burn-in %d, thin %d), %d particles, seed %s\n', o.chains, o.draws, ...
-           o.burnin, o.thin, o.particles, mat2str (o.seed));
+  if (isfield (fit, 'sampler') && strcmp (fit.sampler, 'nuts'))
+    fprintf ('%d chains x %d draws (burn-in %d, thin %d), seed %s\n', o.chains, o.draws, o.burnin, o.thin, ...
+             mat2str (o.seed));
+  else
+    fprintf ('%d chains x %d draws (burn-in %d, thin %d), %d particles, seed %s\n', o.chains, o.draws, ...
+             o.burnin, o.thin, o.particles, mat2str (o.seed));
+  end
   if (isfield (fit, 'diagnostics'))
     sampler_lines (fit);
   else
@@ -76,9 +81,11 @@ function tab = ariw_summary (fit)
   if (dated)
     at = @(t) texts{t};
   end
-  low = find (fit.neff_mean == min (fit.neff_mean), 1);
-  fprintf ('filter effective sample size: mean %.1f, lowest %.1f (%s) of %d particles\n', ...
-           mean (fit.neff_mean), min (fit.neff_mean), at (low), o.particles);
+  if (~(isfield (fit, 'sampler') && strcmp (fit.sampler, 'nuts')))   % nuts runs no filter
+    low = find (fit.neff_mean == min (fit.neff_mean), 1);
+    fprintf ('filter effective sample size: mean %.1f, lowest %.1f (%s) of %d particles\n', ...
+             mean (fit.neff_mean), min (fit.neff_mean), at (low), o.particles);
+  end
   if (isfield (fit, 'timing') && isfield (fit.timing, 'total_seconds'))
     fprintf ('time: %.1f s in all, %.3f s per sweep\n', fit.timing.total_seconds, mean (fit.timing.sweep_seconds));
   end
@@ -108,6 +115,10 @@ end
 % The block samplers' diagnostics, with a warning in words where one is bad.
 function sampler_lines (fit)
   d = fit.diagnostics;
+  if (strcmp (fit.sampler, 'nuts'))
+    nuts_lines (fit);
+    return;
+  end
   names = struct ('pmmh', 'particle marginal Metropolis-Hastings', 'gibbs', 'particle Gibbs (C++)');
   fprintf ('sampler: %s; acceptance of the moves of A, C, nu (mean over chains):', names.(fit.sampler));
   if (strcmp (fit.sampler, 'pmmh') && any (d.filter_moves))
@@ -135,6 +146,44 @@ function sampler_lines (fit)
   end
 end
 
+% The NUTS sampler's diagnostics after warm-up, with a warning in words for
+% divergences, a low E-BFMI and trajectories cut at max_depth.
+function nuts_lines (fit)
+  d = fit.diagnostics; o = fit.options;
+  iters = o.draws * o.thin * numel (d.divergences);
+  fprintf ('sampler: NUTS (gradient-based, C++); accept statistic %.2f (target %.2f), step size %s\n', ...
+           mean (d.acceptance), o.adapt_delta, strjoin (arrayfun (@(s) sprintf ('%.3g', s), d.step_size', ...
+           'UniformOutput', false), ', '));
+  fprintf ('tree depth: mean %.1f, max %d; max_depth %d reached in %d of %d iterations; %.0f leapfrog steps per iteration\n', ...
+           mean (d.tree_depth_mean), max (d.tree_depth_max), o.max_depth, sum (d.max_depth_hits), iters, ...
+           mean (d.leapfrogs_mean));
+  fprintf ('divergent transitions: %d after warm-up; E-BFMI per chain: %s\n', sum (d.divergences), ...
+           strjoin (arrayfun (@(e) sprintf ('%.2f', e), d.ebfmi', 'UniformOutput', false), ', '));
+  if (isfield (d, 'path_acceptance') && o.path_steps > 0)
+    fprintf ('acceptance of the moves of A, C, nu given the path: %.2f\n', mean (d.path_acceptance));
+  end
+  if (sum (d.divergences) > 0)
+    fprintf ('  warning: %d divergent transitions: the trajectories met curvature the step size cannot follow, so part of\n', ...
+             sum (d.divergences));
+    fprintf ('%s\n', '  the posterior may be missed and the estimates biased; raise adapt_delta (e.g. 0.95) for smaller steps.');
+  end
+  low = find (d.ebfmi < 0.3);
+  if (~isempty (low))
+    fprintf ('  warning: E-BFMI below 0.3 in chain%s %s: the momenta explore the energy slowly, so the tails may be\n', ...
+             repmat ('s', 1, numel (low) > 1), strjoin (arrayfun (@num2str, low', 'UniformOutput', false), ', '));
+    fprintf ('%s\n', '  explored poorly; run longer and compare the chains before relying on the bands.');
+  end
+  if (sum (d.max_depth_hits) > 0.1 * iters)
+    fprintf ('  warning: %.0f%% of the trajectories were cut at max_depth = %d: the sampler moves less per iteration than\n', ...
+             100 * sum (d.max_depth_hits) / iters, o.max_depth);
+    fprintf ('%s\n', '  it could; raise max_depth (each step deeper doubles the cost of an iteration).');
+  end
+  if (any (d.failures > 0))
+    fprintf ('  warning: %d iterations met a numerical failure (a matrix not positive definite); they were rejected.\n', ...
+             sum (d.failures));
+  end
+end
+
 %!test
 %! ## Rows by series, lag and exogenous column; dates with their frequency.
 %! names = {'inflation <- constant'; 'inflation <- T-bill rate (lag 1)'; 'inflation <- q2'; 'nu'};
@@ -150,6 +199,29 @@ end
 %! assert (! isempty (regexp (out, '\ninflation <- q2 +-4\.5 ', 'once')), out);
 %! tab = ariw_summary (fit);
 %! assert (tab.name, names); assert (tab.q50(4), 14.5);
+
+%!test
+%! ## nuts: its diagnostics are printed; divergences, a low E-BFMI and
+%! ## trajectories often cut at max_depth each bring a warning in words.
+%! p = struct ("A", diag ([0.95 0.93]), "C", [0.06 0.01; 0.01 0.08], "nu", 15, "mu", [0.5; 0.2], ...
+%!             "PHI", [0.5 0; 0.1 0.3], "B", [0.1 0; 0 -0.1], "V0inv", 12 * [1 0.2; 0.2 1.2], "nu0", 15);
+%! fit = ariw_estimate (ariw_simulate (p, 30, 3), "draws", 20, "burnin", 20, "chains", 2, "quiet", true, ...
+%!                      "parallel", false, "sampler", "nuts", "max_depth", 3);
+%! d = fit.diagnostics;
+%! assert (all (d.tree_depth_max <= 3) && all (d.step_size > 0) && all (isfinite (d.ebfmi)));
+%! fit.diagnostics.divergences = [0; 0]; fit.diagnostics.ebfmi = [0.9; 1.1]; fit.diagnostics.max_depth_hits = [0; 1];
+%! out = evalc ('ariw_summary (fit)');
+%! assert (! isempty (strfind (out, 'sampler: NUTS')), out);
+%! assert (! isempty (strfind (out, 'max_depth 3 reached in 1 of 40 iterations')), out);
+%! assert (! isempty (strfind (out, 'E-BFMI per chain: 0.90, 1.10')), out);
+%! assert (isempty (strfind (out, 'warning')), out);
+%! assert (isempty (strfind (out, 'filter effective sample size')), out);
+%! fit.diagnostics.divergences = [3; 0]; fit.diagnostics.ebfmi = [0.2; 1.1]; fit.diagnostics.max_depth_hits = [15; 10];
+%! out = evalc ('ariw_summary (fit)');
+%! assert (! isempty (strfind (out, 'warning: 3 divergent transitions')), out);
+%! assert (! isempty (strfind (out, 'raise adapt_delta')), out);
+%! assert (! isempty (strfind (out, 'warning: E-BFMI below 0.3 in chain 1:')), out);
+%! assert (! isempty (strfind (out, 'warning: 62% of the trajectories were cut at max_depth = 3')), out);
 
 %!error id=ariw:badType ariw_summary (3)
 %!error <ariw_summary: fit must be a complete result of ariw_estimate; it lacks param_draws, param_names> ariw_summary (struct ("rhat", 1))

@@ -73,19 +73,49 @@ function fit = assemble_fit (chains, model, opts)
   end
 end
 
-% The block samplers' own diagnostics over the kept iterations, one row per chain.
+% The block samplers' own diagnostics over the kept iterations, one row per
+% chain. For 'nuts': acceptance is the mean accept statistic, loglik the log
+% density of the position, and divergences, tree depth (mean, max, how often
+% max_depth was reached), leapfrog steps, step size and E-BFMI (Betancourt:
+% the mean squared change of the energy between iterations over its
+% variance; below 0.3 the momenta explore the energy slowly) are added.
 function d = block_diagnostics (chains, opts)
   keep = opts.burnin + 1:opts.burnin + opts.draws * opts.thin;
   info = cellfun (@(c) c.info(:, keep), chains(:), 'UniformOutput', false);
+  nuts = strcmp (opts.sampler, 'nuts');
   d.acceptance = cellfun (@(i) mean (i(1,:)), info);
-  d.min_filter_ess = cellfun (@(i) min (i(3,:)), info);
+  if (~nuts)
+    d.min_filter_ess = cellfun (@(i) min (i(3,:)), info);
+  end
   d.failures = cellfun (@(i) sum (i(4,:)), info);
-  d.proposal_scale = cellfun (@(i) exp (i(5,end)), info);
+  if (~nuts)
+    d.proposal_scale = cellfun (@(i) exp (i(5,end)), info);
+  end
   d.loglik = cell2mat (cellfun (@(i) i(2,:), info, 'UniformOutput', false))';
   d.warmup_acceptance = cellfun (@(c) mean (c.info(1, 1:opts.burnin)), chains(:));
   d.path_acceptance = cellfun (@(i) mean (i(6,:)), info);
-  d.filter_moves = cellfun (@(i) all (i(7,:)), info);
+  if (~nuts)
+    d.filter_moves = cellfun (@(i) all (i(7,:)), info);
+  end
   d.innovation_acceptance = cellfun (@(i) mean (i(8,:)), info);
+  if (nuts)
+    d.divergences = cellfun (@(i) sum (i(7,:)), info);
+    d.warmup_divergences = cellfun (@(c) sum (c.info(7, 1:opts.burnin)), chains(:));
+    d.tree_depth_mean = cellfun (@(i) mean (i(3,:)), info);
+    d.tree_depth_max = cellfun (@(i) max (i(3,:)), info);
+    d.max_depth_hits = cellfun (@(i) sum (i(3,:) >= opts.max_depth), info);
+    d.leapfrogs_mean = cellfun (@(i) mean (i(9,:)), info);
+    d.step_size = cellfun (@(i) exp (i(5,end)), info);
+    d.ebfmi = cellfun (@(i) ebfmi (i(10,:)), info);
+  end
+end
+
+function e = ebfmi (energy)
+  if (numel (energy) < 2)
+    e = NaN;
+    return;
+  end
+  e = sum (diff (energy) .^ 2) / sum ((energy - mean (energy)) .^ 2);
 end
 
 % The coefficients of [mu, PHI] whose posterior median lies more than 3

@@ -9,7 +9,7 @@ function [o, chain_ids] = estimate_options (fname, args)
               'max_sweeps', Inf, 'quiet', false, 'parallel', true, 'workers', [], ...
               'prior', struct (), 'names', {{}}, 'dates', [], 'keep_paths', false, ...
               'chain_ids', [], 'chain_file', '', 'sampler', 'pmmh', 'steps', 3, 'path_steps', 10, ...
-              'innovation_steps', 10);
+              'innovation_steps', 10, 'max_depth', 10, 'adapt_delta', 0.8);
   o.exogenous_names = {};
   o = read_options (fname, o, args);
   whole = @(v, lo) isnumeric (v) && isscalar (v) && isreal (v) && v == fix (v) && v >= lo;
@@ -31,8 +31,15 @@ function [o, chain_ids] = estimate_options (fname, args)
   if (isfinite (o.max_sweeps) && isempty (o.checkpoint))
     input_error (fname, 'badValue', 'max_sweeps needs a checkpoint to continue from');
   end
-  if (~ischar (o.sampler) || ~any (strcmp (o.sampler, {'pmmh', 'gibbs', 'pg'})))
-    input_error (fname, 'badValue', 'sampler must be ''pmmh'', ''gibbs'' or ''pg''');
+  if (~ischar (o.sampler) || ~any (strcmp (o.sampler, {'pmmh', 'gibbs', 'nuts', 'pg'})))
+    input_error (fname, 'badValue', 'sampler must be ''pmmh'', ''gibbs'', ''nuts'' or ''pg''');
+  end
+  if (~(whole (o.max_depth, 1) && o.max_depth <= 20))
+    input_error (fname, 'badValue', 'max_depth must be a whole number in 1..20');
+  end
+  if (~(isnumeric (o.adapt_delta) && isscalar (o.adapt_delta) && isreal (o.adapt_delta) ...
+        && o.adapt_delta > 0 && o.adapt_delta < 1))
+    input_error (fname, 'badValue', 'adapt_delta must be a number in (0, 1)');
   end
   seed_check (fname, o.seed);
   o.seed = double (o.seed(:)');

@@ -1,6 +1,6 @@
 % chain = run_chain_block (fname, model, opts, c, report)
 % Runs chain C with one of the estimator plug-in's samplers (opts.sampler
-% 'pmmh' or 'gibbs'): calls estimate_block for blocks of iterations, each
+% 'pmmh', 'gibbs' or 'nuts'): calls estimate_block for blocks of iterations, each
 % about a second long, and between blocks reports progress (REPORT, as in
 % run_chain) and saves the checkpoint. Every variate comes from the
 % plug-in's counter-based streams keyed by (opts.seed, c), so the draws do not
@@ -11,7 +11,10 @@
 % accepted fraction, log likelihood estimate or path density, smallest
 % filter ESS, numerical failures, log proposal scale, accepted fraction of
 % the path-conditioned moves, whether the filter-based moves are still on,
-% accepted fraction of the innovation-held moves).
+% accepted fraction of the innovation-held moves; for 'nuts' ten rows:
+% accept statistic, log density, tree depth, failures, log step size,
+% accepted path-conditioned, divergent, accepted innovation-held, leapfrog
+% steps, energy).
 function chain = run_chain_block (fname, model, opts, c, report)
   n = model.n; T = model.T; p = model.p; k = 1 + p + n;
   total = opts.burnin + opts.draws * opts.thin;
@@ -20,13 +23,20 @@ function chain = run_chain_block (fname, model, opts, c, report)
            pr.V0inv(:); pr.nu0];
   G0 = [model.ols.G(:, 1:1+p), zeros(n)];  % least squares, B = 0
   start = [G0(:); model.ols.S(:)];
-  kind = find (strcmp (opts.sampler, {'pmmh', 'gibbs'}));
-  target = [0.15, 0.234];   % acceptance rates the warm-up aims at
+  kind = find (strcmp (opts.sampler, {'pmmh', 'gibbs', 'nuts'}));
+  % acceptance rates (for nuts the accept statistic) the warm-up aims at
+  target = [0.15, 0.234, 0.8];
+  rows = 8;
   % [filter-based, path-conditioned] proposals per iteration
   if (kind == 1)
     steps = [opts.steps, opts.path_steps];
-  else
+  elseif (kind == 2)
     steps = [0, opts.steps];
+  else
+    % nuts: the maximum tree depth in place of the filter-based proposals
+    steps = [opts.max_depth, opts.path_steps];
+    target(3) = opts.adapt_delta;
+    rows = 10;
   end
   file = '';
   if (~isempty (opts.checkpoint))
@@ -37,7 +47,7 @@ function chain = run_chain_block (fname, model, opts, c, report)
     ck = checkpoint_load (fname, file, fingerprint, c);
   else
     ck = struct ('fingerprint', fingerprint, 'chain', c, 'state', [], 'draws', zeros (n + n*n + 1 + n*k, 0), ...
-                 'paths', zeros (n, n, T, 0), 'info', zeros (8, 0), 'ess', zeros (T, 2), 'seconds', 0);
+                 'paths', zeros (n, n, T, 0), 'info', zeros (rows, 0), 'ess', zeros (T, 2), 'seconds', 0);
   end
   k_done = iterations_done (ck.state);
   block = 10;                            % grows towards about a second per call
@@ -62,10 +72,15 @@ function chain = run_chain_block (fname, model, opts, c, report)
       kept = max (k_done - opts.burnin, 0);
       if (kept > 0)
         acc = mean (ck.info(1, opts.burnin+1:end));
-        report (c, k_done, total, [acc acc acc], mean (ck.ess(:,1)) / kept, ck.seconds);
+        ess = mean (ck.ess(:,1)) / kept;
       else
-        report (c, k_done, total, [1 1 1] * mean (ck.info(1,:)), mean (ck.ess(:,2)) / k_done, ck.seconds);
+        acc = mean (ck.info(1,:));
+        ess = mean (ck.ess(:,2)) / k_done;
       end
+      if (kind == 3)
+        ess = NaN;   % no filter: the progress line shows the accept statistic alone
+      end
+      report (c, k_done, total, [acc acc acc], ess, ck.seconds);
     end
     if (~isempty (file) && (since_save >= opts.checkpoint_every || k_done == total || ran == opts.max_sweeps))
       checkpoint_save (fname, file, ck);
@@ -176,6 +191,14 @@ end
 %!                 "coef_sd", [0.5 0.3 0.3 0.2 0.2; 0.5 0.3 0.3 0.2 0.2], "A_beta", [3 2],
 %!                 "C_dof", 7, "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "nu0", 7, "V0inv", [2 0.3; 0.3 1.5]);
 %! check_calibration (prior, 2, 12, 150, "gibbs", 51, 40, {"steps", 20});
+
+%!test
+%! ## NUTS on the position (parameters and the path's Bartlett innovations)
+%! ## given the coefficients, n = 2, T = 12: every 5th draw.
+%! prior = struct ("coef_mean", [0.2 0.3 0.1 -0.1 0; -0.1 0 0.2 0 0.05],
+%!                 "coef_sd", [0.5 0.3 0.3 0.2 0.2; 0.5 0.3 0.3 0.2 0.2], "A_beta", [3 2],
+%!                 "C_dof", 7, "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "nu0", 7, "V0inv", [2 0.3; 0.3 1.5]);
+%! check_calibration (prior, 2, 12, 200, "nuts", 61, 5, {});
 
 %!test
 %! ## A known target: with one observation the likelihood does not depend on

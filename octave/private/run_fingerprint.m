@@ -5,7 +5,8 @@
 % burn-in, thinning, seed). The extendable fingerprint leaves out draws and
 % takes in the block samplers' steps, path_steps and innovation_steps: a
 % finished block-sampler checkpoint stays valid when only draws grows, and
-% a larger draws continues the run.
+% a larger draws continues the run. With sampler 'nuts' it also takes in
+% max_depth and adapt_delta.
 %
 %   [fingerprint, extendable] = run_fingerprint (fname, model, o)
 function [fingerprint, extendable] = run_fingerprint (fname, model, o)
@@ -19,6 +20,10 @@ function [fingerprint, extendable] = run_fingerprint (fname, model, o)
   ext.steps = double (o.steps);
   ext.path_steps = double (o.path_steps);
   ext.innovation_steps = double (o.innovation_steps);
+  if (isfield (o, 'sampler') && strcmp (o.sampler, 'nuts'))
+    ext.max_depth = double (o.max_depth);
+    ext.adapt_delta = double (o.adapt_delta);
+  end
   extendable = content_checksum (fname, ext);
 end
 
@@ -46,4 +51,14 @@ end
 %!   [f2, e2] = run_fingerprint ("test", cases{c,2}, cases{c,3});
 %!   assert (! strcmp (f2, f), cases{c,4}, cases{c,1});
 %!   assert (! strcmp (e2, e), cases{c,5}, cases{c,1});
+%! endfor
+%! ## nuts: its tree depth and target accept statistic count for the
+%! ## extendable fingerprint; other samplers' fingerprints are unchanged
+%! on = o; on.sampler = "nuts"; on.max_depth = 10; on.adapt_delta = 0.8;
+%! [fn, en] = run_fingerprint ("test", m, on);
+%! [~, ep] = run_fingerprint ("test", m, setfield (on, "sampler", "pmmh"));
+%! assert (strcmp (ep, e) && strcmp (fn, f) && ! strcmp (en, e));
+%! for c = {"max_depth", 8; "adapt_delta", 0.9}'
+%!   [f2, e2] = run_fingerprint ("test", m, setfield (on, c{1}, c{2}));
+%!   assert (strcmp (f2, fn) && ! strcmp (e2, en), c{1});
 %! endfor

@@ -10,7 +10,7 @@
 // sd in the Gaussian conditional at the start with the other coefficients
 // held (1 / sqrt of the precision's diagonal at Sigma_t = S0, the shifted
 // regressor of B then 0, so s = prior sd for B): the prior sd of mu is
-// vague, 100 times its posterior sd, far from the scale of the innovations.
+// vague, many times its posterior sd, far from the scale of the innovations.
 // The map is linear and fixed, so its Jacobian is a constant.
 //
 // The joint position is x = [q (position.h); g (n k values)], its density

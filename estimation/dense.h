@@ -91,6 +91,17 @@ inline void chol_inverse(const double* L, double* Ainv, double* work, int32_t n)
     }
 }
 
+// sigma = H' H (both triangles filled) for the n-by-n H.
+inline void gram_product(const double* H, int32_t n, double* sigma) {
+  for (int32_t b = 0; b < n; ++b)
+    for (int32_t a = b; a < n; ++a) {
+      double s = 0.0;
+      for (int32_t r = 0; r < n; ++r) s += H[r + a * n] * H[r + b * n];
+      sigma[a + b * n] = s;
+      sigma[b + a * n] = s;
+    }
+}
+
 // Sigma = L (Z Z')^-1 L' for L and Z lower triangular, as H' H with
 // H = Z^-1 L' (both triangles of Sigma filled): the inverse-Wishart matrix
 // of scale factor L and Bartlett factor Z. H is n-by-n scratch.
@@ -101,13 +112,7 @@ inline void bartlett_inverse_product(const double* L, const double* Z, int32_t n
       for (int32_t q = 0; q < r; ++q) s -= Z[r + q * n] * H[q + c * n];
       H[r + c * n] = s / Z[r + r * n];
     }
-  for (int32_t b = 0; b < n; ++b)
-    for (int32_t a = b; a < n; ++a) {
-      double s = 0.0;
-      for (int32_t r = 0; r < n; ++r) s += H[r + a * n] * H[r + b * n];
-      sigma[a + b * n] = s;
-      sigma[b + a * n] = s;
-    }
+  gram_product(H, n, sigma);
 }
 
 // The Bartlett factor Z of sigma against the scale factor L: the lower

@@ -16,10 +16,12 @@
 // v_t = [1; x_t; log diag Sigma_t].
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "estimation/model.h"
+#include "estimation/scalar_math.h"
 
 namespace ariw {
 namespace estimation {
@@ -32,6 +34,25 @@ inline int64_t position_size(int32_t n, int32_t T) {
 // of one time, wz = [w_t; z_t], with d_t = dof; false when a value is not
 // finite or a degree of freedom d_t - i is not positive.
 bool bartlett_from_position(const double* wz, double dof, int32_t n, double* Z);
+
+// The same with root_i = sqrt(2 / (dof - i)) given (callers that keep them
+// across times), or computed here when root is null.
+inline bool bartlett_from_position_scaled(const double* wz, double dof, const double* root, int32_t n, double* Z) {
+  const double* z = wz + n;
+  for (int32_t j = 0; j < n; ++j) {
+    const double k = dof - j;
+    if (!(k > 0.0)) return false;
+    const double c = k * xexp((root ? root[j] : std::sqrt(2.0 / k)) * wz[j]);
+    if (!(c > 0.0) || !std::isfinite(c)) return false;
+    for (int32_t i = 0; i < j; ++i) Z[i + j * n] = 0.0;
+    Z[j + j * n] = std::sqrt(c);
+    for (int32_t i = j + 1; i < n; ++i) {
+      if (!std::isfinite(*z)) return false;
+      Z[i + j * n] = *z++;
+    }
+  }
+  return true;
+}
 
 // The block [w_t; z_t] from Z_t (the inverse of bartlett_from_position).
 void position_from_bartlett(const double* Z, double dof, int32_t n, double* wz);
@@ -51,6 +72,12 @@ bool position_from_path(const Params& P, const Prior& prior, const double* path,
 // unless grad is null; -Inf outside the support (grad then unspecified).
 double position_log_density(const Data& data, const Prior& prior, const double* G, const double* q,
                             double* grad, std::vector<double>& work);
+
+// The same computation through the loops of run-time order only, which
+// position_log_density replaces by kernels of fixed order at n = 1 to 6;
+// both give the same bits (the tests compare them).
+double position_log_density_generic(const Data& data, const Prior& prior, const double* G, const double* q,
+                                    double* grad, std::vector<double>& work);
 
 }  // namespace estimation
 }  // namespace ariw

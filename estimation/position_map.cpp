@@ -8,20 +8,7 @@ namespace ariw {
 namespace estimation {
 
 bool bartlett_from_position(const double* wz, double dof, int32_t n, double* Z) {
-  const double* z = wz + n;
-  for (int32_t j = 0; j < n; ++j) {
-    const double k = dof - j;
-    if (!(k > 0.0)) return false;
-    const double c = k * xexp(std::sqrt(2.0 / k) * wz[j]);
-    if (!(c > 0.0) || !std::isfinite(c)) return false;
-    for (int32_t i = 0; i < j; ++i) Z[i + j * n] = 0.0;
-    Z[j + j * n] = std::sqrt(c);
-    for (int32_t i = j + 1; i < n; ++i) {
-      if (!std::isfinite(*z)) return false;
-      Z[i + j * n] = *z++;
-    }
-  }
-  return true;
+  return bartlett_from_position_scaled(wz, dof, nullptr, n, Z);
 }
 
 void position_from_bartlett(const double* Z, double dof, int32_t n, double* wz) {

@@ -63,8 +63,9 @@ for (work in works) {
   names(rate) <- s$variable
   add("## sampler %s, options `%s`", info[["sampler"]], if (info[["options"]] == "") "(defaults)" else info[["options"]])
   add("")
-  add("%s chains of %s kept draws after %s burn-in sweeps, %s workers; slowest chain %.1f s (burn-in about %s s), the whole call %s s.",
-      info[["chains"]], info[["draws"]], info[["burnin"]], info[["workers"]], secs, info[["burnin_seconds"]], info[["seconds"]])
+  add("%s chains of %s kept draws after %s burn-in sweeps, %s workers; slowest chain %.1f s (burn-in about %s s), the whole call %s s. Tree %s.",
+      info[["chains"]], info[["draws"]], info[["burnin"]], info[["workers"]], secs, info[["burnin_seconds"]], info[["seconds"]],
+      if ("tree" %in% names(info)) info[["tree"]] else "?")
   add("")
   # the gradient-based sampler's diagnostics per chain, where run_ours.m wrote them
   if ("tree_depth_mean" %in% names(info)) {

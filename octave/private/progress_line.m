@@ -65,8 +65,12 @@ function progress_line (c, k, total, acc, ess, secs, chains, workers, folder, st
     return;
   end
   left = secs / k * (all_sweeps - done) / workers;
-  line = sprintf ('%s  acc A %.0f%% C %.0f%% nu %.0f%%  filter ESS %.0f  %s left', ...
-                  line, 100 * acc, ess, duration (left));
+  if (isnan (ess))   % a sampler without a filter (nuts): its mean accept statistic
+    line = sprintf ('%s  accept %.0f%%  %s left', line, 100 * acc(1), duration (left));
+  else
+    line = sprintf ('%s  acc A %.0f%% C %.0f%% nu %.0f%%  filter ESS %.0f  %s left', ...
+                    line, 100 * acc, ess, duration (left));
+  end
   if (strcmp (style, 'lines'))
     fprintf ('%s\n', line);
   else
@@ -133,6 +137,11 @@ end
 %!   assert (numel (out), 80);
 %!   assert (strtrim (out(2:end)), "4 chains: sweeps 6010/24000  acc A 31% C 30% nu 46%  filter ESS 65  29m59s left");
 %!   assert (exist (fullfile (d, "token"), "file") == 2);   # the token is given back
+%!   ## without a filter (nuts: ess NaN) the line shows the accept statistic
+%!   ## (chain 1 at 0.3, chain 2 at 0.8)
+%!   unlink (fullfile (d, "shown"));
+%!   out = evalc ("progress_line (2, 20, 6000, [0.8 0.8 0.8], NaN, 4, 4, 4, d)");
+%!   assert (strtrim (out(2:end)), "4 chains: sweeps 6020/24000  accept 55%  14m59s left");
 %! unwind_protect_cleanup
 %!   confirm_recursive_rmdir (false, "local");
 %!   rmdir (d, "s");

@@ -79,10 +79,15 @@ function chain = run_chain_block (fname, model, opts, c, report)
       kept = max (k_done - opts.burnin, 0);
       if (kept > 0)
         acc = mean (ck.info(1, opts.burnin+1:end));
-        report (c, k_done, total, [acc acc acc], mean (ck.ess(:,1)) / kept, ck.seconds);
+        ess = mean (ck.ess(:,1)) / kept;
       else
-        report (c, k_done, total, [1 1 1] * mean (ck.info(1,:)), mean (ck.ess(:,2)) / k_done, ck.seconds);
+        acc = mean (ck.info(1,:));
+        ess = mean (ck.ess(:,2)) / k_done;
       end
+      if (kind == 3)
+        ess = NaN;   % no filter: the progress line shows the accept statistic alone
+      end
+      report (c, k_done, total, [acc acc acc], ess, ck.seconds);
     end
     if (~isempty (file) && (since_save >= opts.checkpoint_every || k_done == total || ran == opts.max_sweeps))
       checkpoint_save (fname, file, ck);

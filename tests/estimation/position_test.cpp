@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -100,6 +101,30 @@ Case make_case(int32_t n, int32_t T, int32_t p, double b, const Params& P, doubl
     }
   }
   return c;
+}
+
+// The hand-written gradient against central differences at the case's q;
+// the tolerance is the differences' own error, from the difference of the
+// estimates at steps h and 2h plus rounding.
+void expect_gradient_matches_differences(const Case& c, const char* what) {
+  Data data = c.data();
+  std::vector<double> work, grad(c.q.size());
+  const double f0 = position_log_density(data, c.prior, c.G.data(), c.q.data(), grad.data(), work);
+  ASSERT_TRUE(std::isfinite(f0)) << what;
+  // the value does not depend on whether the gradient is asked for
+  EXPECT_EQ(position_log_density(data, c.prior, c.G.data(), c.q.data(), nullptr, work), f0) << what;
+  for (size_t i = 0; i < c.q.size(); ++i) {
+    auto at = [&](double step) {
+      std::vector<double> q = c.q;
+      q[i] += step;
+      return position_log_density(data, c.prior, c.G.data(), q.data(), nullptr, work);
+    };
+    const double h = 1e-5 * (1 + std::fabs(c.q[i]));
+    const double fd1 = (at(h) - at(-h)) / (2 * h), fd2 = (at(2 * h) - at(-2 * h)) / (4 * h);
+    const double rounding = 1e-15 * (1 + std::fabs(f0)) / h;
+    const double tol = 4 * std::fabs(fd1 - fd2) + 10 * rounding + 1e-9 * std::fabs(grad[i]);
+    EXPECT_NEAR(grad[i], fd1, tol) << what << ", coordinate " << i;
+  }
 }
 
 double logdet_by_elimination(std::vector<double> J, int32_t m) {
@@ -294,26 +319,39 @@ TEST(Position, GradientMatchesCentralDifferencesOverATableOfCases) {
       for (int32_t i = 0; i < n; ++i)
         for (int32_t j = 0; j < n; ++j)
           if (i != j) P.C[i + j * n] = r.rho * std::sqrt(P.C[i + i * n] * P.C[j + j * n]);
-    Case c = make_case(n, T, r.p, r.b, P, r.w_scale, 7 + n + T);
-    Data data = c.data();
-    std::vector<double> work, grad(c.q.size());
-    const double f0 = position_log_density(data, c.prior, c.G.data(), c.q.data(), grad.data(), work);
-    ASSERT_TRUE(std::isfinite(f0)) << r.what;
-    // the value does not depend on whether the gradient is asked for
-    EXPECT_EQ(position_log_density(data, c.prior, c.G.data(), c.q.data(), nullptr, work), f0) << r.what;
-    for (size_t i = 0; i < c.q.size(); ++i) {
-      auto at = [&](double step) {
-        std::vector<double> q = c.q;
-        q[i] += step;
-        return position_log_density(data, c.prior, c.G.data(), q.data(), nullptr, work);
-      };
-      const double h = 1e-5 * (1 + std::fabs(c.q[i]));
-      const double fd1 = (at(h) - at(-h)) / (2 * h), fd2 = (at(2 * h) - at(-2 * h)) / (4 * h);
-      const double rounding = 1e-15 * (1 + std::fabs(f0)) / h;
-      const double tol = 4 * std::fabs(fd1 - fd2) + 10 * rounding + 1e-9 * std::fabs(grad[i]);
-      EXPECT_NEAR(grad[i], fd1, tol) << r.what << ", coordinate " << i;
-    }
+    expect_gradient_matches_differences(make_case(n, T, r.p, r.b, P, r.w_scale, 7 + n + T), r.what);
   }
+}
+
+TEST(Position, FixedOrderKernelsGiveTheBitsOfTheGenericLoop) {
+  // n = 1 to 6 run kernels of fixed order; the loop of run-time order must
+  // give the same value and gradient to the bit, with B zero, B full and B
+  // with one zero column (no logarithm of that variance is taken).
+  for (int32_t n = 1; n <= 6; ++n)
+    for (int32_t variant = 0; variant < 3; ++variant) {
+      if (variant == 2 && n == 1) continue;
+      Case c = make_case(n, 6, 1, variant == 0 ? 0.0 : 0.1, test_params(n, 0.8, 6.0, 0.3), 1.0, 40 + n);
+      if (variant == 2)
+        for (int32_t i = 0; i < n; ++i) c.G[i + n * (1 + c.p + 1)] = 0.0;
+      Data data = c.data();
+      std::vector<double> work, g_fast(c.q.size()), g_generic(c.q.size());
+      const double f_fast = position_log_density(data, c.prior, c.G.data(), c.q.data(), g_fast.data(), work);
+      const double f_generic =
+          position_log_density_generic(data, c.prior, c.G.data(), c.q.data(), g_generic.data(), work);
+      ASSERT_TRUE(std::isfinite(f_fast)) << "n = " << n;
+      EXPECT_EQ(std::memcmp(&f_fast, &f_generic, sizeof(double)), 0) << "n = " << n << ", variant " << variant;
+      EXPECT_EQ(std::memcmp(g_fast.data(), g_generic.data(), sizeof(double) * g_fast.size()), 0)
+          << "n = " << n << ", variant " << variant;
+      for (size_t i = 0; i < g_fast.size(); ++i) ASSERT_EQ(g_fast[i], g_generic[i]) << "n = " << n << ", " << i;
+    }
+}
+
+TEST(Position, GradientMatchesDifferencesWithAZeroColumnOfBAndBeyondTheFixedOrders) {
+  Case c = make_case(3, 5, 1, 0.2, test_params(3, 0.7, 5.0, 0.3), 1.0, 77);
+  for (int32_t i = 0; i < 3; ++i) c.G[i + 3 * (1 + c.p + 1)] = 0.0;
+  expect_gradient_matches_differences(c, "n = 3, B with a zero column");
+  // n = 7 takes the loop of run-time order
+  expect_gradient_matches_differences(make_case(7, 2, 1, 0.05, test_params(7, 0.7, 6.0, 0.2), 1.0, 78), "n = 7");
 }
 
 TEST(Position, PriorGradientMatchesTheValueAndCentralDifferences) {

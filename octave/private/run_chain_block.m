@@ -84,7 +84,7 @@ function chain = run_chain_block (fname, model, opts, c, report)
         acc = mean (ck.info(1,:));
         ess = mean (ck.ess(:,2)) / k_done;
       end
-      if (kind == 3)
+      if (kind >= 3)
         ess = NaN;   % no filter: the progress line shows the accept statistic alone
       end
       report (c, k_done, total, [acc acc acc], ess, ck.seconds);

@@ -55,6 +55,11 @@
 %     adapt_delta, 0.8
 %       'nuts' only: the mean accept statistic the step size is tuned to in
 %       burn-in (in (0, 1); higher means smaller steps and fewer divergences).
+%     coefficients, 'gibbs'
+%       'nuts' only: 'gibbs' draws [mu, PHI, B] from their conditional given
+%       the path and runs the trajectory given them; 'joint' also puts them
+%       inside the trajectory, which then moves coefficients, A, C, nu and
+%       the path together (docs/estimation.md, "nuts").
 %     steps, 3
 %       Proposals of (A, C, nu) per iteration: accepted on a likelihood
 %       estimate ('pmmh'), or on the path ('gibbs').
@@ -226,12 +231,12 @@ end
 %! ## bit, with every sampler; the samplers differ.
 %! assert (! isempty (pkg ("list", "parallel")), "the parallel package (octave-parallel) is needed");
 %! got = {};
-%! for s = {"pmmh", "gibbs", "nuts", "pg"}
-%!   f1 = ariw_estimate (Y, small{:}, "parallel", false, "sampler", s{1});
-%!   f2 = ariw_estimate (Y, small{:}, "parallel", true, "workers", 2, "sampler", s{1});
+%! for s = {{"pmmh"}, {"gibbs"}, {"nuts"}, {"pg"}, {"nuts", "coefficients", "joint"}}
+%!   f1 = ariw_estimate (Y, small{:}, "parallel", false, "sampler", s{1}{:});
+%!   f2 = ariw_estimate (Y, small{:}, "parallel", true, "workers", 2, "sampler", s{1}{:});
 %!   assert (isequal (f1.draws, f2.draws) && isequal (f1.sigma_quantiles, f2.sigma_quantiles)
-%!           && isequal (f1.neff_mean, f2.neff_mean) && isequal (f1.acceptance, f2.acceptance), s{1});
-%!   assert (f1.sampler, s{1});
+%!           && isequal (f1.neff_mean, f2.neff_mean) && isequal (f1.acceptance, f2.acceptance), s{1}{end});
+%!   assert (f1.sampler, s{1}{1});
 %!   got{end+1} = f1.param_draws;
 %! endfor
 %! for i = 1:numel (got)
@@ -276,6 +281,21 @@ end
 %!   assert (! ga.complete);
 %!   gb = ariw_estimate (Y, small{:}, "parallel", false, "sampler", "nuts", "checkpoint", [ck "n"]);
 %!   assert (isequal (g0.draws, gb.draws) && isequal (g0.diagnostics, gb.diagnostics));
+%!   ## the same with the coefficients inside the trajectory; the other
+%!   ## variant's checkpoint is refused
+%!   j = {"parallel", false, "sampler", "nuts", "coefficients", "joint"};
+%!   h0 = ariw_estimate (Y, small{:}, j{:});
+%!   assert (! isequal (h0.draws, g0.draws));
+%!   ha = ariw_estimate (Y, small{:}, j{:}, "checkpoint", [ck "j"], "max_sweeps", 3);
+%!   assert (! ha.complete);
+%!   hb = ariw_estimate (Y, small{:}, j{:}, "checkpoint", [ck "j"]);
+%!   assert (isequal (h0.draws, hb.draws) && isequal (h0.diagnostics, hb.diagnostics));
+%!   try
+%!     ariw_estimate (Y, small{:}, j{:}, "checkpoint", [ck "n"]);
+%!     error ("no error");
+%!   catch err
+%!     assert (err.identifier, "ariw:checkpointMismatch");
+%!   end_try_catch
 %!   fc = ariw_estimate (Y, small{:}, "parallel", false, "checkpoint", ck);
 %!   assert (isequal (f0.draws, fc.draws));
 %!   try
@@ -415,6 +435,10 @@ end
 %!          {Y, "sampler", "hmc"}, "ariw:badValue", "sampler must be 'pmmh', 'gibbs', 'nuts' or 'pg'";
 %!          {Y, "sampler", "nuts", "max_depth", 0}, "ariw:badValue", "max_depth must be a whole number in 1..20";
 %!          {Y, "max_depth", 2.5}, "ariw:badValue", "max_depth must be a whole number in 1..20";
+%!          {Y, "sampler", "nuts", "coefficients", "both"}, "ariw:badValue", "coefficients must be 'gibbs' or 'joint'";
+%!          {Y, "sampler", "nuts", "coefficients", 1}, "ariw:badValue", "coefficients must be 'gibbs' or 'joint'";
+%!          {Y, "coefficients", "joint"}, "ariw:badValue", "coefficients 'joint' needs sampler 'nuts'";
+%!          {Y, "sampler", "gibbs", "coefficients", "joint"}, "ariw:badValue", "coefficients 'joint' needs sampler 'nuts'";
 %!          {Y, "sampler", "nuts", "adapt_delta", 1}, "ariw:badValue", "adapt_delta must be a number in (0, 1)";
 %!          {Y, "adapt_delta", "high"}, "ariw:badValue", "adapt_delta must be a number in (0, 1)";
 %!          {Y, "prior", struct("C_mean", -eye (2))}, "ariw:notPosDef", "prior.C_mean is not symmetric positive definite"};

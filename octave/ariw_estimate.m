@@ -55,11 +55,13 @@
 %     adapt_delta, 0.8
 %       'nuts' only: the mean accept statistic the step size is tuned to in
 %       burn-in (in (0, 1); higher means smaller steps and fewer divergences).
-%     coefficients, 'gibbs'
-%       'nuts' only: 'gibbs' draws [mu, PHI, B] from their conditional given
-%       the path and runs the trajectory given them; 'joint' also puts them
-%       inside the trajectory, which then moves coefficients, A, C, nu and
-%       the path together (docs/estimation.md, "nuts").
+%     coefficients, 'joint' with 'nuts'
+%       'nuts' only: 'joint' (its default) also puts [mu, PHI, B] inside the
+%       trajectory, which then moves coefficients, A, C, nu and the path
+%       together; 'gibbs' draws them only from their conditional given the
+%       path and runs the trajectory given them (cheaper per iteration,
+%       slower across the ridge between coefficients and the path's level;
+%       docs/estimation.md, "nuts").
 %     steps, 3
 %       Proposals of (A, C, nu) per iteration: accepted on a likelihood
 %       estimate ('pmmh'), or on the path ('gibbs').
@@ -231,7 +233,7 @@ end
 %! ## bit, with every sampler; the samplers differ.
 %! assert (! isempty (pkg ("list", "parallel")), "the parallel package (octave-parallel) is needed");
 %! got = {};
-%! for s = {{"pmmh"}, {"gibbs"}, {"nuts"}, {"pg"}, {"nuts", "coefficients", "joint"}}
+%! for s = {{"pmmh"}, {"gibbs"}, {"nuts", "coefficients", "gibbs"}, {"pg"}, {"nuts"}}
 %!   f1 = ariw_estimate (Y, small{:}, "parallel", false, "sampler", s{1}{:});
 %!   f2 = ariw_estimate (Y, small{:}, "parallel", true, "workers", 2, "sampler", s{1}{:});
 %!   assert (isequal (f1.draws, f2.draws) && isequal (f1.sigma_quantiles, f2.sigma_quantiles)
@@ -276,14 +278,15 @@ end
 %!   assert (isequal (f0.draws, fb.draws) && isequal (f0.sigma_quantiles, fb.sigma_quantiles)
 %!           && isequal (f0.acceptance, fb.acceptance) && isequal (f0.neff_mean, fb.neff_mean));
 %!   ## nuts, stopped inside its warm-up (step size, metric and windows in the checkpoint)
-%!   g0 = ariw_estimate (Y, small{:}, "parallel", false, "sampler", "nuts");
-%!   ga = ariw_estimate (Y, small{:}, "parallel", false, "sampler", "nuts", "checkpoint", [ck "n"], "max_sweeps", 3);
+%!   g = {"parallel", false, "sampler", "nuts", "coefficients", "gibbs"};
+%!   g0 = ariw_estimate (Y, small{:}, g{:});
+%!   ga = ariw_estimate (Y, small{:}, g{:}, "checkpoint", [ck "n"], "max_sweeps", 3);
 %!   assert (! ga.complete);
-%!   gb = ariw_estimate (Y, small{:}, "parallel", false, "sampler", "nuts", "checkpoint", [ck "n"]);
+%!   gb = ariw_estimate (Y, small{:}, g{:}, "checkpoint", [ck "n"]);
 %!   assert (isequal (g0.draws, gb.draws) && isequal (g0.diagnostics, gb.diagnostics));
-%!   ## the same with the coefficients inside the trajectory; the other
-%!   ## variant's checkpoint is refused
-%!   j = {"parallel", false, "sampler", "nuts", "coefficients", "joint"};
+%!   ## the same with the coefficients inside the trajectory (nuts's
+%!   ## default); the other variant's checkpoint is refused
+%!   j = {"parallel", false, "sampler", "nuts"};
 %!   h0 = ariw_estimate (Y, small{:}, j{:});
 %!   assert (! isequal (h0.draws, g0.draws));
 %!   ha = ariw_estimate (Y, small{:}, j{:}, "checkpoint", [ck "j"], "max_sweeps", 3);

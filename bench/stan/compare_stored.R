@@ -72,10 +72,13 @@ for (work in works) {
       if ("tree" %in% names(info)) info[["tree"]] else "?")
   if (!is.na(info["all_chain_seconds"]))
     add("Each chain's time (s): %s.", info[["all_chain_seconds"]])
-  if (!is.na(info["tree_depth_mean"]))
-    add("NUTS: %s divergences after burn-in, mean tree depth %s, %s leapfrog steps per iteration, step sizes %s.",
-        info[["divergences"]], info[["tree_depth_mean"]], info[["leapfrogs_mean"]], info[["step_size"]])
   add("")
+  # the gradient-based sampler's diagnostics per chain, where run_ours.m wrote them
+  if ("tree_depth_mean" %in% names(info)) {
+    add("Per chain: tree depth %s; leapfrogs %s; step size %s; divergences %s.", info[["tree_depth_mean"]],
+        info[["leapfrogs_mean"]], info[["step_size"]], info[["divergences"]])
+    add("")
+  }
   if (nrow(stan) > 0) {
     add("| quantity | mean ours | mean Stan | ESS ours | ESS/s ours | ESS/s Stan | ratio | R-hat ours |")
     add("|---|---|---|---|---|---|---|---|")

@@ -165,15 +165,15 @@ if (isfield (fit, 'timing') && isfield (fit.timing, 'chain_seconds'))
   all_secs = fit.timing.chain_seconds(:)';
 end
 fprintf (fid, 'all_chain_seconds: %s\n', strjoin (arrayfun (@(v) sprintf ('%.1f', v), all_secs, 'UniformOutput', false), ' '));
-% the NUTS transition's own diagnostics, summed or averaged over chains
-if (isfield (fit, 'diagnostics') && isfield (fit.diagnostics, 'tree_depth_mean'))
-  d = fit.diagnostics;
-  fprintf (fid, 'divergences: %d\n', sum (d.divergences));
-  fprintf (fid, 'tree_depth_mean: %.2f\nleapfrogs_mean: %.1f\n', mean (d.tree_depth_mean), mean (d.leapfrogs_mean));
-  fprintf (fid, 'step_size: %s\n', strjoin (arrayfun (@(v) sprintf ('%.3g', v), d.step_size(:)', 'UniformOutput', false), ' '));
-end
 [~, tree] = system (sprintf ('git -C "%s" rev-parse --short HEAD', root));
 fprintf (fid, 'tree: %s\n', strtrim (tree));
 fprintf (fid, 'n: %d\nT: %d\np: %d\n', n, T, p);
+% the gradient-based sampler's own diagnostics, per chain
+if (isfield (fit, 'diagnostics') && isfield (fit.diagnostics, 'tree_depth_mean'))
+  dg = fit.diagnostics;
+  for f = {'tree_depth_mean', 'leapfrogs_mean', 'step_size', 'divergences', 'max_depth_hits'}
+    fprintf (fid, '%s: %s\n', f{1}, strjoin (arrayfun (@(v) sprintf ('%.4g', v), dg.(f{1})(:)', 'UniformOutput', false), ' '));
+  end
+end
 fclose (fid);
 printf ('ours: %s, %d draws of %d chains in %.1f s\n', dataset, K, numel (unique (fit.chain)), secs);

@@ -70,9 +70,10 @@ demo-python: all
 	DATA="$(DATA)" ARIW_DEMO_OUT="$(abspath $(BUILD_DIR))/demo-python" PYTHONPATH="$(abspath $(BUILD_DIR))/python" \
 	  $(PYTHON) examples/python_demo.py
 
-# make bench BASELINE=<commit> also times that commit beside this tree.
+# make bench BASELINE=<commit> also times that commit beside this tree
+# (FILTER_BASELINE=<commit>: the estimator's filter beside that one instead).
 bench: all
-	sh bench/run.sh $(BUILD_DIR) $(BASELINE)
+	sh bench/run.sh $(BUILD_DIR) $(BASELINE) $(FILTER_BASELINE)
 
 # Side by side with Stan (bench/stan_compare.sh): make bench-stan
 # BENCH_DATA=sim150|demo|tiny BENCH_OPTS="'draws', 500, 'sampler', 'pg'"

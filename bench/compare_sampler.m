@@ -11,11 +11,22 @@ addpath (fullfile (here, "..", "tests", "sampler"));
 addpath (fullfile (here, "..", "tests", "support"));
 root = getenv ("ARIW_PLUGIN_ROOT");
 base = getenv ("ARIW_BASELINE_PLUGINS");
+## Each plug-in under a name of its own, in a folder of its own beside the
+## shared numerical library of its build where it has one (a plug-in finds
+## libariw_blas.so in its own folder, among others).
 dir = tempname ();
 mkdir (dir);
-copyfile (fullfile (root, "pg_sampler", "pgibbs_ruvo_fast7e_mex.mex"), fullfile (dir, "pg_current.mex"));
-copyfile (fullfile (base, "pg_sampler", "pgibbs_ruvo_fast7e_mex.mex"), fullfile (dir, "pg_baseline.mex"));
-addpath (dir);
+sides = {root, "pg_current"; base, "pg_baseline"};
+for k = 1:rows (sides)
+  sub = fullfile (dir, sides{k, 2});
+  mkdir (sub);
+  copyfile (fullfile (sides{k, 1}, "pg_sampler", "pgibbs_ruvo_fast7e_mex.mex"), fullfile (sub, [sides{k, 2} ".mex"]));
+  lib = fullfile (sides{k, 1}, "libariw_blas.so");
+  if (exist (lib, "file"))
+    copyfile (lib, sub);
+  endif
+  addpath (sub);
+endfor
 
 function [out, id] = run_case (f, a)
   out = cell (1, 3);
@@ -80,7 +91,7 @@ for k = 1:numel (cases)
   endif
 endfor
 printf ("compare_sampler: %d cases, %d differ\n", numel (cases), bad);
-rmpath (dir);
+rmpath (fullfile (dir, sides{1, 2}), fullfile (dir, sides{2, 2}));
 clear pg_current pg_baseline
 confirm_recursive_rmdir (false);
 rmdir (dir, "s");

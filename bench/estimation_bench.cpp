@@ -1,56 +1,19 @@
-// The estimator's filter: time per particle-step of the observation-adapted
-// filter (unconditional, as a pmmh proposal runs it) at n = 2 to 4, on
-// simulated-looking data, with and without the B weight correction; and the
-// time of one log density and gradient of the gradient-based sampler's
-// position at the sizes of the benchmark data sets (n = 2, T = 150; the demo,
-// n = 3, T = 201; daily returns, n = 4, T = 1900).
+// The gradient-based sampler: the time of one log density and gradient of
+// its position at the sizes of the benchmark data sets (n = 2, T = 150; the
+// demo, n = 3, T = 201; daily returns, n = 4, T = 1900). The filter's
+// benchmarks are in filter_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
 #include "estimation/coordinates.h"
-#include "estimation/filter.h"
+#include "estimation/model.h"
 #include "estimation/position.h"
 
 using namespace ariw::estimation;
 
 namespace {
-
-void BM_filter(benchmark::State& state) {
-  const int32_t n = static_cast<int32_t>(state.range(0)), N = static_cast<int32_t>(state.range(1));
-  const bool with_b = state.range(2) != 0;
-  const int32_t T = 200, p = n, k = 1 + p + n;
-  std::vector<double> y(T * n), x(T * p);
-  for (int32_t t = 0; t < T; ++t)
-    for (int32_t i = 0; i < n; ++i) {
-      y[t + i * T] = std::sin(0.3 * t + i) * (1 + 0.5 * std::cos(0.05 * t));
-      x[t + i * T] = t > 0 ? y[t - 1 + i * T] : 0.0;
-    }
-  Prior pr;
-  pr.V0.assign(n * n, 0.0);
-  for (int32_t i = 0; i < n; ++i) pr.V0[i + i * n] = 3.0;
-  pr.nu0 = n + 4;
-  Params P;
-  P.a.assign(n, 0.9);
-  P.C.assign(n * n, 0.0);
-  for (int32_t i = 0; i < n; ++i) P.C[i + i * n] = 0.1;
-  P.nu = n + 20;
-  P.G.assign(n * k, 0.0);
-  if (with_b)
-    for (int32_t i = 0; i < n; ++i) P.G[n * (1 + p) + i + i * n] = 0.05;
-  Data data{n, T, p, k, y.data(), x.data()};
-  FilterWork w;
-  filter_reserve(w, n, T, N);
-  uint32_t it = 0;
-  for (auto _ : state) {
-    RandomStream rs = random_stream(1, 1, ++it, Purpose::filter);
-    benchmark::DoNotOptimize(run_filter(data, P, pr, w, rs, nullptr));
-  }
-  // particle-steps per second (its inverse is the time per particle-step)
-  state.counters["particle_steps"] =
-      benchmark::Counter(static_cast<double>(N) * T * state.iterations(), benchmark::Counter::kIsRate);
-}
 
 void BM_position_gradient(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(state.range(0)), T = static_cast<int32_t>(state.range(1));
@@ -88,4 +51,3 @@ void BM_position_gradient(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_position_gradient)->Args({2, 150})->Args({3, 201})->Args({4, 1900})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_filter)->Args({2, 100, 0})->Args({3, 100, 0})->Args({3, 100, 1})->Args({4, 100, 1})->Unit(benchmark::kMillisecond);

@@ -1,10 +1,14 @@
 #!/bin/sh
-# bench/run.sh [BUILD_DIR [COMMIT]]
+# bench/run.sh [BUILD_DIR [COMMIT [FILTER_COMMIT]]]
 #
 # Times this tree and writes docs/performance.md; with COMMIT (make bench
-# BASELINE=<commit>), times that commit beside it in the same run:
+# BASELINE=<commit>), times that commit beside it in the same run, and the
+# estimator's filter beside FILTER_COMMIT (make bench FILTER_BASELINE=...;
+# COMMIT when not given):
 #  1. COMMIT, if given, is exported into BUILD_DIR/baseline and built with
-#     this tree's benchmark sources (sampler, generator, response);
+#     this tree's benchmark sources (sampler, generator, response, and
+#     filter where it has the estimator); FILTER_COMMIT likewise into
+#     BUILD_DIR/baseline_filter (the filter benchmark only);
 #  2. each benchmark runs for each build in turn, pinned to one CPU
 #     (ARIW_BENCH_CPU, default 2), ARIW_BENCH_REPS repetitions (default 5),
 #     and the medians (the fastest repetition for the sampler) are reported
@@ -21,6 +25,7 @@ set -eu
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
 baseline=${2:-}
+filter_baseline=${3:-$baseline}
 cpu=${ARIW_BENCH_CPU:-2}
 reps=${ARIW_BENCH_REPS:-5}
 jobs=${JOBS:-4}
@@ -32,36 +37,51 @@ trap 'rm -rf "$tmp"' EXIT INT TERM
 sides=current
 [ -n "$baseline" ] && sides="current baseline"
 
-# 1. The other commit, with this tree's benchmark sources.
-stamp=$work/commit
-if [ -z "$baseline" ]; then
-  :
-elif [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$baseline" ] || [ ! -x "$work/build/bench/sampler_bench" ]; then
-  echo "building $baseline in $work"
-  rm -rf "$work"
-  mkdir -p "$work/src"
-  git -C "$here" archive "$baseline" | tar -x -C "$work/src"
-  rm -f "$work/src/bench/"*_bench.cpp
-  cmake -S "$work/src" -B "$work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARIW_BUILD_TESTS=OFF > "$work/configure.log"
-  echo "$baseline" > "$stamp"
-fi
-if [ -n "$baseline" ]; then
-  # This tree's benchmark sources, refreshed at every run.
-  for b in sampler generator response; do
-    cmp -s "$here/bench/${b}_bench.cpp" "$work/src/bench/${b}_bench.cpp" || cp "$here/bench/${b}_bench.cpp" "$work/src/bench/"
+# 1. The other commits, with this tree's benchmark sources (those of the
+#    subsystems the commit has: a tree older than the estimator has no
+#    filter to time), refreshed at every run.
+prepare() {  # prepare COMMIT DIR [TARGET]
+  commit=$1 dir=$2 target=${3:-}
+  if [ ! -f "$dir/commit" ] || [ "$(cat "$dir/commit")" != "$commit" ]; then
+    echo "building $commit in $dir"
+    rm -rf "$dir"
+    mkdir -p "$dir/src"
+    git -C "$here" archive "$commit" | tar -x -C "$dir/src"
+    rm -f "$dir/src/bench/"*_bench.cpp
+    cmake -S "$dir/src" -B "$dir/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARIW_BUILD_TESTS=OFF > "$dir/configure.log"
+    echo "$commit" > "$dir/commit"
+  fi
+  for b in sampler generator response filter; do
+    case $b in filter) part=estimation/filter.h ;; *) part=bench/${b}_bench.cpp ;; esac
+    if git -C "$here" cat-file -e "$commit:$part" 2>/dev/null; then
+      cmp -s "$here/bench/${b}_bench.cpp" "$dir/src/bench/${b}_bench.cpp" || cp "$here/bench/${b}_bench.cpp" "$dir/src/bench/"
+    fi
   done
-  cmake -S "$work/src" -B "$work/build" > "$work/configure.log"
-  cmake --build "$work/build" -j "$jobs" > "$work/build.log"
+  cmake -S "$dir/src" -B "$dir/build" > "$dir/configure.log"
+  if [ -n "$target" ]; then
+    cmake --build "$dir/build" -j "$jobs" --target "$target" > "$dir/build.log"
+  else
+    cmake --build "$dir/build" -j "$jobs" > "$dir/build.log"
+  fi
+}
+filter_work=$work
+[ -n "$baseline" ] && prepare "$baseline" "$work"
+if [ -n "$filter_baseline" ] && [ "$filter_baseline" != "$baseline" ]; then
+  filter_work=$build/baseline_filter
+  prepare "$filter_baseline" "$filter_work" filter_bench
 fi
 
 # 2. Each build, benchmark by benchmark, in turn.
-for b in sampler generator response; do
+for b in sampler generator response filter; do
   for side in $sides; do
-    if [ "$side" = current ]; then exe=$build/bench/${b}_bench; else exe=$work/build/bench/${b}_bench; fi
+    if [ "$side" = current ]; then exe=$build/bench/${b}_bench
+    elif [ "$b" = filter ]; then exe=$filter_work/build/bench/${b}_bench
+    else exe=$work/build/bench/${b}_bench; fi
+    [ -x "$exe" ] || continue
     echo "running $side $b"
     taskset -c "$cpu" "$exe" --benchmark_filter=-BM_pgibbs_memory --benchmark_repetitions="$reps" \
       --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null > "$tmp/raw.csv" || true
-    # The sampler's benchmarks report the fastest repetition (less disturbed
+    # The sampler's and the filter's benchmarks report the fastest repetition (less disturbed
     # by other work than the median), the others the median.
     if grep -q '_min"' "$tmp/raw.csv"; then stat='_min"'; else stat='_median"'; fi
     grep "$stat" "$tmp/raw.csv" | sed 's/_min"/_median"/' | sed "s/^/$side,/" >> "$tmp/google.csv"
@@ -96,12 +116,12 @@ fi
   echo
   echo "Written by \`make bench\` (bench/run.sh) on $(date -u '+%Y-%m-%d %H:%M UTC'). Reproduce with"
   echo
-  echo "    make bench                    # BASELINE=<commit> to time a commit beside this tree; ARIW_BENCH_CPU=<cpu> ARIW_BENCH_REPS=<n>"
+  echo "    make bench                    # BASELINE=<commit> to time a commit beside this tree (FILTER_BASELINE=<commit> for the estimator filter); ARIW_BENCH_CPU=<cpu> ARIW_BENCH_REPS=<n>"
   echo
   echo "Machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) CPUs, L2 $(lscpu | sed -n 's/^L2 cache: *//p'), L3 $(lscpu | sed -n 's/^L3 cache: *//p');"
   echo "load average at the end of the run: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine makes the figures noisy)."
   echo "This tree: $(git -C "$here" rev-parse --short HEAD)${baseline:+; earlier tree: $baseline}. Benchmarks pinned to CPU $cpu, $reps repetitions:"
-  echo "the fastest of them for BM_pgibbs_*, the median for the others."
+  echo "the fastest of them for BM_pgibbs_* and BM_filter*, the median for the others."
   echo
   echo "The estimator's samplers, side by side and against Stan: [estimator-performance.md](estimator-performance.md). In short (bench/results/, 4 chains on 4 cores, a loaded machine): on simulated data (n = 2, T = 150) the slowest quantity, nu, reaches 2.0 effective draws per second (R-hat 1.08) against Stan's 17 (ratio 0.12); on the demo data the slowest quantity reaches 0.23 per second against Stan's 0.0125 (ratio 18) but R-hat is up to 1.83 (Stan 1.38): neither has converged."
   echo
@@ -123,6 +143,7 @@ fi
         c = t["current", n]; b = t["baseline", n]
         step = ""
         if (n ~ /^BM_pgibbs_update(_denseA)?\//) { split(n, a, "/"); f = (u[n] == "ms") ? 1e6 : 1; step = sprintf("%.3f us", c * f / (a[3] * a[4]) / 1000) }
+        if (n ~ /^BM_filter(_conditional)?\//) { split(n, a, "/"); f = (u[n] == "ms") ? 1e6 : 1; step = sprintf("%.3f us", c * f / (a[3] * 200) / 1000) }  # T = 200
         if (base == "") printf "| %s | %.4g %s | %s |\n", n, c, u[n], step
         else printf "| %s | %.4g %s | %s | %s | %s |\n", n, c, u[n], (b == "" ? "-" : sprintf("%.4g %s", b, u[n])), (b == "" ? "-" : sprintf("%.2fx", b / c)), step
       }
@@ -143,10 +164,15 @@ fi
     }' "$tmp/google.csv"
   echo
   if [ -n "$baseline" ]; then
-    echo "The sampler against its targets (this tree against the earlier one):"
+    if [ -x "$filter_work/build/bench/filter_bench" ]; then
+      echo "The sampler and the estimator's filter against their targets (this tree against the earlier one;"
+      echo "the filter against ${filter_baseline}):"
+    else
+      echo "The sampler against its targets (this tree against the earlier one):"
+    fi
     echo
     awk -F, '
-      { name = $2; gsub(/"/, "", name); sub(/_median$/, "", name); t[$1, name] = $4 }
+      { name = $2; gsub(/"/, "", name); sub(/_median$/, "", name); t[$1, name] = $4; if (name ~ /^BM_filter(_conditional)?\// && !(name in fseen)) { fseen[name] = 1; fname[NR] = name } }
       function verdict(ok) { return ok ? "met" : "not met" }
       END {
         n = "BM_pgibbs_update/3/100/40"; c = t["current", n]; b = t["baseline", n]
@@ -160,6 +186,13 @@ fi
         }
         c1 = t["current", "BM_pgibbs_update/3/1000/4"]; c2 = t["current", "BM_pgibbs_update/3/10000/4"]
         if (c1 > 0) printf "- growth in N at T = 4: %.2f, target 10.5: %s.\n", c2 / c1, verdict(c2 / c1 <= 10.5)
+        # The estimator filter: the factors of the sampler, 2.5x at n = 3 and 2x at other orders.
+        for (k = 1; k <= NR; ++k) if (k in fname) {
+          n = fname[k]; c = t["current", n]; b = t["baseline", n]
+          if (!(c > 0 && b > 0)) continue
+          split(n, a, "/"); goal = (a[2] == 3) ? 2.5 : 2
+          printf "- estimator %s %s (n = %s, N = %s, T = 200, %s): %.2fx the earlier filter, target %gx: %s.\n", (n ~ /conditional/ ? "path update (conditional filter and backward draw)" : "filter"), n, a[2], a[3], (a[4] ? "B != 0" : "B = 0"), b / c, goal, verdict(b / c >= goal)
+        }
       }' "$tmp/google.csv"
     echo
   fi

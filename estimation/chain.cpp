@@ -37,15 +37,20 @@ void params_with_G(const double* phi, int32_t n, const std::vector<double>& G, P
 
 }  // namespace
 
+int64_t nuts_position_size(const Data& data, const Settings& s) {
+  return position_size(data.n, data.T) + (s.joint_coefficients ? static_cast<int64_t>(data.n) * data.k : 0);
+}
+
 int32_t draw_length(const Data& data) { return data.n + data.n * data.n + 1 + data.n * data.k; }
 
 void chain_work_reserve(ChainWork& w, const Data& data, const Settings& s) {
   const int32_t n = data.n, T = data.T, d = coordinate_count(n);
   const size_t nn = static_cast<size_t>(n) * n;
   if (s.sampler == SamplerKind::nuts) {
-    const int64_t D = position_size(n, T);
+    const int64_t D = nuts_position_size(data, s);
     nuts_reserve(w.nuts, D, s.max_depth);
     w.position.resize(D);
+    if (s.joint_coefficients) joint_reserve(w.joint, data);
   } else {
     filter_reserve(w.filter, n, T, s.particles);
   }
@@ -61,7 +66,6 @@ void chain_work_reserve(ChainWork& w, const Data& data, const Settings& s) {
 
 void chain_start(const Data& data, const Prior& prior, const Settings& s, const double* G0, const double* S0,
                  ChainState& st) {
-  (void)prior;
   const int32_t n = data.n, T = data.T, k = data.k, d = coordinate_count(n);
   const size_t nn = static_cast<size_t>(n) * n;
   RandomStream rs = random_stream(s.seed_key, s.chain, 0, Purpose::start);
@@ -101,7 +105,8 @@ void chain_start(const Data& data, const Prior& prior, const Settings& s, const 
   st.win_mean.assign(d, 0.0);
   st.win_m2.assign(static_cast<size_t>(d) * d, 0.0);
   st.iteration = 0;
-  if (s.sampler == SamplerKind::nuts) nuts_start(st.nuts, position_size(n, T));
+  if (s.sampler == SamplerKind::nuts) nuts_start(st.nuts, nuts_position_size(data, s));
+  if (s.joint_coefficients) coefficient_frame(data, prior, S0, st.frame);
 }
 
 namespace {
@@ -188,23 +193,43 @@ double position_target(const double* q, double* grad, void* ctx) {
   return position_log_density(*t.data, *t.prior, t.G, q, grad, *t.work);
 }
 
-// One NUTS transition of (phi, path) given G; false when the position could
-// not be entered or left (the state then stays).
+// The target with G inside the position: p(q, G | y).
+struct JointTarget {
+  const Data* data;
+  const Prior* prior;
+  const CoefficientFrame* frame;
+  JointWork* work;
+};
+
+double joint_target(const double* x, double* grad, void* ctx) {
+  JointTarget& t = *static_cast<JointTarget*>(ctx);
+  return joint_log_density(*t.data, *t.prior, *t.frame, x, grad, *t.work);
+}
+
+// One NUTS transition of (phi, path) given G, or of (phi, path, G); false
+// when the position could not be entered or left (the state then stays).
 bool nuts_step(const Data& data, const Prior& prior, const Settings& s, ChainState& st, ChainWork& w, uint32_t it,
                NutsInfo& out) {
   const int32_t n = data.n, T = data.T, d = coordinate_count(n);
   params_with_G(st.phi.data(), n, st.G, w.P, w.coord_work.data());
   if (!position_from_path(w.P, prior, st.path.data(), n, T, w.position.data(), w.position_work)) return false;
+  const int64_t Dq = position_size(n, T);
+  if (s.joint_coefficients) position_from_coefficients(st.frame, n, data.k, st.G.data(), w.position.data() + Dq);
   NutsSettings ns;
   ns.max_depth = s.max_depth;
   ns.delta = s.delta;
   ns.warmup = s.burnin;
   PositionTarget target{&data, &prior, st.G.data(), &w.position_work};
+  JointTarget joint{&data, &prior, &st.frame, &w.joint};
   RandomStream rs = random_stream(s.seed_key, s.chain, it, Purpose::nuts);
-  out = nuts_transition(ns, st.nuts, w.nuts, position_target, &target, w.position.data(), rs);
+  if (s.joint_coefficients)
+    out = nuts_transition(ns, st.nuts, w.nuts, joint_target, &joint, w.position.data(), rs);
+  else
+    out = nuts_transition(ns, st.nuts, w.nuts, position_target, &target, w.position.data(), rs);
   if (!path_from_position(prior, w.position.data(), n, T, w.Pnew, w.cand_path.data(), w.position_work)) return false;
   st.path.swap(w.cand_path);
   std::copy(w.position.begin(), w.position.begin() + d, st.phi.begin());
+  if (s.joint_coefficients) coefficients_from_position(st.frame, n, data.k, w.position.data() + Dq, st.G.data());
   return true;
 }
 

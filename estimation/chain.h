@@ -30,6 +30,12 @@
 // `max_depth` and `delta` are its maximum tree depth and target accept
 // statistic. The filter is not used.
 //
+// With `joint_coefficients` the NUTS position also holds G (in the
+// coordinates of coefficient_gradient.h) and the transition runs under
+// p(q, G | y): the trajectory moves the coefficients, (a, C, nu) and the
+// path together, along the ridge where B and the path trade off. Step 1
+// still draws G from its conditional first (cheap and exact).
+//
 // When the filter-based moves are accepted less than once in a hundred over
 // the warm-up's last window, the likelihood estimate is too noisy for them
 // to help: they are dropped for the rest of the run (the kernel after the
@@ -44,6 +50,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "estimation/coefficient_gradient.h"
 #include "estimation/filter.h"
 #include "estimation/model.h"
 #include "estimation/nuts.h"
@@ -64,6 +71,7 @@ struct Settings {
   double target;       // acceptance rate the warm-up aims at (filter-based moves)
   int32_t max_depth;   // nuts: tree doublings per transition at most
   double delta;        // nuts: the accept statistic the step size aims at
+  bool joint_coefficients = false;  // nuts: G inside the position
 };
 
 struct ChainState {
@@ -77,6 +85,7 @@ struct ChainState {
   bool filter_moves = true;   // false once the warm-up found them useless
   std::vector<double> win_mean, win_m2;
   NutsState nuts;  // sampler nuts: step size, metric and their warm-up state
+  CoefficientFrame frame;  // joint_coefficients: G's coordinates, fixed at the start
 };
 
 // What one iteration reports.
@@ -104,6 +113,7 @@ struct ChainWork {
   Params P, Pnew;
   NutsWork nuts;
   std::vector<double> position, position_work;
+  JointWork joint;
 };
 
 void chain_work_reserve(ChainWork& w, const Data& data, const Settings& s);
@@ -112,6 +122,9 @@ void chain_work_reserve(ChainWork& w, const Data& data, const Settings& s);
 // effective sample sizes (T).
 IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settings& s, ChainState& st,
                               ChainWork& w, double* ess_t);
+
+// The length of the NUTS position: position.h's, plus n k with joint_coefficients.
+int64_t nuts_position_size(const Data& data, const Settings& s);
 
 // The kept parameter vector of a state: [a; vec C; nu; vec G].
 int32_t draw_length(const Data& data);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "estimation/dense.h"
+#include "estimation/filter_lanes.h"
 
 namespace ariw {
 namespace estimation {
@@ -17,22 +18,60 @@ const double kMinusInf = -std::numeric_limits<double>::infinity();
 // Z_ii^2 ~ chi-square(d - i) (0-based i) and standard normals below, then
 // Sigma = H' H with H = Z^-1 L', so that Sigma^-1 = L^-T Z Z' L^-1 is
 // Wishart(d, (L L')^-1).
-void draw_inverse_wishart(const double* L, double d, int32_t n, RandomStream& rs, double* sigma,
-                          double* Z, double* H) {
+void draw_bartlett_factor(double d, int32_t n, RandomStream& rs, double* Z) {
   for (int32_t j = 0; j < n; ++j) {
     for (int32_t i = 0; i < j; ++i) Z[i + j * n] = 0.0;
     Z[j + j * n] = std::sqrt(chi_square(rs, d - j));
     for (int32_t i = j + 1; i < n; ++i) Z[i + j * n] = normal(rs);
   }
+}
+
+void draw_inverse_wishart(const double* L, double d, int32_t n, RandomStream& rs, double* sigma,
+                          double* Z, double* H) {
+  draw_bartlett_factor(d, n, rs, Z);
   bartlett_inverse_product(L, Z, n, H, sigma);
+}
+
+// Particles first .. N-1 of a time step drawn from IW(d, L L') with L the
+// factor of their parent (parent_factor(j)), four at a time: the Bartlett
+// factors are drawn particle by particle in the stream's order, then
+// combined on the lanes. False when a parent has no factor (checked
+// before its child draws, as the scalar sweep does).
+template <class ParentFactor>
+bool draw_group_lanes(int32_t first, int32_t N, int32_t n, double d, RandomStream& rs, double* zlanes, double* sig_t,
+                      ParentFactor parent_factor) {
+  const size_t nn = static_cast<size_t>(n) * n;
+  for (int32_t j = first; j < N; j += 4) {
+    const int32_t count = N - j < 4 ? N - j : 4;
+    const double* L[4];
+    const double* Z[4];
+    double* out[4];
+    for (int32_t l = 0; l < 4; ++l) {
+      if (l >= count) {
+        L[l] = L[0];
+        Z[l] = Z[0];
+        out[l] = out[0];
+        continue;
+      }
+      L[l] = parent_factor(j + l);
+      if (!L[l]) return false;
+      Z[l] = zlanes + nn * l;
+      draw_bartlett_factor(d, n, rs, zlanes + nn * l);
+      out[l] = sig_t + nn * (j + l);
+    }
+    bartlett_group(n, L, Z, count, out);
+  }
+  return true;
 }
 
 // log of the multivariate t predictive density of e given the scale's
 // factor L, at d degrees of freedom of the inverse-Wishart transition, up to
 // the constant lgm = log Gamma((d+1)/2) - log Gamma((d-n+1)/2) - n/2 log pi.
-double log_predictive(const double* L, const double* e, double d, int32_t n, double lgm, double* work) {
+// logdet_L is chol_logdet(L, n), made once for this and the parent's record.
+double log_predictive(const double* L, double logdet_L, const double* e, double d, int32_t n, double lgm,
+                      double* work) {
   double q = chol_quadratic(L, e, work, n);
-  return lgm - 0.5 * chol_logdet(L, n) - 0.5 * (d + 1) * xlog1p(q);
+  return lgm - 0.5 * logdet_L - 0.5 * (d + 1) * xlog1p(q);
 }
 
 double predictive_constant(double d, int32_t n) {
@@ -83,20 +122,20 @@ void resample_sorted(const double* cumw, int32_t N, int32_t M, RandomStream& rs,
 }
 
 // Normalised log weights lw (N) in place; returns log of the sum of exp(lw)
-// (-Inf when no weight is finite) and the effective sample size in *ess.
-double normalise_log_weights(double* lw, int32_t N, double* ess) {
+// (-Inf when no weight is finite) and the effective sample size in *ess;
+// the normalised weights exp(lw) in `weights` (N).
+double normalise_log_weights(double* lw, int32_t N, double* ess, double* weights) {
   double m = kMinusInf;
   for (int32_t i = 0; i < N; ++i)
     if (lw[i] > m) m = lw[i];
   if (!std::isfinite(m)) return kMinusInf;
+  exp_shifted(lw, m, N, weights);
   double s = 0.0;
-  for (int32_t i = 0; i < N; ++i) s += xexp(lw[i] - m);
+  for (int32_t i = 0; i < N; ++i) s += weights[i];
   double ls = m + xlog(s), s2 = 0.0;
-  for (int32_t i = 0; i < N; ++i) {
-    lw[i] -= ls;
-    double w = xexp(lw[i]);
-    s2 += w * w;
-  }
+  for (int32_t i = 0; i < N; ++i) lw[i] -= ls;
+  exp_shifted(lw, 0.0, N, weights);
+  for (int32_t i = 0; i < N; ++i) s2 += weights[i] * weights[i];
   *ess = 1.0 / s2;
   return ls;
 }
@@ -121,6 +160,9 @@ void filter_reserve(FilterWork& w, int32_t n, int32_t T, int32_t N) {
   w.cumw.resize(N + 1);
   w.scratch.resize(8 * nn + 8 * n + 2 * N + 2);
   w.buckets.resize(N + 1);
+  w.factor.resize(nn * N);
+  w.factor_ok.resize(N);
+  w.zlanes.resize(4 * nn);
 }
 
 double run_filter(const Data& data, const Params& P, const Prior& prior, FilterWork& w, RandomStream& rs,
@@ -144,11 +186,12 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
   double* M = Ls + nn;
   double* vec = M + nn;       // n
   double* vec2 = vec + n;     // n
-  double* lbar = vec2 + n;    // n
-  double* spacing = lbar + n; // 2 N
+  double* logdiag = vec2 + n; // n
+  double* spacing = logdiag + n; // 2 N
   const double k = P.nu - n - 1;
   const double lgm_nu = predictive_constant(P.nu, n);
   const int32_t first = reference ? 1 : 0;  // first resampled slot
+  const bool lanes = filter_lanes_enabled(n);
   double loglik = 0.0;
 
   for (int32_t t = 0; t < T; ++t) {
@@ -168,69 +211,87 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
         }
         w.evec[i] = s;
       }
-      loglik += log_predictive(w.psi_chol.data(), w.evec.data(), d, n, predictive_constant(d, n), vec);
+      loglik += log_predictive(w.psi_chol.data(), chol_logdet(w.psi_chol.data(), n), w.evec.data(), d, n,
+                               predictive_constant(d, n), vec);
       for (int32_t b = 0; b < n; ++b)
         for (int32_t a = 0; a < n; ++a) M[a + b * n] = prior.V0[a + b * n] + w.evec[a] * w.evec[b];
       if (!chol_lower(M, Lp, n)) return kMinusInf;
-      for (int32_t j = 0; j < N; ++j) {
-        anc_t[j] = 0;
-        if (j < first)
-          std::memcpy(sig_t, reference, nn * sizeof(double));
-        else
-          draw_inverse_wishart(Lp, d + 1, n, rs, sig_t + nn * j, Z, H);
-      }
+      for (int32_t j = 0; j < N; ++j) anc_t[j] = 0;
+      if (first > 0) std::memcpy(sig_t, reference, nn * sizeof(double));
+      if (lanes)
+        draw_group_lanes(first, N, n, d + 1, rs, w.zlanes.data(), sig_t, [Lp](int32_t) { return Lp; });
+      else
+        for (int32_t j = first; j < N; ++j) draw_inverse_wishart(Lp, d + 1, n, rs, sig_t + nn * j, Z, H);
       w.ess[0] = N;
     } else {
       const double* sig_prev = &w.sigma[nn * N * (t - 1)];
       const double* lw_prev = &w.logw[static_cast<size_t>(N) * (t - 1)];
       double* ldpsi_t = &w.logdet_psi[static_cast<size_t>(N) * t];
-      for (int32_t i = 0; i < N; ++i) {
-        const double* S = sig_prev + nn * i;
-        double* psi = &w.psi[nn * i];
-        double* L = &w.psi_chol[nn * i];
-        double* e = &w.evec[static_cast<size_t>(n) * i];
-        for (int32_t b = 0; b < n; ++b)
-          for (int32_t a = 0; a < n; ++a) psi[a + b * n] = k * (P.C[a + b * n] + P.a[a] * P.a[b] * S[a + b * n]);
-        if (!chol_lower(psi, L, n)) return kMinusInf;
-        ldpsi_t[i] = chol_logdet(L, n);
-        for (int32_t r = 0; r < n; ++r) {
-          double s = e0[r];
+      if (lanes) {
+        const ParentLanes g{n, k, P.nu, lgm_nu, P.C.data(), P.a.data(), bzero ? nullptr : B, e0, sig_prev, lw_prev};
+        for (int32_t i = 0; i < N; i += 4)
+          if (!parent_group(g, i, N - i < 4 ? N - i : 4, ldpsi_t, w.evec.data(), w.lv.data(), w.factor.data(),
+                            w.factor_ok.data()))
+            return kMinusInf;
+      } else {
+        for (int32_t i = 0; i < N; ++i) {
+          const double* S = sig_prev + nn * i;
+          double* psi = &w.psi[nn * i];
+          double* L = &w.psi_chol[nn * i];
+          double* e = &w.evec[static_cast<size_t>(n) * i];
+          for (int32_t b = 0; b < n; ++b)
+            for (int32_t a = 0; a < n; ++a) psi[a + b * n] = k * (P.C[a + b * n] + P.a[a] * P.a[b] * S[a + b * n]);
+          if (!chol_lower(psi, L, n)) return kMinusInf;
+          const double ld = chol_logdet(L, n);
+          ldpsi_t[i] = ld;
           if (!bzero)
-            for (int32_t j = 0; j < n; ++j) s -= B[r + j * n] * xlog(psi[j + j * n] / k);
-          e[r] = s;
+            for (int32_t j = 0; j < n; ++j) logdiag[j] = xlog(psi[j + j * n] / k);
+          for (int32_t r = 0; r < n; ++r) {
+            double s = e0[r];
+            if (!bzero)
+              for (int32_t j = 0; j < n; ++j) s -= B[r + j * n] * logdiag[j];
+            e[r] = s;
+          }
+          w.lv[i] = lw_prev[i] + log_predictive(L, ld, e, P.nu, n, lgm_nu, vec);
         }
-        w.lv[i] = lw_prev[i] + log_predictive(L, e, P.nu, n, lgm_nu, vec);
       }
       double ess = 0.0;
-      double ls = normalise_log_weights(w.lv.data(), N, &ess);
+      double ls = normalise_log_weights(w.lv.data(), N, &ess, w.cumw.data());
       if (!std::isfinite(ls)) return kMinusInf;
       loglik += ls;
       w.ess[t] = ess;
       double c = 0.0;
       for (int32_t i = 0; i < N; ++i) {
-        c += xexp(w.lv[i]);
+        c += w.cumw[i];
         w.cumw[i] = c;
       }
       for (int32_t i = 0; i < N; ++i) w.cumw[i] /= c;
       w.cumw[N - 1] = 1.0;
       if (reference) anc_t[0] = 0;
       resample_sorted(w.cumw.data(), N, N - first, rs, anc_t + first, spacing, w.buckets.data());
-      int32_t factored = -1;  // parent whose Psi + e e' is in Lp: children of one parent are adjacent
-      for (int32_t j = 0; j < N; ++j) {
-        if (j < first) {
-          std::memcpy(sig_t, reference + nn * t, nn * sizeof(double));
-          continue;
+      if (first > 0) std::memcpy(sig_t, reference + nn * t, nn * sizeof(double));
+      if (lanes) {
+        const double* factor = w.factor.data();
+        const uint8_t* ok = w.factor_ok.data();
+        if (!draw_group_lanes(first, N, n, P.nu + 1, rs, w.zlanes.data(), sig_t, [=](int32_t j) {
+              const int32_t a = anc_t[j];
+              return ok[a] ? factor + nn * a : nullptr;
+            }))
+          return kMinusInf;
+      } else {
+        int32_t factored = -1;  // parent whose Psi + e e' is in Lp: children of one parent are adjacent
+        for (int32_t j = first; j < N; ++j) {
+          int32_t a = anc_t[j];
+          if (a != factored) {
+            const double* psi = &w.psi[nn * a];
+            const double* e = &w.evec[static_cast<size_t>(n) * a];
+            for (int32_t q = 0; q < n; ++q)
+              for (int32_t r = 0; r < n; ++r) M[r + q * n] = psi[r + q * n] + e[r] * e[q];
+            if (!chol_lower(M, Lp, n)) return kMinusInf;
+            factored = a;
+          }
+          draw_inverse_wishart(Lp, P.nu + 1, n, rs, sig_t + nn * j, Z, H);
         }
-        int32_t a = anc_t[j];
-        if (a != factored) {
-          const double* psi = &w.psi[nn * a];
-          const double* e = &w.evec[static_cast<size_t>(n) * a];
-          for (int32_t q = 0; q < n; ++q)
-            for (int32_t r = 0; r < n; ++r) M[r + q * n] = psi[r + q * n] + e[r] * e[q];
-          if (!chol_lower(M, Lp, n)) return kMinusInf;
-          factored = a;
-        }
-        draw_inverse_wishart(Lp, P.nu + 1, n, rs, sig_t + nn * j, Z, H);
       }
     }
     // The weights of the new particles: uniform when B = 0 (fully adapted).
@@ -238,19 +299,34 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
       for (int32_t j = 0; j < N; ++j) lw_t[j] = -xlog(static_cast<double>(N));
       continue;
     }
-    for (int32_t j = 0; j < N; ++j) {
-      const double* S = sig_t + nn * j;
-      if (!chol_lower(S, Ls, n)) return kMinusInf;
-      for (int32_t r = 0; r < n; ++r) {
-        double s = e0[r];
-        for (int32_t q = 0; q < n; ++q) s -= B[r + q * n] * xlog(S[q + q * n]);
-        vec2[r] = s;
+    if (lanes) {
+      for (int32_t j = 0; j < N; j += 4) {
+        const int32_t count = N - j < 4 ? N - j : 4;
+        const double* S[4];
+        const double* e[4];
+        for (int32_t l = 0; l < 4; ++l) {
+          const int32_t jl = j + (l < count ? l : count - 1);
+          S[l] = sig_t + nn * jl;
+          e[l] = &w.evec[static_cast<size_t>(n) * (t == 0 ? 0 : anc_t[jl])];
+        }
+        if (!child_weight_group(n, B, e0, S, e, count, lw_t + j)) return kMinusInf;
       }
-      const double* e = &w.evec[static_cast<size_t>(n) * (t == 0 ? 0 : anc_t[j])];
-      lw_t[j] = -0.5 * (chol_quadratic(Ls, vec2, vec, n) - chol_quadratic(Ls, e, vec, n));
+    } else {
+      for (int32_t j = 0; j < N; ++j) {
+        const double* S = sig_t + nn * j;
+        if (!chol_lower(S, Ls, n)) return kMinusInf;
+        for (int32_t q = 0; q < n; ++q) logdiag[q] = xlog(S[q + q * n]);
+        for (int32_t r = 0; r < n; ++r) {
+          double s = e0[r];
+          for (int32_t q = 0; q < n; ++q) s -= B[r + q * n] * logdiag[q];
+          vec2[r] = s;
+        }
+        const double* e = &w.evec[static_cast<size_t>(n) * (t == 0 ? 0 : anc_t[j])];
+        lw_t[j] = -0.5 * (chol_quadratic(Ls, vec2, vec, n) - chol_quadratic(Ls, e, vec, n));
+      }
     }
     double ess = 0.0;
-    double ls = normalise_log_weights(lw_t, N, &ess);
+    double ls = normalise_log_weights(lw_t, N, &ess, spacing);
     if (!std::isfinite(ls)) return kMinusInf;
     loglik += ls - xlog(static_cast<double>(N));
     if (t == 0) w.ess[0] = ess;
@@ -265,9 +341,10 @@ int32_t draw_from_log_weights(const double* lw, int32_t N, double* cumw, RandomS
   for (int32_t i = 0; i < N; ++i)
     if (lw[i] > m) m = lw[i];
   if (!std::isfinite(m)) return -1;
+  exp_shifted(lw, m, N, cumw);
   double c = 0.0;
   for (int32_t i = 0; i < N; ++i) {
-    c += xexp(lw[i] - m);
+    c += cumw[i];
     cumw[i] = c;
   }
   double u = uniform(rs) * c;
@@ -283,6 +360,10 @@ bool backward_draw(const Params& P, FilterWork& w, RandomStream& rs, double* pat
   double* L = w.scratch.data();
   double* S = L + nn;
   double* inv_work = S + nn;
+  double* coef = inv_work + nn;  // a_a a_b, the products the scalar loop makes first
+  const bool lanes = filter_lanes_enabled(n);
+  for (int32_t bb = 0; bb < n; ++bb)
+    for (int32_t a = 0; a < n; ++a) coef[a + bb * n] = P.a[a] * P.a[bb];
   int32_t b = draw_from_log_weights(&w.logw[static_cast<size_t>(N) * (T - 1)], N, w.cumw.data(), rs);
   if (b < 0) return false;
   std::memcpy(path + nn * (T - 1), &w.sigma[nn * (N * static_cast<size_t>(T - 1) + b)], nn * sizeof(double));
@@ -291,13 +372,21 @@ bool backward_draw(const Params& P, FilterWork& w, RandomStream& rs, double* pat
     chol_inverse(L, S, inv_work, n);
     double trCS = 0.0;
     for (size_t q = 0; q < nn; ++q) trCS += P.C[q] * S[q];
-    for (int32_t i = 0; i < N; ++i) {
-      const double* X = &w.sigma[nn * (N * static_cast<size_t>(t) + i)];
-      double tr = 0.0;
-      for (int32_t bb = 0; bb < n; ++bb)
-        for (int32_t a = 0; a < n; ++a) tr += P.a[a] * P.a[bb] * X[a + bb * n] * S[a + bb * n];
-      w.lv[i] = w.logw[static_cast<size_t>(N) * t + i] + 0.5 * P.nu * w.logdet_psi[static_cast<size_t>(N) * (t + 1) + i] -
-                0.5 * k * (trCS + tr);
+    if (lanes) {
+      const double* sig_t = &w.sigma[nn * N * static_cast<size_t>(t)];
+      const double* lw_t = &w.logw[static_cast<size_t>(N) * t];
+      const double* ldpsi = &w.logdet_psi[static_cast<size_t>(N) * (t + 1)];
+      const FilterBackwardLanes g{n, coef, S, sig_t, lw_t, ldpsi, 0.5 * P.nu, 0.5 * k, trCS};
+      for (int32_t i = 0; i < N; i += 4) backward_group(g, i, N - i < 4 ? N - i : 4, w.lv.data());
+    } else {
+      for (int32_t i = 0; i < N; ++i) {
+        const double* X = &w.sigma[nn * (N * static_cast<size_t>(t) + i)];
+        double tr = 0.0;
+        for (int32_t bb = 0; bb < n; ++bb)
+          for (int32_t a = 0; a < n; ++a) tr += coef[a + bb * n] * X[a + bb * n] * S[a + bb * n];
+        w.lv[i] = w.logw[static_cast<size_t>(N) * t + i] +
+                  0.5 * P.nu * w.logdet_psi[static_cast<size_t>(N) * (t + 1) + i] - 0.5 * k * (trCS + tr);
+      }
     }
     b = draw_from_log_weights(w.lv.data(), N, w.cumw.data(), rs);
     if (b < 0) return false;

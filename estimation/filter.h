@@ -34,6 +34,11 @@ struct FilterWork {
   // per-time scratch
   std::vector<double> psi, psi_chol, evec, lv, cumw, scratch;
   std::vector<int32_t> buckets;
+  // the four-lane path (estimation/filter_lanes.h): the factor of
+  // Psi + e e' of every parent, made with its weight, whether it exists,
+  // and the Bartlett factors of four particles
+  std::vector<double> factor, zlanes;
+  std::vector<uint8_t> factor_ok;
 };
 
 void filter_reserve(FilterWork& w, int32_t n, int32_t T, int32_t N);

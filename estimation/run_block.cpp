@@ -51,7 +51,10 @@ void run_block(const emlrtStack* sp, const BlockInputs& in, const BlockOutputs& 
   if (numel(settings_v) != 13 + m) bad_input(sp, "settings must have 13 entries and the seed");
   for (int32_t i = 0; i < m; ++i) whole(sp, sv[13 + i], "seed", -9007199254740992.0, 9007199254740992.0);
   Settings s;
-  s.sampler = static_cast<SamplerKind>(whole(sp, sv[0], "sampler", 1, 3));
+  // sampler 4: nuts with the coefficients inside the position
+  const int64_t kind = whole(sp, sv[0], "sampler", 1, 4);
+  s.sampler = kind == 4 ? SamplerKind::nuts : static_cast<SamplerKind>(kind);
+  s.joint_coefficients = kind == 4;
   const bool nuts = s.sampler == SamplerKind::nuts;
   s.particles = whole(sp, sv[1], "particles", 2, 1e6);
   s.burnin = whole(sp, sv[2], "burnin", 0, 2e9);
@@ -101,8 +104,9 @@ void run_block(const emlrtStack* sp, const BlockInputs& in, const BlockOutputs& 
   ChainState st;
   const int32_t d = coordinate_count(n);
   const size_t path_len = static_cast<size_t>(nn) * T;
-  const size_t D = nuts ? static_cast<size_t>(position_size(n, T)) : 0;
-  const size_t nuts_len = nuts ? 8 + 3 * D : 0;
+  const size_t D = nuts ? static_cast<size_t>(nuts_position_size(data, s)) : 0;
+  const size_t frame_len = s.joint_coefficients ? static_cast<size_t>(n + nk) : 0;
+  const size_t nuts_len = nuts ? 8 + 3 * D + frame_len : 0;
   const size_t state_len = 4 + d + nk + path_len + 7 + static_cast<size_t>(d) * d + d + static_cast<size_t>(d) * d +
                            2 * static_cast<size_t>(T) + nuts_len;
   const int32_t rows = nuts ? 10 : 8;
@@ -157,6 +161,15 @@ void run_block(const emlrtStack* sp, const BlockInputs& in, const BlockOutputs& 
       for (double v : ns.inv_metric)
         if (!(v > 0 && std::isfinite(v))) bad_input(sp, "state: the metric must be positive");
       if (!(ns.step_size > 0 && std::isfinite(ns.step_size))) bad_input(sp, "state: the step size must be positive");
+      if (s.joint_coefficients) {
+        q += 3 * D;
+        st.frame.lbar.assign(q, q + n);
+        st.frame.scale.assign(q + n, q + n + nk);
+        for (double v : st.frame.scale)
+          if (!(v > 0 && std::isfinite(v))) bad_input(sp, "state: the coefficients' scales must be positive");
+        for (double v : st.frame.lbar)
+          if (!std::isfinite(v)) bad_input(sp, "state: the coefficients' shift must be finite");
+      }
     }
   }
 
@@ -243,6 +256,11 @@ void run_block(const emlrtStack* sp, const BlockInputs& in, const BlockOutputs& 
     std::memcpy(q, ns.inv_metric.data(), D * sizeof(double));
     std::memcpy(q + D, ns.win_mean.data(), D * sizeof(double));
     std::memcpy(q + 2 * D, ns.win_m2.data(), D * sizeof(double));
+    if (s.joint_coefficients) {
+      q += 3 * D;
+      std::memcpy(q, st.frame.lbar.data(), n * sizeof(double));
+      std::memcpy(q + n, st.frame.scale.data(), nk * sizeof(double));
+    }
   }
   std::memcpy(ess->data, ess_sum.data(), 2 * static_cast<size_t>(T) * sizeof(double));
 

@@ -36,13 +36,43 @@ ARIW_LANES inline bool any(M m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
 ARIW_LANES inline M finite(V v) { return (v - v) == splat(0.0); }  // Inf - Inf and NaN give NaN
 ARIW_LANES inline V root(V v) { return (V)_mm256_sqrt_pd((__m256d)v); }
 
+// The 4-by-4 transpose of rows a, b, c, d.
+ARIW_LANES inline void transpose4(V& a, V& b, V& c, V& d) {
+  const __m256d t0 = _mm256_unpacklo_pd((__m256d)a, (__m256d)b), t1 = _mm256_unpackhi_pd((__m256d)a, (__m256d)b);
+  const __m256d t2 = _mm256_unpacklo_pd((__m256d)c, (__m256d)d), t3 = _mm256_unpackhi_pd((__m256d)c, (__m256d)d);
+  a = (V)_mm256_permute2f128_pd(t0, t2, 0x20);
+  b = (V)_mm256_permute2f128_pd(t1, t3, 0x20);
+  c = (V)_mm256_permute2f128_pd(t0, t2, 0x31);
+  d = (V)_mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
 // Four n-by-n (or n-element) operands in and out of lanes: count elements
-// from each of the four pointers.
+// from each of the four pointers, four elements of the four at a time as
+// one transposed block (the pointers of a store must not overlap).
 ARIW_LANES inline void load(int32_T count, const real_T* const p[kWidth], V* out) {
-  for (int32_T q = 0; q < count; ++q) out[q] = V{p[0][q], p[1][q], p[2][q], p[3][q]};
+  int32_T q = 0;
+  for (; q + 4 <= count; q += 4) {
+    V a = (V)_mm256_loadu_pd(p[0] + q), b = (V)_mm256_loadu_pd(p[1] + q), c = (V)_mm256_loadu_pd(p[2] + q),
+      d = (V)_mm256_loadu_pd(p[3] + q);
+    transpose4(a, b, c, d);
+    out[q] = a;
+    out[q + 1] = b;
+    out[q + 2] = c;
+    out[q + 3] = d;
+  }
+  for (; q < count; ++q) out[q] = V{p[0][q], p[1][q], p[2][q], p[3][q]};
 }
 ARIW_LANES inline void store(int32_T count, const V* in, real_T* const p[kWidth]) {
-  for (int32_T q = 0; q < count; ++q)
+  int32_T q = 0;
+  for (; q + 4 <= count; q += 4) {
+    V a = in[q], b = in[q + 1], c = in[q + 2], d = in[q + 3];
+    transpose4(a, b, c, d);
+    _mm256_storeu_pd(p[0] + q, (__m256d)a);
+    _mm256_storeu_pd(p[1] + q, (__m256d)b);
+    _mm256_storeu_pd(p[2] + q, (__m256d)c);
+    _mm256_storeu_pd(p[3] + q, (__m256d)d);
+  }
+  for (; q < count; ++q)
     for (int l = 0; l < kWidth; ++l) p[l][q] = in[q][l];
 }
 
@@ -218,6 +248,30 @@ ARIW_LANES inline V det(V* LU) {
   V d = LU[0];
   for (int i = 1; i < n; ++i) d = d * LU[i + n * i];
   return select(negate, -d, d);
+}
+
+// Group<n>::run(args...) for the order n of 1 to kMaxOrder, false for any
+// other: the kernels are templates on the order, so that their loops of
+// fixed trip counts unroll and their arrays live in registers.
+constexpr int kMaxOrder = 12;
+template <template <int> class Group, class... Args>
+ARIW_LANES bool dispatch_order(int32_T n, Args&&... args) {
+  static_assert(kMaxOrder == 12, "one case per order");
+  switch (n) {
+    case 1: return Group<1>::run(args...);
+    case 2: return Group<2>::run(args...);
+    case 3: return Group<3>::run(args...);
+    case 4: return Group<4>::run(args...);
+    case 5: return Group<5>::run(args...);
+    case 6: return Group<6>::run(args...);
+    case 7: return Group<7>::run(args...);
+    case 8: return Group<8>::run(args...);
+    case 9: return Group<9>::run(args...);
+    case 10: return Group<10>::run(args...);
+    case 11: return Group<11>::run(args...);
+    case 12: return Group<12>::run(args...);
+    default: return false;
+  }
 }
 
 }  // namespace ariw::lanes

@@ -18,10 +18,10 @@
 %   rows only provide lags.
 %
 %   By default (sampler 'nuts') each iteration draws [mu, PHI, B] given
-%   the path, then moves A, C, nu and the path together by one transition
-%   of the No-U-Turn sampler on the path's non-centred innovations (in C++:
-%   the estimator plug-in estimate_block); the step size and a diagonal
-%   metric are learnt in burn-in. With 'pmmh' it instead refreshes the path
+%   the path, then moves them, A, C, nu and the path together by one
+%   transition of the No-U-Turn sampler on the coefficients and the path's
+%   non-centred innovations (in C++: the estimator plug-in estimate_block);
+%   the step size and a diagonal metric are learnt in burn-in. With 'pmmh' it instead refreshes the path
 %   by a conditional particle filter and moves A, C and nu by proposals
 %   accepted on the likelihood an observation-adapted particle filter
 %   estimates (particle marginal Metropolis-Hastings).
@@ -45,8 +45,8 @@
 %     exogenous_names, {'z1', 'z2', ...}
 %       Names of the exogenous columns, for tables and plots (q2, trend).
 %     sampler, 'nuts'
-%       'nuts' (the No-U-Turn sampler in C++ on A, C, nu and the path's
-%       innovations jointly, given the coefficients; no filter; the default:
+%       'nuts' (the No-U-Turn sampler in C++ on A, C, nu, the path's
+%       innovations and, by default, the coefficients; no filter; the default:
 %       on simulated data its slowest quantity gets about 100 times the
 %       effective draws per second of 'pmmh'), 'pmmh' (particle marginal
 %       Metropolis-Hastings), 'gibbs' (particle Gibbs in C++: the same
@@ -59,6 +59,13 @@
 %     adapt_delta, 0.8
 %       'nuts' only: the mean accept statistic the step size is tuned to in
 %       burn-in (in (0, 1); higher means smaller steps and fewer divergences).
+%     coefficients, 'joint' with 'nuts'
+%       'nuts' only: 'joint' (its default) also puts [mu, PHI, B] inside the
+%       trajectory, which then moves coefficients, A, C, nu and the path
+%       together; 'gibbs' draws them only from their conditional given the
+%       path and runs the trajectory given them (cheaper per iteration,
+%       slower across the ridge between coefficients and the path's level;
+%       docs/estimation.md, "nuts").
 %     steps, 3
 %       Proposals of (A, C, nu) per iteration: accepted on a likelihood
 %       estimate ('pmmh'), or on the path ('gibbs').
@@ -230,12 +237,12 @@ end
 %! ## bit, with every sampler; the samplers differ.
 %! assert (! isempty (pkg ("list", "parallel")), "the parallel package (octave-parallel) is needed");
 %! got = {};
-%! for s = {"pmmh", "gibbs", "nuts", "pg"}
-%!   f1 = ariw_estimate (Y, small{:}, "parallel", false, "sampler", s{1});
-%!   f2 = ariw_estimate (Y, small{:}, "parallel", true, "workers", 2, "sampler", s{1});
+%! for s = {{"pmmh"}, {"gibbs"}, {"nuts", "coefficients", "gibbs"}, {"pg"}, {"nuts"}}
+%!   f1 = ariw_estimate (Y, small{:}, "parallel", false, "sampler", s{1}{:});
+%!   f2 = ariw_estimate (Y, small{:}, "parallel", true, "workers", 2, "sampler", s{1}{:});
 %!   assert (isequal (f1.draws, f2.draws) && isequal (f1.sigma_quantiles, f2.sigma_quantiles)
-%!           && isequal (f1.neff_mean, f2.neff_mean) && isequal (f1.acceptance, f2.acceptance), s{1});
-%!   assert (f1.sampler, s{1});
+%!           && isequal (f1.neff_mean, f2.neff_mean) && isequal (f1.acceptance, f2.acceptance), s{1}{end});
+%!   assert (f1.sampler, s{1}{1});
 %!   got{end+1} = f1.param_draws;
 %! endfor
 %! for i = 1:numel (got)
@@ -275,11 +282,27 @@ end
 %!   assert (isequal (f0.draws, fb.draws) && isequal (f0.sigma_quantiles, fb.sigma_quantiles)
 %!           && isequal (f0.acceptance, fb.acceptance) && isequal (f0.neff_mean, fb.neff_mean));
 %!   ## nuts, stopped inside its warm-up (step size, metric and windows in the checkpoint)
-%!   g0 = ariw_estimate (Y, small{:}, "parallel", false, "sampler", "nuts");
-%!   ga = ariw_estimate (Y, small{:}, "parallel", false, "sampler", "nuts", "checkpoint", [ck "n"], "max_sweeps", 3);
+%!   g = {"parallel", false, "sampler", "nuts", "coefficients", "gibbs"};
+%!   g0 = ariw_estimate (Y, small{:}, g{:});
+%!   ga = ariw_estimate (Y, small{:}, g{:}, "checkpoint", [ck "n"], "max_sweeps", 3);
 %!   assert (! ga.complete);
-%!   gb = ariw_estimate (Y, small{:}, "parallel", false, "sampler", "nuts", "checkpoint", [ck "n"]);
+%!   gb = ariw_estimate (Y, small{:}, g{:}, "checkpoint", [ck "n"]);
 %!   assert (isequal (g0.draws, gb.draws) && isequal (g0.diagnostics, gb.diagnostics));
+%!   ## the same with the coefficients inside the trajectory (nuts's
+%!   ## default); the other variant's checkpoint is refused
+%!   j = {"parallel", false, "sampler", "nuts"};
+%!   h0 = ariw_estimate (Y, small{:}, j{:});
+%!   assert (! isequal (h0.draws, g0.draws));
+%!   ha = ariw_estimate (Y, small{:}, j{:}, "checkpoint", [ck "j"], "max_sweeps", 3);
+%!   assert (! ha.complete);
+%!   hb = ariw_estimate (Y, small{:}, j{:}, "checkpoint", [ck "j"]);
+%!   assert (isequal (h0.draws, hb.draws) && isequal (h0.diagnostics, hb.diagnostics));
+%!   try
+%!     ariw_estimate (Y, small{:}, j{:}, "checkpoint", [ck "n"]);
+%!     error ("no error");
+%!   catch err
+%!     assert (err.identifier, "ariw:checkpointMismatch");
+%!   end_try_catch
 %!   fc = ariw_estimate (Y, small{:}, "parallel", false, "checkpoint", ck);
 %!   assert (isequal (f0.draws, fc.draws));
 %!   try
@@ -419,6 +442,10 @@ end
 %!          {Y, "sampler", "hmc"}, "ariw:badValue", "sampler must be 'pmmh', 'gibbs', 'nuts' or 'pg'";
 %!          {Y, "sampler", "nuts", "max_depth", 0}, "ariw:badValue", "max_depth must be a whole number in 1..20";
 %!          {Y, "max_depth", 2.5}, "ariw:badValue", "max_depth must be a whole number in 1..20";
+%!          {Y, "sampler", "nuts", "coefficients", "both"}, "ariw:badValue", "coefficients must be 'gibbs' or 'joint'";
+%!          {Y, "sampler", "nuts", "coefficients", 1}, "ariw:badValue", "coefficients must be 'gibbs' or 'joint'";
+%!          {Y, "sampler", "pmmh", "coefficients", "joint"}, "ariw:badValue", "coefficients 'joint' needs sampler 'nuts'";
+%!          {Y, "sampler", "gibbs", "coefficients", "joint"}, "ariw:badValue", "coefficients 'joint' needs sampler 'nuts'";
 %!          {Y, "sampler", "nuts", "adapt_delta", 1}, "ariw:badValue", "adapt_delta must be a number in (0, 1)";
 %!          {Y, "adapt_delta", "high"}, "ariw:badValue", "adapt_delta must be a number in (0, 1)";
 %!          {Y, "prior", struct("C_mean", -eye (2))}, "ariw:notPosDef", "prior.C_mean is not symmetric positive definite"};

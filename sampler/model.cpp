@@ -65,6 +65,10 @@ void observation_mean(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrde
 
 int32_T particle_index(const emlrtStack* sp, real_T j, int32_T N, const char* array,
                        const source_location& loc) {
+  // A whole number in 1 .. N (every index a resampling draws) passes both
+  // checks below; they are made for the others, in their order.
+  const int32_T whole = j >= 1.0 && j <= static_cast<real_T>(N) ? static_cast<int32_T>(j) : 0;
+  if (whole >= 1 && static_cast<real_T>(whole) == j) return whole;
   emlrtIntegerCheckR2012b(j, array, sp, loc);
   // Out-of-range doubles become the nearest int32 beyond the range, so the
   // bounds check still refuses them.

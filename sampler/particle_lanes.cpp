@@ -112,6 +112,11 @@ ARIW_LANES bool factor_group(const FactorLanes& f) {
   if (lanes::any(bad & active)) return false;
   lanes::upper_solve_identity<n>(U, Uinv);
   lanes::transpose<n>(Uinv, L);
+  if (f.active[0] && f.active[1] && f.active[2] && f.active[3]) {
+    lanes::store(nn, S, f.S);
+    lanes::store(nn, L, f.L);
+    return true;
+  }
   for (int l = 0; l < W; ++l) {
     if (!f.active[l]) continue;
     for (int q = 0; q < nn; ++q) {
@@ -149,25 +154,6 @@ ARIW_LANES bool backward_group(const BackwardLanes& b, real_T logw[W]) {
   return true;
 }
 
-template <template <int> class Group, class... Args>
-ARIW_LANES bool dispatch(int32_T n, Args&&... args) {
-  switch (n) {
-    case 1: return Group<1>::run(args...);
-    case 2: return Group<2>::run(args...);
-    case 3: return Group<3>::run(args...);
-    case 4: return Group<4>::run(args...);
-    case 5: return Group<5>::run(args...);
-    case 6: return Group<6>::run(args...);
-    case 7: return Group<7>::run(args...);
-    case 8: return Group<8>::run(args...);
-    case 9: return Group<9>::run(args...);
-    case 10: return Group<10>::run(args...);
-    case 11: return Group<11>::run(args...);
-    case 12: return Group<12>::run(args...);
-    default: return false;
-  }
-}
-
 template <int n>
 struct Proposal {
   ARIW_LANES static bool run(const ProposalLanes& g, real_T* logw) { return proposal_group<n>(g, logw); }
@@ -184,13 +170,13 @@ struct Backward {
 };
 
 ARIW_LANES bool proposal_avx2(int32_T n, const ProposalLanes& g, real_T logw[W]) {
-  return dispatch<Proposal>(n, g, logw);
+  return lanes::dispatch_order<Proposal>(n, g, logw);
 }
 
-ARIW_LANES bool factor_avx2(int32_T n, const FactorLanes& f) { return dispatch<Factor>(n, f); }
+ARIW_LANES bool factor_avx2(int32_T n, const FactorLanes& f) { return lanes::dispatch_order<Factor>(n, f); }
 
 ARIW_LANES bool backward_avx2(int32_T n, const BackwardLanes& b, real_T logw[W]) {
-  return dispatch<Backward>(n, b, logw);
+  return lanes::dispatch_order<Backward>(n, b, logw);
 }
 
 }  // namespace

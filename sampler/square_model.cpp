@@ -100,7 +100,17 @@ void square_storage(SquareModel& w, real_T* doubles, int32_T* ints) {
 
 void square_gather(const real_T* indx, const real_T* p_st_prev, int32_T t, SquareModel& w) {
   const size_t nn = static_cast<size_t>(w.n) * static_cast<size_t>(w.n);
+  // The parents are at random across the previous time: their marks and
+  // states are fetched kAhead particles before they are read, so that the
+  // cache misses of successive parents overlap.
+  constexpr int32_T kAhead = 8;
   for (int32_T i = 2; i <= w.N; ++i) {
+    if (i + kAhead <= w.N) {
+      const size_t q = static_cast<size_t>(indx[i + kAhead - 1]) - 1;
+      __builtin_prefetch(w.seen + q);
+      __builtin_prefetch(p_st_prev + nn * q);
+      __builtin_prefetch(p_st_prev + nn * q + nn - 1);
+    }
     const int32_T p = static_cast<int32_T>(indx[i - 1]) - 1;
     if (w.seen[p] != t) {
       w.seen[p] = t;

@@ -16,11 +16,18 @@ bool cumulate(const emlrtStack* sp, const emxArray_real_T* w, emxArray_real_T* c
   if (N == 0) return false;
   check_loop_bound(sp, N, loc);
   real_T* c = cw->data;
-  c[0] = w->data[0];
-  bool ordered = !muDoubleScalarIsNaN(c[0]);
+  const real_T* x = w->data;
+  // The running sum stays in a register: c and x may be one array for all
+  // the compiler knows, so c(j-1) would otherwise be reloaded after each
+  // store.
+  real_T acc = x[0];
+  c[0] = acc;
+  bool ordered = !muDoubleScalarIsNaN(acc);
   for (int32_T j = 1; j < N; ++j) {
-    c[j] = c[j - 1] + w->data[j];
-    ordered = ordered && c[j] >= c[j - 1];  // false when either is NaN
+    const real_T next = acc + x[j];
+    ordered = ordered & (next >= acc);  // false when either is NaN
+    c[j] = next;
+    acc = next;
   }
   return ordered;
 }
@@ -38,6 +45,24 @@ int32_T bisect(const emlrtStack* sp, const real_T* c, int32_T lo, int32_T hi, re
     }
   }
   return lo;
+}
+
+// bisect(c, lo, hi, u) for a guide's range, whose length is one on average:
+// up to four entries are counted, lo + #{j in [lo, hi): c(j) <= u}, the
+// same index where cw is non-decreasing and u not NaN, without a branch on
+// the weights, so that the searches of successive uniforms overlap instead
+// of each waiting for a mispredicted branch (at large N their reads leave
+// the first-level cache). Longer ranges are bisected. c has N > 0 entries
+// and lo <= N.
+int32_T guided_search(const emlrtStack* sp, const real_T* c, int32_T N, int32_T lo, int32_T hi, real_T u) {
+  if (hi - lo > 4) return bisect(sp, c, lo, hi, u);
+  emlrtPollInterrupt(sp);  // the window's scan, like a step of the bisection
+  int32_T j = lo;
+  for (int32_T m = 0; m < 4; ++m) {
+    const int32_T q = lo + m < N ? lo + m : N - 1;  // in range; counted only below hi
+    j += static_cast<int32_T>((lo + m < hi) & (c[q] <= u));
+  }
+  return j;
 }
 
 // 1 + the number of leading cumulative weights not greater than u. A
@@ -89,12 +114,12 @@ bool make_guide(const emlrtStack* sp, const emxArray_real_T* cw, bool ordered, e
   g.K = N;
   g.scale = static_cast<real_T>(N) / total;
   if (!(total > 0.0) || !(g.scale > 0.0) || muDoubleScalarIsInf(g.scale)) return false;
+  // start(b) = #{j : bucket(cw(j)) < b}: a count per bucket, then their
+  // running sums (no branch on how many buckets a weight spans).
   int32_T* st = start->data;
-  st[0] = 0;
-  int32_T b = 1;
-  for (int32_T j = 0; j < N; ++j)
-    for (const int32_T bj = g.bucket(c[j]); b <= bj; ++b) st[b] = j;
-  for (; b <= N + 1; ++b) st[b] = N;
+  for (int32_T b = 0; b <= N + 1; ++b) st[b] = 0;
+  for (int32_T j = 0; j < N; ++j) ++st[g.bucket(c[j]) + 1];
+  for (int32_T b = 1; b <= N + 1; ++b) st[b] += st[b - 1];
   g.start = st;
   return true;
 }
@@ -114,7 +139,7 @@ void multinomial_resampling(const emlrtStack* sp, const emxArray_real_T* w, cons
     const real_T u = uu->data[k];
     if (guided && !muDoubleScalarIsNaN(u)) {
       const int32_T b = g.bucket(u);
-      indx->data[k] = static_cast<real_T>(bisect(sp, work.cw->data, g.start[b], g.start[b + 1], u) + 1);
+      indx->data[k] = static_cast<real_T>(guided_search(sp, work.cw->data, g.K, g.start[b], g.start[b + 1], u) + 1);
     } else {
       indx->data[k] = draw(sp, work.cw, ordered, u);
     }

@@ -67,6 +67,12 @@ for (work in works) {
       info[["chains"]], info[["draws"]], info[["burnin"]], info[["workers"]], secs, info[["burnin_seconds"]], info[["seconds"]],
       if ("tree" %in% names(info)) info[["tree"]] else "?")
   add("")
+  # the gradient-based sampler's diagnostics per chain, where run_ours.m wrote them
+  if ("tree_depth_mean" %in% names(info)) {
+    add("Per chain: tree depth %s; leapfrogs %s; step size %s; divergences %s.", info[["tree_depth_mean"]],
+        info[["leapfrogs_mean"]], info[["step_size"]], info[["divergences"]])
+    add("")
+  }
   add("| quantity | mean ours | mean Stan | ESS ours | ESS/s ours | ESS/s Stan | ratio | R-hat ours |")
   add("|---|---|---|---|---|---|---|---|")
   for (q in qs) {

@@ -146,5 +146,12 @@ fprintf (fid, 'chain_seconds: %.3f\nburnin_seconds: %.3f\n', chain_secs, burnin_
 [~, tree] = system (sprintf ('git -C "%s" rev-parse --short HEAD', root));
 fprintf (fid, 'tree: %s\n', strtrim (tree));
 fprintf (fid, 'n: %d\nT: %d\np: %d\n', n, T, p);
+% the gradient-based sampler's own diagnostics, per chain
+if (isfield (fit, 'diagnostics') && isfield (fit.diagnostics, 'tree_depth_mean'))
+  dg = fit.diagnostics;
+  for f = {'tree_depth_mean', 'leapfrogs_mean', 'step_size', 'divergences', 'max_depth_hits'}
+    fprintf (fid, '%s: %s\n', f{1}, strjoin (arrayfun (@(v) sprintf ('%.4g', v), dg.(f{1})(:)', 'UniformOutput', false), ' '));
+  end
+end
 fclose (fid);
 printf ('ours: %s, %d draws of %d chains in %.1f s\n', dataset, K, numel (unique (fit.chain)), secs);

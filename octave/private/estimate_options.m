@@ -9,7 +9,8 @@ function [o, chain_ids] = estimate_options (fname, args)
               'max_sweeps', Inf, 'quiet', false, 'parallel', true, 'workers', [], ...
               'prior', struct (), 'names', {{}}, 'dates', [], 'keep_paths', false, ...
               'chain_ids', [], 'chain_file', '', 'sampler', 'nuts', 'steps', 3, 'path_steps', 10, ...
-              'innovation_steps', 10, 'max_depth', 10, 'adapt_delta', 0.8);
+              'innovation_steps', 10, 'max_depth', 10, 'adapt_delta', 0.8, ...
+              'coefficients', []);
   o.exogenous_names = {};
   o = read_options (fname, o, args);
   whole = @(v, lo) isnumeric (v) && isscalar (v) && isreal (v) && v == fix (v) && v >= lo;
@@ -40,6 +41,21 @@ function [o, chain_ids] = estimate_options (fname, args)
   if (~(isnumeric (o.adapt_delta) && isscalar (o.adapt_delta) && isreal (o.adapt_delta) ...
         && o.adapt_delta > 0 && o.adapt_delta < 1))
     input_error (fname, 'badValue', 'adapt_delta must be a number in (0, 1)');
+  end
+  % nuts moves the coefficients inside its trajectory unless told
+  % otherwise: on the demo data that crosses the ridge between the
+  % coefficients and the path's level which the Gibbs step crosses slowly.
+  if (isempty (o.coefficients))
+    o.coefficients = 'gibbs';
+    if (ischar (o.sampler) && strcmp (o.sampler, 'nuts'))
+      o.coefficients = 'joint';
+    end
+  end
+  if (~ischar (o.coefficients) || ~any (strcmp (o.coefficients, {'gibbs', 'joint'})))
+    input_error (fname, 'badValue', 'coefficients must be ''gibbs'' or ''joint''');
+  end
+  if (strcmp (o.coefficients, 'joint') && ~strcmp (o.sampler, 'nuts'))
+    input_error (fname, 'badValue', 'coefficients ''joint'' needs sampler ''nuts''');
   end
   seed_check (fname, o.seed);
   o.seed = double (o.seed(:)');

@@ -24,8 +24,9 @@ function chain = run_chain_block (fname, model, opts, c, report)
   G0 = [model.ols.G(:, 1:1+p), zeros(n)];  % least squares, B = 0
   start = [G0(:); model.ols.S(:)];
   kind = find (strcmp (opts.sampler, {'pmmh', 'gibbs', 'nuts'}));
+  joint = kind == 3 && isfield (opts, 'coefficients') && strcmp (opts.coefficients, 'joint');
   % acceptance rates (for nuts the accept statistic) the warm-up aims at
-  target = [0.15, 0.234, 0.8];
+  target = [0.15, 0.234, 0.8, 0.8];
   rows = 8;
   % [filter-based, path-conditioned] proposals per iteration
   if (kind == 1)
@@ -35,14 +36,20 @@ function chain = run_chain_block (fname, model, opts, c, report)
   else
     % nuts: the maximum tree depth in place of the filter-based proposals
     steps = [opts.max_depth, opts.path_steps];
-    target(3) = opts.adapt_delta;
+    target(3:4) = opts.adapt_delta;
     rows = 10;
+    if (joint)
+      kind = 4;   % nuts with the coefficients inside its position
+    end
   end
   file = '';
   if (~isempty (opts.checkpoint))
     file = checkpoint_file (opts.checkpoint, c);
   end
   fingerprint = [model.fingerprint_extendable, '/', opts.sampler];
+  if (joint)
+    fingerprint = [fingerprint, '/joint'];
+  end
   if (~isempty (file) && exist (file, 'file'))
     ck = checkpoint_load (fname, file, fingerprint, c);
   else
@@ -77,7 +84,7 @@ function chain = run_chain_block (fname, model, opts, c, report)
         acc = mean (ck.info(1,:));
         ess = mean (ck.ess(:,2)) / k_done;
       end
-      if (kind == 3)
+      if (kind >= 3)
         ess = NaN;   % no filter: the progress line shows the accept statistic alone
       end
       report (c, k_done, total, [acc acc acc], ess, ck.seconds);
@@ -131,18 +138,21 @@ function chain = block_result (ck, model, opts, k_done, total)
   chain.info = ck.info(:, 1:opts.burnin + kept);
 end
 
-%!function check_calibration (prior, n, T, R, sampler, seed, every, extra)
+%!function check_calibration (prior, n, T, R, sampler, seed, every, extra, with_B)
 %! ## Simulation-based calibration (Talts et al. 2018): parameters and path
 %! ## drawn from the prior and the model, then a short chain on the simulated
 %! ## data; the rank of each true value among 19 thinned draws is uniform on
 %! ## 0..19 when the sampler targets the posterior (every EVERY-th of 19 EVERY
 %! ## kept draws, after a burn-in of 150). Ranks in 5 bins, chi-square
 %! ## with 4 degrees of freedom below its 0.9999 quantile (23.5) for each of
-%! ## a_i, C_ij, nu, mu_i and log Sigma_T(1,1).
+%! ## a_i, C_ij, nu, mu_i and log Sigma_T(1,1), and with WITH_B of B_ii.
+%! if (nargin < 9)
+%!   with_B = false;
+%! endif
 %! p = n;
 %! rand ("state", seed); randn ("state", seed + 1); randg ("state", seed + 2);
 %! low = find (tril (true (n)));
-%! Q = 2 * n + numel (low) + 2;
+%! Q = 2 * n + numel (low) + 2 + with_B * n;
 %! ranks = zeros (R, Q);
 %! w = warning ("off", "all");
 %! for r = 1:R
@@ -158,6 +168,10 @@ end
 %!   got = [cell2mat(arrayfun (@(d) diag (d.A), D', "UniformOutput", false));
 %!          cell2mat(arrayfun (@(d) d.C(low), D', "UniformOutput", false));
 %!          [D.nu]; [D.mu]; log(squeeze (f.paths(1,1,end,keep)))'];
+%!   if (with_B)
+%!     truth = [truth; diag(P.B)];
+%!     got = [got; cell2mat(arrayfun (@(d) diag (d.B), D', "UniformOutput", false))];
+%!   endif
 %!   ranks(r,:) = sum (got < truth, 2)';
 %! endfor
 %! warning (w);
@@ -199,6 +213,15 @@ end
 %!                 "coef_sd", [0.5 0.3 0.3 0.2 0.2; 0.5 0.3 0.3 0.2 0.2], "A_beta", [3 2],
 %!                 "C_dof", 7, "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "nu0", 7, "V0inv", [2 0.3; 0.3 1.5]);
 %! check_calibration (prior, 2, 12, 200, "nuts", 61, 5, {});
+
+%!test
+%! ## NUTS with the coefficients inside the trajectory (G, parameters and
+%! ## the path's innovations jointly), n = 2, T = 12: every 8th draw; the
+%! ## ranks of B_ii too, the coefficients this variant moves with the path.
+%! prior = struct ("coef_mean", [0.2 0.3 0.1 -0.1 0; -0.1 0 0.2 0 0.05],
+%!                 "coef_sd", [0.5 0.3 0.3 0.2 0.2; 0.5 0.3 0.3 0.2 0.2], "A_beta", [3 2],
+%!                 "C_dof", 7, "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "nu0", 7, "V0inv", [2 0.3; 0.3 1.5]);
+%! check_calibration (prior, 2, 12, 200, "nuts", 71, 8, {"coefficients", "joint"}, true);
 
 %!test
 %! ## A known target: with one observation the likelihood does not depend on

@@ -6,7 +6,7 @@
 % takes in the block samplers' steps, path_steps and innovation_steps: a
 % finished block-sampler checkpoint stays valid when only draws grows, and
 % a larger draws continues the run. With sampler 'nuts' it also takes in
-% max_depth and adapt_delta.
+% max_depth and adapt_delta, and coefficients when it is 'joint'.
 %
 %   [fingerprint, extendable] = run_fingerprint (fname, model, o)
 function [fingerprint, extendable] = run_fingerprint (fname, model, o)
@@ -23,6 +23,9 @@ function [fingerprint, extendable] = run_fingerprint (fname, model, o)
   if (isfield (o, 'sampler') && strcmp (o.sampler, 'nuts'))
     ext.max_depth = double (o.max_depth);
     ext.adapt_delta = double (o.adapt_delta);
+    if (isfield (o, 'coefficients') && strcmp (o.coefficients, 'joint'))
+      ext.coefficients = o.coefficients;
+    end
   end
   extendable = content_checksum (fname, ext);
 end
@@ -54,11 +57,11 @@ end
 %! endfor
 %! ## nuts: its tree depth and target accept statistic count for the
 %! ## extendable fingerprint; other samplers' fingerprints are unchanged
-%! on = o; on.sampler = "nuts"; on.max_depth = 10; on.adapt_delta = 0.8;
+%! on = o; on.sampler = "nuts"; on.max_depth = 10; on.adapt_delta = 0.8; on.coefficients = "gibbs";
 %! [fn, en] = run_fingerprint ("test", m, on);
 %! [~, ep] = run_fingerprint ("test", m, setfield (on, "sampler", "pmmh"));
 %! assert (strcmp (ep, e) && strcmp (fn, f) && ! strcmp (en, e));
-%! for c = {"max_depth", 8; "adapt_delta", 0.9}'
+%! for c = {"max_depth", 8; "adapt_delta", 0.9; "coefficients", "joint"}'
 %!   [f2, e2] = run_fingerprint ("test", m, setfield (on, c{1}, c{2}));
 %!   assert (strcmp (f2, fn) && ! strcmp (e2, en), c{1});
 %! endfor

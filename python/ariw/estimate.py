@@ -75,6 +75,13 @@ def _check_options(o):
     if not (isinstance(ad, (int, float, np.integer, np.floating)) and not isinstance(ad, bool) and 0 < ad < 1):
         _fail("ariw:badValue", "adapt_delta must be a number in (0, 1)")
     o["adapt_delta"] = float(ad)
+    # nuts moves the coefficients inside its trajectory unless told otherwise
+    if o["coefficients"] is None:
+        o["coefficients"] = "joint" if o["sampler"] == "nuts" else "gibbs"
+    if not (isinstance(o["coefficients"], str) and o["coefficients"] in ("gibbs", "joint")):
+        _fail("ariw:badValue", "coefficients must be 'gibbs' or 'joint'")
+    if o["coefficients"] == "joint" and o["sampler"] != "nuts":
+        _fail("ariw:badValue", "coefficients 'joint' needs sampler 'nuts'")
     for name, lo in (("steps", 1), ("path_steps", 0), ("innovation_steps", 0)):
         if not _whole(o[name], lo):
             _fail("ariw:badValue", f"{name} must be a whole number >= {lo}")
@@ -294,7 +301,7 @@ def _fingerprint(model, o):
     h.update(repr((o["particles"], o["burnin"], o["thin"], o["steps"], o["path_steps"], o["innovation_steps"],
                    o["sampler"], model["y"].shape, model["x"].shape)).encode())
     if o["sampler"] == "nuts":
-        h.update(repr((o["max_depth"], o["adapt_delta"])).encode())
+        h.update(repr((o["max_depth"], o["adapt_delta"], o["coefficients"])).encode())
     return h.hexdigest()
 
 
@@ -445,11 +452,12 @@ def _run_chain(model, o, c, report=None):
     T, n = model["y"].shape
     p = model["x"].shape[1]
     total = o["burnin"] + o["draws"] * o["thin"]
-    kind = ("pmmh", "gibbs", "nuts").index(o["sampler"]) + 1
+    # 4: nuts with the coefficients inside its position
+    kind = 4 if o["coefficients"] == "joint" else ("pmmh", "gibbs", "nuts").index(o["sampler"]) + 1
     # [filter-based proposals (nuts: the maximum tree depth), path-conditioned ones] per iteration
-    steps = {1: (o["steps"], o["path_steps"]), 2: (0, o["steps"]), 3: (o["max_depth"], o["path_steps"])}[kind]
-    target = o["adapt_delta"] if kind == 3 else _TARGET[o["sampler"]]
-    rows = 10 if kind == 3 else 8
+    steps = {1: (o["steps"], o["path_steps"]), 2: (0, o["steps"])}.get(kind, (o["max_depth"], o["path_steps"]))
+    target = o["adapt_delta"] if kind >= 3 else _TARGET[o["sampler"]]
+    rows = 10 if kind >= 3 else 8
     fingerprint = model["fingerprint"]
     file = _checkpoint_file(o["checkpoint"], c) if o["checkpoint"] else None
     if file and os.path.exists(file):
@@ -556,9 +564,10 @@ def _run_chains(model, o, ids):
 
 
 def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chains=4, seed=1, particles=None,
-             sampler="nuts", max_depth=10, adapt_delta=0.8, steps=3, path_steps=10, innovation_steps=10, prior=None,
-             start=None, names=None, dates=None, exogenous_names=None, keep_paths=False, checkpoint=None,
-             checkpoint_every=100, parallel=True, workers=None, quiet=False, max_sweeps=float("inf"), chain_ids=None, chain_file=None):
+             sampler="nuts", max_depth=10, adapt_delta=0.8, coefficients=None, steps=3, path_steps=10,
+             innovation_steps=10, prior=None, start=None, names=None, dates=None, exogenous_names=None,
+             keep_paths=False, checkpoint=None, checkpoint_every=100, parallel=True, workers=None, quiet=False,
+             max_sweeps=float("inf"), chain_ids=None, chain_file=None):
     """Bayesian estimation of the autoregressive inverse-Wishart model
     (docs/estimation.md), as the toolbox's ariw_estimate with the same
     options, defaults, priors and seeds:
@@ -570,7 +579,9 @@ def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chain
     data: a pandas DataFrame (index: dates, columns: series names) or a 2-D
     array, T rows by n series; the first `lags` rows only provide lags.
     sampler: 'nuts' (the default: the No-U-Turn sampler on A, C, nu and the
-    path's innovations given the coefficients; max_depth, adapt_delta),
+    path's innovations; max_depth, adapt_delta; coefficients 'joint', its
+    default, also moves the coefficients inside the trajectory, 'gibbs' only
+    from their conditional given the path),
     'pmmh' (particle marginal Metropolis-Hastings) or 'gibbs' (particle
     Gibbs), as the toolbox's.
     exogenous: T-by-q columns z_t. prior: a dict overriding fields of the
@@ -591,7 +602,8 @@ def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chain
     identifiers; see docs/python.md for every argument.
     """
     o = {"lags": lags, "particles": particles, "draws": draws, "burnin": burnin, "thin": thin, "chains": chains,
-         "seed": seed, "sampler": sampler, "max_depth": max_depth, "adapt_delta": adapt_delta, "steps": steps,
+         "seed": seed, "sampler": sampler, "max_depth": max_depth, "adapt_delta": adapt_delta,
+         "coefficients": coefficients, "steps": steps,
          "path_steps": path_steps, "innovation_steps": innovation_steps, "checkpoint": checkpoint, "checkpoint_every": checkpoint_every,
          "parallel": bool(parallel), "workers": workers, "quiet": bool(quiet), "keep_paths": bool(keep_paths),
          "max_sweeps": max_sweeps}

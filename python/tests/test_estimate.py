@@ -30,15 +30,15 @@ Y = _series()
 
 def test_processes_give_the_serial_draws_and_chains_depend_on_seed_and_chain_only():
     serial = ariw.estimate(Y, **SMALL, parallel=False)
-    assert serial.sampler == "nuts"           # the default
+    assert serial.sampler == "nuts" and serial.options["coefficients"] == "joint"     # the defaults
     procs = ariw.estimate(Y, **SMALL, parallel=True, workers=2)
     assert_same_bits(serial.param_draws, procs.param_draws, "draws")
     assert_same_bits(serial.sigma_quantiles, procs.sigma_quantiles, "sigma quantiles")
-    for sampler in ("pmmh", "gibbs"):
-        one = ariw.estimate(Y, **SMALL, parallel=False, sampler=sampler)
-        two = ariw.estimate(Y, **SMALL, parallel=True, workers=2, sampler=sampler)
-        assert_same_bits(one.param_draws, two.param_draws, f"{sampler} draws")
-        assert not np.array_equal(one.param_draws, serial.param_draws), sampler
+    for named in ({"sampler": "pmmh"}, {"sampler": "gibbs"}, {"coefficients": "gibbs"}):
+        one = ariw.estimate(Y, **SMALL, parallel=False, **named)
+        two = ariw.estimate(Y, **SMALL, parallel=True, workers=2, **named)
+        assert_same_bits(one.param_draws, two.param_draws, f"{named} draws")
+        assert not np.array_equal(one.param_draws, serial.param_draws), named
     two = ariw.estimate(Y, **dict(SMALL, chains=2), parallel=False)
     assert_same_bits(two.param_draws, serial.param_draws[serial.chain <= 2], "chains 1, 2 of 3")
     other = ariw.estimate(Y, **SMALL, parallel=False, seed=2)
@@ -169,6 +169,10 @@ _ERRORS = [
     ("max_depth 2.5", lambda: ariw.estimate(Y, max_depth=2.5), "ariw:badValue", "max_depth must be a whole number"),
     ("adapt_delta", lambda: ariw.estimate(Y, adapt_delta=1), "ariw:badValue", "adapt_delta must be a number in (0, 1)"),
     ("adapt_delta 0", lambda: ariw.estimate(Y, adapt_delta=0.0), "ariw:badValue", "adapt_delta must be a number in (0, 1)"),
+    ("coefficients", lambda: ariw.estimate(Y, coefficients="both"), "ariw:badValue",
+     "coefficients must be 'gibbs' or 'joint'"),
+    ("coefficients pmmh", lambda: ariw.estimate(Y, sampler="pmmh", coefficients="joint"), "ariw:badValue",
+     "coefficients 'joint' needs sampler 'nuts'"),
     ("adapt_delta text", lambda: ariw.estimate(Y, adapt_delta="0.9"), "ariw:badValue", "adapt_delta must be a number"),
     ("pg", lambda: ariw.estimate(Y, sampler="pg"), "ariw:badValue", "only in the Octave toolbox"),
     ("path steps", lambda: ariw.estimate(Y, path_steps=-1), "ariw:badValue", "path_steps must be a whole number"),

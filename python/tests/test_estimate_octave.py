@@ -3,7 +3,8 @@ through octave-cli: with the default prior and start (both from the
 estimator's preparation, estimate_prepare) and with the shrinkage settings
 of the default prior, lags and an exogenous column, the same prior, draws
 and paths bit for bit for the three block samplers (nuts, the default of
-both, run without naming it), and the same sampler diagnostics."""
+both, run without naming it, and with its coefficients given the path), and
+the same sampler diagnostics."""
 
 import os
 import subprocess
@@ -83,14 +84,23 @@ def _data():
     return Y
 
 
-@pytest.fixture(scope="module", params=["nuts", "pmmh", "gibbs"])
+# The runs compared: nuts (the default of both, its coefficients inside the
+# trajectory) without naming it, nuts with the coefficients drawn given the
+# path, pmmh and gibbs; each as Octave's options and Python's arguments.
+VARIANTS = {"nuts": ("", {}),
+            "nuts-gibbs": ("'sampler', 'nuts', 'coefficients', 'gibbs',", {"sampler": "nuts", "coefficients": "gibbs"}),
+            "pmmh": ("'sampler', 'pmmh',", {"sampler": "pmmh"}),
+            "gibbs": ("'sampler', 'gibbs',", {"sampler": "gibbs"})}
+
+
+@pytest.fixture(scope="module", params=list(VARIANTS))
 def octave_fit(request):
     Y = _data()
     with tempfile.TemporaryDirectory() as folder:
         np.savetxt(os.path.join(folder, "Y.txt"), Y, fmt="%.17g", delimiter=",")
         shrink = "struct (" + ", ".join(f"'{k}', {v}" for k, v in SHRINK.items()) + ")"
         cases = "COLLINEAR = {" + ", ".join(f"@(Y) {c}" for c in COLLINEAR) + "};\n"
-        named = "" if request.param == "nuts" else f"'sampler', '{request.param}',"
+        named = VARIANTS[request.param][0]
         script = cases + SCRIPT.format(toolbox=octave_calls.TOOLBOX, folder=folder, sampler_option=named,
                                        shrink=shrink, **RUN)
         subprocess.run([octave_calls.octave_program(), "--no-gui", "--norc", "--no-history", "--quiet",
@@ -122,11 +132,11 @@ def _assert_same_prior(got, o, prefix, n, k, what):
 def test_default_prior_and_start_give_octaves_draws(octave_fit):
     sampler, Y, o = octave_fit
     n, T, k = 2, Y.shape[0] - 1, 5
-    # nuts is the default of both: it runs here without naming it
-    named = {} if sampler == "nuts" else {"sampler": sampler}
+    named = VARIANTS[sampler][1]
     for parallel in (False, True):    # processes give the serial draws
         f = ariw.estimate(Y, **RUN, **named, quiet=True, keep_paths=True, parallel=parallel)
-        assert f.sampler == sampler
+        assert f.sampler == sampler.split("-")[0]
+        assert f.options["coefficients"] == ("joint" if sampler == "nuts" else "gibbs")
         D = RUN["chains"] * RUN["draws"]
         _assert_same_prior(f.prior, o, "", n, k, sampler)
         assert_same_bits(f.param_draws, _shape(o["param_draws"], (D, 16)), f"{sampler} draws")
@@ -138,7 +148,7 @@ def test_default_prior_and_start_give_octaves_draws(octave_fit):
     for name in names:
         got, want = np.asarray(f.diagnostics[name], dtype=np.float64), o["diag_" + name]
         np.testing.assert_allclose(got.ravel(order="F"), want, rtol=1e-12, err_msg=f"{sampler} diagnostics {name}")
-    if sampler == "nuts":
+    if sampler.startswith("nuts"):
         assert f.diagnostics["step_size"].shape == (RUN["chains"],) and np.all(f.diagnostics["step_size"] > 0)
     # the start: least squares, against mldivide's solution
     G0, S0 = f.start
@@ -159,7 +169,7 @@ def test_shrinkage_lags_and_exogenous_give_octaves_draws(octave_fit):
     n, L = 2, 2
     T, k = Y.shape[0] - L, 1 + n * L + 1 + n
     z = np.arange(1, Y.shape[0] + 1) / 10
-    f = ariw.estimate(Y, **RUN, sampler=sampler, lags=L, exogenous=z, prior=dict(SHRINK), quiet=True,
+    f = ariw.estimate(Y, **RUN, **VARIANTS[sampler][1], lags=L, exogenous=z, prior=dict(SHRINK), quiet=True,
                       keep_paths=True, parallel=False)
     D = RUN["chains"] * RUN["draws"]
     _assert_same_prior(f.prior, o, "s_", n, k, sampler)
@@ -173,6 +183,6 @@ def test_collinearity_checks_refuse_the_same_data_with_the_same_errors(octave_fi
         identifier, message = o[f"collinear{c}"].split("\n", 1)
         assert identifier == "ariw:collinearSeries", o[f"collinear{c}"]
         with pytest.raises(ariw.ToolboxError) as e:
-            ariw.estimate(make(Y), **dict(RUN, chains=1), sampler=sampler, quiet=True, parallel=False)
+            ariw.estimate(make(Y), **dict(RUN, chains=1), **VARIANTS[sampler][1], quiet=True, parallel=False)
         assert e.value.identifier == identifier
         assert e.value.message == message.replace("ariw_estimate:", "ariw.estimate:", 1)

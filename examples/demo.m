@@ -34,8 +34,9 @@ else
   fprintf ('data: %s\n\n', data);
 end
 
-% 2. Estimation: 4 chains, in parallel processes when the parallel package is there
-fit = ariw_estimate (source{:}, 'draws', 1200, 'burnin', 600, 'chains', 4, 'particles', 80, 'seed', 1);
+% 2. Estimation (the default sampler, nuts): 4 chains, in parallel processes when
+% the parallel package is there
+fit = ariw_estimate (source{:}, 'draws', 1200, 'burnin', 600, 'chains', 4, 'seed', 1);
 fprintf ('\n');
 ariw_summary (fit);
 
@@ -70,5 +71,5 @@ for f = {'A', 'C', 'nu', 'mu', 'PHI'}
 end
 truth.B = zeros (size (truth.B));
 fprintf ('\nknown parameters: the posterior means above, with B = 0\n');
-ariw_recovery (truth, size (fit.y, 1), 2, 'draws', 300, 'burnin', 200, 'chains', 2, 'particles', 80, 'quiet', false);
+ariw_recovery (truth, size (fit.y, 1), 2, 'draws', 300, 'burnin', 200, 'chains', 2, 'quiet', false);
 fprintf ('\ndemo finished in %.0f s\n', toc (t_start));

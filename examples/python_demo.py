@@ -60,23 +60,18 @@ def main():
         print(f"data: {data}\n")
 
     # 2. Estimation: 4 chains in parallel processes, the settings of examples/demo.m
-    fit = ariw.estimate(frame, draws=1200, burnin=600, chains=4, particles=80, seed=1)
-    print(fit)
+    fit = ariw.estimate(frame, draws=1200, burnin=600, chains=4, seed=1)
+    print(repr(fit))
     with pd.option_context("display.width", 160, "display.max_columns", None, "display.max_rows", 200, "display.float_format", "{:.4g}".format):
         tab = fit.summary()
         print(tab)
     if (tab["rhat"] > 1.01).any():
         print(f"R-hat above 1.01 in {int((tab['rhat'] > 1.01).sum())} of {len(tab)} rows: the chains do not agree "
               "yet; run longer (draws, burnin) before relying on these rows.")
-    d = fit.diagnostics
-    on = d["filter_moves"]
-    filter_part = f"filter-based {d['acceptance'][on].mean():.2f}, " if on.any() else ""
-    print(f"\nacceptance (mean over chains): {filter_part}given the path "
-          f"{d['path_acceptance'].mean():.2f}, with the path {d['innovation_acceptance'].mean():.2f}")
-    if not on.all():
-        print(f"  note: in {int((~on).sum())} of {on.size} chains the warm-up accepted under 1% of the filter-based "
-              "moves; those chains ran with the path-conditioned moves only (more particles would bring them back).")
-    print(f"filter effective sample size: mean {fit.neff_mean.mean():.1f} of {fit.particles} particles")
+    # the sampler's diagnostics with ariw_summary's warnings in words
+    print("\n" + fit.sampler_report())
+    if fit.sampler != "nuts":
+        print(f"filter effective sample size: mean {fit.neff_mean.mean():.1f} of {fit.particles} particles")
     print(f"log-variances: worst R-hat {np.nanmax(fit.logvar_rhat):.3f}, smallest ESS {np.nanmin(fit.logvar_ess):.0f}")
 
     # 3. Figures

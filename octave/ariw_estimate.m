@@ -17,12 +17,14 @@
 %   named year/quarter/month/date/time become dates). The first lags
 %   rows only provide lags.
 %
-%   By default (sampler 'pmmh') each iteration draws [mu, PHI, B] given
-%   the path, refreshes the path by a conditional particle filter, and moves
-%   A, C and nu jointly by Metropolis-Hastings proposals accepted on the
-%   likelihood estimated by an observation-adapted particle filter, so that
-%   these moves do not condition on the path (particle marginal
-%   Metropolis-Hastings, in C++: the estimator plug-in estimate_block).
+%   By default (sampler 'nuts') each iteration draws [mu, PHI, B] given
+%   the path, then moves them, A, C, nu and the path together by one
+%   transition of the No-U-Turn sampler on the coefficients and the path's
+%   non-centred innovations (in C++: the estimator plug-in estimate_block);
+%   the step size and a diagonal metric are learnt in burn-in. With 'pmmh' it instead refreshes the path
+%   by a conditional particle filter and moves A, C and nu by proposals
+%   accepted on the likelihood an observation-adapted particle filter
+%   estimates (particle marginal Metropolis-Hastings).
 %   The least-squares fit, the default prior and the collinearity checks'
 %   numbers come from the same plug-in's estimate_prepare, the code the
 %   Python package's ariw.estimate runs, so that both give the same draws
@@ -42,11 +44,13 @@
 %       regressors), one row per row of Y.
 %     exogenous_names, {'z1', 'z2', ...}
 %       Names of the exogenous columns, for tables and plots (q2, trend).
-%     sampler, 'pmmh'
-%       'pmmh' (particle marginal Metropolis-Hastings, the default), 'gibbs'
-%       (particle Gibbs in C++: the same filter, A, C and nu given the path),
-%       'nuts' (the No-U-Turn sampler in C++ on A, C, nu and the path's
-%       innovations jointly, given the coefficients; no filter) or 'pg' (the
+%     sampler, 'nuts'
+%       'nuts' (the No-U-Turn sampler in C++ on A, C, nu, the path's
+%       innovations and, by default, the coefficients; no filter; the default:
+%       on simulated data its slowest quantity gets about 100 times the
+%       effective draws per second of 'pmmh'), 'pmmh' (particle marginal
+%       Metropolis-Hastings), 'gibbs' (particle Gibbs in C++: the same
+%       filter as 'pmmh', A, C and nu given the path) or 'pg' (the
 %       particle Gibbs sampler over pgibbs_ruvo_fast7e_mex, with Octave's
 %       generators). docs/estimation.md describes each.
 %     max_depth, 10
@@ -72,7 +76,7 @@
 %       'pmmh', 'gibbs' and 'nuts': cheap proposals of (A, C, nu) that move the path
 %       with them, its innovations held fixed (0: none).
 %     particles, 50 (100 with 'pg')
-%       Particles of the filters. ariw_summary warns when the acceptance
+%       Particles of the filters ('nuts' runs none). ariw_summary warns when the acceptance
 %       is low, which with 'pmmh' usually means too few particles.
 %     draws, 1000
 %       Kept iterations per chain. With a checkpoint of a finished 'pmmh',
@@ -440,7 +444,7 @@ end
 %!          {Y, "max_depth", 2.5}, "ariw:badValue", "max_depth must be a whole number in 1..20";
 %!          {Y, "sampler", "nuts", "coefficients", "both"}, "ariw:badValue", "coefficients must be 'gibbs' or 'joint'";
 %!          {Y, "sampler", "nuts", "coefficients", 1}, "ariw:badValue", "coefficients must be 'gibbs' or 'joint'";
-%!          {Y, "coefficients", "joint"}, "ariw:badValue", "coefficients 'joint' needs sampler 'nuts'";
+%!          {Y, "sampler", "pmmh", "coefficients", "joint"}, "ariw:badValue", "coefficients 'joint' needs sampler 'nuts'";
 %!          {Y, "sampler", "gibbs", "coefficients", "joint"}, "ariw:badValue", "coefficients 'joint' needs sampler 'nuts'";
 %!          {Y, "sampler", "nuts", "adapt_delta", 1}, "ariw:badValue", "adapt_delta must be a number in (0, 1)";
 %!          {Y, "adapt_delta", "high"}, "ariw:badValue", "adapt_delta must be a number in (0, 1)";

@@ -80,9 +80,18 @@ end
 %! ## that overfitted or had the wrong likelihood would cover rarely.
 %! q = struct ("A", diag ([0.97 0.96]), "C", [0.04 0.005; 0.005 0.05], "nu", 12, "mu", [0.5; 0.2], ...
 %!             "PHI", [0.5 0; 0.1 0.3], "B", [0.1 0; 0 -0.1], "V0inv", 12 * [1 0.2; 0.2 1.2], "nu0", 15);
-%! r = ariw_recovery (q, 150, 11, "draws", 150, "burnin", 200, "chains", 2, "particles", 60, "quiet", true);
-%! assert (all (r.logvar_coverage > 0.6), sprintf ("coverage %s", mat2str (r.logvar_coverage', 3)));
-%! assert (all (r.logvar_corr > 0.4), sprintf ("correlation %s", mat2str (r.logvar_corr', 3)));
-%! assert (r.param_coverage > 0.5, sprintf ("parameters inside: %s", strjoin (r.param_names(r.inside)', " ")));
-%! assert (mean (r.fit.neff_mean) > 10);
-%! assert (size (r.Sigma), [2 2 150]);
+%! ## Both the default sampler (nuts) and pmmh, whose filter must also keep
+%! ## a useful effective sample size.
+%! for s = {"nuts", "pmmh"}
+%!   r = ariw_recovery (q, 150, 11, "draws", 150, "burnin", 200, "chains", 2, "particles", 60, "quiet", true, ...
+%!                      "sampler", s{1});
+%!   assert (r.fit.sampler, s{1});
+%!   assert (all (r.logvar_coverage > 0.6), sprintf ("%s: coverage %s", s{1}, mat2str (r.logvar_coverage', 3)));
+%!   assert (all (r.logvar_corr > 0.4), sprintf ("%s: correlation %s", s{1}, mat2str (r.logvar_corr', 3)));
+%!   assert (r.param_coverage > 0.5, sprintf ("%s: parameters inside: %s", s{1}, ...
+%!                                            strjoin (r.param_names(r.inside)', " ")));
+%!   if (strcmp (s{1}, "pmmh"))
+%!     assert (mean (r.fit.neff_mean) > 10);
+%!   end
+%!   assert (size (r.Sigma), [2 2 150]);
+%! end

@@ -34,7 +34,8 @@ _ME = "ariw.estimate"
 _PRIOR_SHAPES = {"coef_mean": "nk", "coef_sd": "nk", "A_beta": (1, 2), "C_dof": (1, 1), "C_mean": "nn",
                  "nu_gamma": (1, 2), "nu0": (1, 1), "V0inv": "nn"}
 _SHRINKAGE = ("own_lag", "tightness", "cross", "decay")
-_TARGET = {"pmmh": 0.15, "gibbs": 0.234}   # acceptance rates the warm-up aims at
+# acceptance rates the warm-up aims at (for nuts the accept statistic: adapt_delta)
+_TARGET = {"pmmh": 0.15, "gibbs": 0.234}
 
 
 def _fail(identifier, text):
@@ -64,9 +65,23 @@ def _check_options(o):
         o[name] = int(o[name])
     if o["sampler"] == "pg":
         _fail("ariw:badValue", "sampler 'pg' runs on Octave's generators and exists only in the Octave "
-                               "toolbox; the package has 'pmmh' and 'gibbs'")
-    if o["sampler"] not in ("pmmh", "gibbs"):
-        _fail("ariw:badValue", "sampler must be 'pmmh' or 'gibbs'")
+                               "toolbox; the package has 'nuts', 'pmmh' and 'gibbs'")
+    if o["sampler"] not in ("pmmh", "gibbs", "nuts"):
+        _fail("ariw:badValue", "sampler must be 'pmmh', 'gibbs' or 'nuts'")
+    if not (_whole(o["max_depth"], 1) and o["max_depth"] <= 20):
+        _fail("ariw:badValue", "max_depth must be a whole number in 1..20")
+    o["max_depth"] = int(o["max_depth"])
+    ad = o["adapt_delta"]
+    if not (isinstance(ad, (int, float, np.integer, np.floating)) and not isinstance(ad, bool) and 0 < ad < 1):
+        _fail("ariw:badValue", "adapt_delta must be a number in (0, 1)")
+    o["adapt_delta"] = float(ad)
+    # nuts moves the coefficients inside its trajectory unless told otherwise
+    if o["coefficients"] is None:
+        o["coefficients"] = "joint" if o["sampler"] == "nuts" else "gibbs"
+    if not (isinstance(o["coefficients"], str) and o["coefficients"] in ("gibbs", "joint")):
+        _fail("ariw:badValue", "coefficients must be 'gibbs' or 'joint'")
+    if o["coefficients"] == "joint" and o["sampler"] != "nuts":
+        _fail("ariw:badValue", "coefficients 'joint' needs sampler 'nuts'")
     for name, lo in (("steps", 1), ("path_steps", 0), ("innovation_steps", 0)):
         if not _whole(o[name], lo):
             _fail("ariw:badValue", f"{name} must be a whole number >= {lo}")
@@ -285,6 +300,8 @@ def _fingerprint(model, o):
         h.update(b"|")
     h.update(repr((o["particles"], o["burnin"], o["thin"], o["steps"], o["path_steps"], o["innovation_steps"],
                    o["sampler"], model["y"].shape, model["x"].shape)).encode())
+    if o["sampler"] == "nuts":
+        h.update(repr((o["max_depth"], o["adapt_delta"], o["coefficients"])).encode())
     return h.hexdigest()
 
 
@@ -435,8 +452,12 @@ def _run_chain(model, o, c, report=None):
     T, n = model["y"].shape
     p = model["x"].shape[1]
     total = o["burnin"] + o["draws"] * o["thin"]
-    kind = 1 if o["sampler"] == "pmmh" else 2
-    steps = (o["steps"], o["path_steps"]) if kind == 1 else (0, o["steps"])
+    # 4: nuts with the coefficients inside its position
+    kind = 4 if o["coefficients"] == "joint" else ("pmmh", "gibbs", "nuts").index(o["sampler"]) + 1
+    # [filter-based proposals (nuts: the maximum tree depth), path-conditioned ones] per iteration
+    steps = {1: (o["steps"], o["path_steps"]), 2: (0, o["steps"])}.get(kind, (o["max_depth"], o["path_steps"]))
+    target = o["adapt_delta"] if kind >= 3 else _TARGET[o["sampler"]]
+    rows = 10 if kind >= 3 else 8
     fingerprint = model["fingerprint"]
     file = _checkpoint_file(o["checkpoint"], c) if o["checkpoint"] else None
     if file and os.path.exists(file):
@@ -444,7 +465,7 @@ def _run_chain(model, o, c, report=None):
     else:
         L = n + n * n + 1 + n * (1 + p + n)
         ck = {"fingerprint": fingerprint, "chain": c, "state": np.zeros((0, 0)), "draws": [np.zeros((L, 0))],
-              "paths": [np.zeros((n, n, T, 0))], "info": [np.zeros((8, 0))], "ess": np.zeros((T, 2)), "seconds": 0.0}
+              "paths": [np.zeros((n, n, T, 0))], "info": [np.zeros((rows, 0))], "ess": np.zeros((T, 2)), "seconds": 0.0}
     done = int(ck["state"][0, 0]) if ck["state"].size else 0
     block, since_save, ran = 10, 0, 0
     t0, sec0 = time.monotonic(), ck["seconds"]
@@ -452,7 +473,7 @@ def _run_chain(model, o, c, report=None):
     while done < total and ran < o["max_sweeps"]:
         m = int(min(block, total - done, o["max_sweeps"] - ran))
         settings = np.array([kind, o["particles"], o["burnin"], total, o["thin"], o["seed"].size, c, steps[0],
-                             _TARGET[o["sampler"]], m, 1, steps[1], o["innovation_steps"], *o["seed"]], dtype=np.float64)
+                             target, m, 1, steps[1], o["innovation_steps"], *o["seed"]], dtype=np.float64)
         tb = time.monotonic()
         ck["state"], d, P, info, ck["ess"] = _core.estimate_block(model["y"], x, model["prior_vector"],
                                                                   model["start_vector"], settings, ck["state"])
@@ -543,9 +564,10 @@ def _run_chains(model, o, ids):
 
 
 def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chains=4, seed=1, particles=None,
-             sampler="pmmh", steps=3, path_steps=10, innovation_steps=10, prior=None, start=None, names=None,
-             dates=None, exogenous_names=None, keep_paths=False, checkpoint=None, checkpoint_every=100,
-             parallel=True, workers=None, quiet=False, max_sweeps=float("inf"), chain_ids=None, chain_file=None):
+             sampler="nuts", max_depth=10, adapt_delta=0.8, coefficients=None, steps=3, path_steps=10,
+             innovation_steps=10, prior=None, start=None, names=None, dates=None, exogenous_names=None,
+             keep_paths=False, checkpoint=None, checkpoint_every=100, parallel=True, workers=None, quiet=False,
+             max_sweeps=float("inf"), chain_ids=None, chain_file=None):
     """Bayesian estimation of the autoregressive inverse-Wishart model
     (docs/estimation.md), as the toolbox's ariw_estimate with the same
     options, defaults, priors and seeds:
@@ -556,6 +578,12 @@ def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chain
 
     data: a pandas DataFrame (index: dates, columns: series names) or a 2-D
     array, T rows by n series; the first `lags` rows only provide lags.
+    sampler: 'nuts' (the default: the No-U-Turn sampler on A, C, nu and the
+    path's innovations; max_depth, adapt_delta; coefficients 'joint', its
+    default, also moves the coefficients inside the trajectory, 'gibbs' only
+    from their conditional given the path),
+    'pmmh' (particle marginal Metropolis-Hastings) or 'gibbs' (particle
+    Gibbs), as the toolbox's.
     exogenous: T-by-q columns z_t. prior: a dict overriding fields of the
     default prior (coef_mean, coef_sd, A_beta, C_dof, C_mean, nu_gamma,
     V0inv, nu0) or the settings of the default coefficient prior (own_lag,
@@ -574,8 +602,9 @@ def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chain
     identifiers; see docs/python.md for every argument.
     """
     o = {"lags": lags, "particles": particles, "draws": draws, "burnin": burnin, "thin": thin, "chains": chains,
-         "seed": seed, "sampler": sampler, "steps": steps, "path_steps": path_steps,
-         "innovation_steps": innovation_steps, "checkpoint": checkpoint, "checkpoint_every": checkpoint_every,
+         "seed": seed, "sampler": sampler, "max_depth": max_depth, "adapt_delta": adapt_delta,
+         "coefficients": coefficients, "steps": steps,
+         "path_steps": path_steps, "innovation_steps": innovation_steps, "checkpoint": checkpoint, "checkpoint_every": checkpoint_every,
          "parallel": bool(parallel), "workers": workers, "quiet": bool(quiet), "keep_paths": bool(keep_paths),
          "max_sweeps": max_sweeps}
     _check_options(o)

@@ -145,6 +145,45 @@ class Incomplete:
                 f"checkpoint {self.checkpoint!r}>")
 
 
+def _block_diagnostics(info, o, keep):
+    """The block samplers' own diagnostics over the kept iterations (keep),
+    one entry per chain, from each chain's info rows. For 'nuts' (ten rows:
+    accept statistic, log density, tree depth, failures, log step size,
+    accepted path-conditioned, divergent, accepted innovation-held, leapfrog
+    steps, energy) acceptance is the mean accept statistic and loglik the log
+    density of the position; divergences, tree depth, leapfrog steps, step
+    size and E-BFMI are added, as in the toolbox."""
+    b = o["burnin"]
+    d = {"acceptance": np.array([i[0, keep].mean() for i in info]),
+         "failures": np.array([i[3, keep].sum() for i in info]),
+         "loglik": np.column_stack([i[1, keep] for i in info]),
+         "warmup_acceptance": np.array([i[0, :b].mean() if b else np.nan for i in info]),
+         "path_acceptance": np.array([i[5, keep].mean() for i in info]),
+         "innovation_acceptance": np.array([i[7, keep].mean() for i in info])}
+    if o["sampler"] != "nuts":
+        d["min_filter_ess"] = np.array([i[2, keep].min() for i in info])
+        d["proposal_scale"] = np.array([np.exp(i[4, keep.stop - 1]) for i in info])
+        d["filter_moves"] = np.array([bool(np.all(i[6, keep])) for i in info])
+        return d
+    d["divergences"] = np.array([int(i[6, keep].sum()) for i in info])
+    d["warmup_divergences"] = np.array([int(i[6, :b].sum()) for i in info])
+    d["tree_depth_mean"] = np.array([i[2, keep].mean() for i in info])
+    d["tree_depth_max"] = np.array([int(i[2, keep].max()) for i in info])
+    d["max_depth_hits"] = np.array([int(np.sum(i[2, keep] >= o["max_depth"])) for i in info])
+    d["leapfrogs_mean"] = np.array([i[8, keep].mean() for i in info])
+    d["step_size"] = np.array([np.exp(i[4, keep.stop - 1]) for i in info])
+    d["ebfmi"] = np.array([_ebfmi(i[9, keep]) for i in info])
+    return d
+
+
+def _ebfmi(energy):
+    """Sum of squared changes of the energy between iterations over the sum
+    of its squared deviations (Betancourt's E-BFMI)."""
+    if energy.size < 2:
+        return np.nan
+    return float(np.sum(np.diff(energy) ** 2) / np.sum((energy - energy.mean()) ** 2))
+
+
 class Fit:
     """What ariw.estimate returns. Attributes (n series, T rows after the
     lags, C chains of D draws, P scalar parameters):
@@ -164,9 +203,14 @@ class Fit:
     rhat, ess_bulk   per parameter (ariw.rhat_ess); logvar_rhat, logvar_ess n-by-T
     acceptance       per chain; neff_chain T-by-C, neff_mean T: the filter's
                      mean effective sample size
-    diagnostics      per chain: acceptance, min_filter_ess, failures,
-                     proposal_scale, loglik (D-by-C), warmup_acceptance,
-                     path_acceptance, filter_moves, innovation_acceptance
+    diagnostics      per chain: acceptance, failures, loglik (D-by-C),
+                     warmup_acceptance, path_acceptance, innovation_acceptance;
+                     'pmmh' and 'gibbs' also min_filter_ess, proposal_scale,
+                     filter_moves; 'nuts' (acceptance: the mean accept
+                     statistic, loglik: the log density of the position)
+                     divergences, warmup_divergences, tree_depth_mean,
+                     tree_depth_max, max_depth_hits, leapfrogs_mean,
+                     step_size, ebfmi; sampler_report() prints them in words
     prior, start, options, sampler, timing; complete (True)
     """
 
@@ -219,17 +263,7 @@ class Fit:
             self.logvar_rhat = self.logvar_ess = np.full((n, T), np.nan)
         keep = slice(o["burnin"], o["burnin"] + kept)
         info = [c["info"] for c in chains]
-        self.diagnostics = {
-            "acceptance": np.array([i[0, keep].mean() for i in info]),
-            "min_filter_ess": np.array([i[2, keep].min() for i in info]),
-            "failures": np.array([i[3, keep].sum() for i in info]),
-            "proposal_scale": np.array([np.exp(i[4, o["burnin"] + kept - 1]) for i in info]),
-            "loglik": np.column_stack([i[1, keep] for i in info]),
-            "warmup_acceptance": np.array([i[0, :o["burnin"]].mean() if o["burnin"] else np.nan for i in info]),
-            "path_acceptance": np.array([i[5, keep].mean() for i in info]),
-            "filter_moves": np.array([bool(np.all(i[6, keep])) for i in info]),
-            "innovation_acceptance": np.array([i[7, keep].mean() for i in info]),
-        }
+        self.diagnostics = _block_diagnostics(info, o, keep)
         secs = np.array([c["seconds"] for c in chains])
         self.timing = {"chain_seconds": secs, "sweep_seconds": secs / (o["burnin"] + kept), "total_seconds": seconds}
         self._prior_warning(coef)
@@ -292,6 +326,70 @@ class Fit:
         C = np.unique(self.chain).size
         return (f"<ariw Fit: {len(self.names)} series ({', '.join(self.names)}), T = {self.y.shape[0]}, "
                 f"lags = {self.lags}, {C} chains x {self.options['draws']} draws, sampler {self.sampler}>")
+
+    def __str__(self):
+        return repr(self) + "\n" + self.sampler_report()
+
+    def sampler_report(self):
+        """The sampler's diagnostics as the lines ariw_summary prints, with a
+        warning in words where one is bad: for 'nuts' the accept statistic,
+        step sizes, tree depth, divergences and E-BFMI; for 'pmmh' and
+        'gibbs' the acceptance of the moves of A, C and nu."""
+        d, o = self.diagnostics, self.options
+        out = []
+        fails = int(np.sum(d["failures"]))
+        if self.sampler == "nuts":
+            iters = o["draws"] * o["thin"] * d["divergences"].size
+            div, hits = int(d["divergences"].sum()), int(d["max_depth_hits"].sum())
+            out.append(f"sampler: NUTS (gradient-based, C++); accept statistic {d['acceptance'].mean():.2f} "
+                       f"(target {o['adapt_delta']:.2f}), step size " + ", ".join(f"{s:.3g}" for s in d["step_size"]))
+            out.append(f"tree depth: mean {d['tree_depth_mean'].mean():.1f}, max {int(d['tree_depth_max'].max())}; "
+                       f"max_depth {o['max_depth']} reached in {hits} of {iters} iterations; "
+                       f"{d['leapfrogs_mean'].mean():.0f} leapfrog steps per iteration")
+            out.append(f"divergent transitions: {div} after warm-up; E-BFMI per chain: "
+                       + ", ".join(f"{e:.2f}" for e in d["ebfmi"]))
+            if o["path_steps"] > 0:
+                out.append(f"acceptance of the moves of A, C, nu given the path: {d['path_acceptance'].mean():.2f}")
+            if div > 0:
+                out.append(f"  warning: {div} divergent transitions: the trajectories met curvature the step size "
+                           "cannot follow, so part of")
+                out.append("  the posterior may be missed and the estimates biased; raise adapt_delta (e.g. 0.95) "
+                           "for smaller steps.")
+            low = np.flatnonzero(d["ebfmi"] < 0.3) + 1
+            if low.size:
+                out.append(f"  warning: E-BFMI below 0.3 in chain{'s' if low.size > 1 else ''} "
+                           f"{', '.join(str(c) for c in low)}: the momenta explore the energy slowly, so the tails "
+                           "may be")
+                out.append("  explored poorly; run longer and compare the chains before relying on the bands.")
+            if hits > 0.1 * iters:
+                out.append(f"  warning: {100 * hits / iters:.0f}% of the trajectories were cut at max_depth = "
+                           f"{o['max_depth']}: the sampler moves less per iteration than")
+                out.append("  it could; raise max_depth (each step deeper doubles the cost of an iteration).")
+        else:
+            pmmh = self.sampler == "pmmh"
+            on = d["filter_moves"]
+            name = "particle marginal Metropolis-Hastings" if pmmh else "particle Gibbs (C++)"
+            line = f"sampler: {name}; acceptance of the moves of A, C, nu (mean over chains):"
+            if pmmh and on.any():
+                line += f" filter-based {d['acceptance'][on].mean():.2f},"
+            line += (f" given the path {d['path_acceptance'].mean():.2f}, with the path "
+                     f"{d['innovation_acceptance'].mean():.2f}")
+            out.append(line)
+            if pmmh and on.all():
+                sd = np.std(d["loglik"], axis=0, ddof=1).mean() if d["loglik"].shape[0] > 1 else np.nan
+                out.append(f"log-likelihood estimate: sd over kept draws {sd:.2f} (mean over chains)")
+            if pmmh and not on.all():
+                out.append(f"  note: in {int((~on).sum())} of {on.size} chains the warm-up accepted under 1% of the "
+                           "filter-based moves (a likelihood estimate too noisy")
+                out.append("  for them): those chains ran with the path-conditioned moves only; more particles "
+                           "would bring them back.")
+            if pmmh and on.any() and d["acceptance"][on].mean() < 0.05:
+                out.append("  warning: the filter-based proposals are rarely accepted, so the chains move slowly; "
+                           "raise particles (a noisy likelihood estimate) or burnin (a proposal not yet learnt).")
+        if fails > 0:
+            out.append(f"  warning: {fails} iterations met a numerical failure (a matrix not positive definite); "
+                       "they were rejected.")
+        return "\n".join(out)
 
     def params(self, r):
         """The parameters of draw r (a row of param_draws) as a dict of

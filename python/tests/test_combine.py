@@ -31,7 +31,8 @@ def _same_fit(got, want, what):
     for name in ("param_draws", "chain", "sigma_quantiles", "corr_quantiles", "logvar_quantiles", "sigma_mean",
                  "rhat", "ess_bulk", "acceptance", "neff_mean", "logvar_rhat"):
         assert_same_bits(getattr(got, name), getattr(want, name), f"{what}: {name}")
-    for name in ("loglik", "acceptance", "proposal_scale"):
+    assert sorted(got.diagnostics) == sorted(want.diagnostics), what
+    for name in want.diagnostics:
         assert_same_bits(got.diagnostics[name], want.diagnostics[name], f"{what}: diagnostics {name}")
 
 
@@ -79,6 +80,7 @@ def test_files_that_do_not_belong_together_are_refused(parts):
     other("data.pkl", data=Y2)
     other("names.pkl", names=["gdp", "infl"])
     other("particles.pkl", particles=11)
+    other("delta.pkl", adapt_delta=0.9)
     other("prior.pkl", prior={"nu0": 8})
     other("lags.pkl", lags=2)
     with open(d / "plain.pkl", "wb") as f:
@@ -93,6 +95,7 @@ def test_files_that_do_not_belong_together_are_refused(parts):
         ("names.pkl", "ariw:differentData", "come from different data"),
         ("lags.pkl", "ariw:differentData", "come from different data"),
         ("particles.pkl", "ariw:differentOptions", "different particles"),
+        ("delta.pkl", "ariw:differentOptions", "different adapt_delta"),
         ("prior.pkl", "ariw:differentOptions", "different priors"),
         ("c24.pkl", "ariw:duplicateChain", "chain 2 is in both"),
         ("plain.pkl", "ariw:notChainFile", "holds no chain results"),

@@ -30,9 +30,15 @@ Y = _series()
 
 def test_processes_give_the_serial_draws_and_chains_depend_on_seed_and_chain_only():
     serial = ariw.estimate(Y, **SMALL, parallel=False)
+    assert serial.sampler == "nuts" and serial.options["coefficients"] == "joint"     # the defaults
     procs = ariw.estimate(Y, **SMALL, parallel=True, workers=2)
     assert_same_bits(serial.param_draws, procs.param_draws, "draws")
     assert_same_bits(serial.sigma_quantiles, procs.sigma_quantiles, "sigma quantiles")
+    for named in ({"sampler": "pmmh"}, {"sampler": "gibbs"}, {"coefficients": "gibbs"}):
+        one = ariw.estimate(Y, **SMALL, parallel=False, **named)
+        two = ariw.estimate(Y, **SMALL, parallel=True, workers=2, **named)
+        assert_same_bits(one.param_draws, two.param_draws, f"{named} draws")
+        assert not np.array_equal(one.param_draws, serial.param_draws), named
     two = ariw.estimate(Y, **dict(SMALL, chains=2), parallel=False)
     assert_same_bits(two.param_draws, serial.param_draws[serial.chain <= 2], "chains 1, 2 of 3")
     other = ariw.estimate(Y, **SMALL, parallel=False, seed=2)
@@ -49,6 +55,31 @@ def test_processes_give_the_serial_draws_and_chains_depend_on_seed_and_chain_onl
     assert np.all(np.abs(serial.corr_quantiles) <= 1 + 1e-12)
     assert_same_bits(serial.y, Y[1:], "y")
     assert_same_bits(serial.x, Y[:-1], "x")
+
+
+def test_nuts_diagnostics_and_their_report():
+    f = ariw.estimate(Y, **SMALL, max_depth=2, parallel=False)
+    d = f.diagnostics
+    for name in ("divergences", "warmup_divergences", "tree_depth_mean", "tree_depth_max", "max_depth_hits",
+                 "leapfrogs_mean", "step_size", "ebfmi", "acceptance", "failures"):
+        assert d[name].shape == (3,), name
+    assert "min_filter_ess" not in d and d["loglik"].shape == (6, 3)
+    assert np.all((d["acceptance"] >= 0) & (d["acceptance"] <= 1)) and np.all(d["step_size"] > 0)
+    # a tree of depth j has 2^j - 1 leapfrog steps at most: depth 2 at most 3
+    assert np.all(d["tree_depth_max"] <= 2) and np.all((d["leapfrogs_mean"] >= 1) & (d["leapfrogs_mean"] <= 3))
+    # every kept iteration cut at depth 2 exactly when the mean depth is 2
+    assert np.all((d["max_depth_hits"] >= 0) & (d["max_depth_hits"] <= 6))
+    assert np.all((d["tree_depth_mean"] == 2) == (d["max_depth_hits"] == 6))
+    text = f.sampler_report()
+    assert text.startswith("sampler: NUTS (gradient-based, C++); accept statistic")
+    assert "(target 0.80)" in text and f"max_depth 2 reached in {int(d['max_depth_hits'].sum())} of 18" in text
+    # depth 2 is far too shallow here: most trajectories are cut, and the report says so
+    assert d["max_depth_hits"].sum() > 0.1 * 18
+    assert "warning: " in text and "raise max_depth" in text
+    assert str(f).startswith(repr(f)) and text in str(f)
+    p = ariw.estimate(Y, **SMALL, sampler="pmmh", parallel=False)
+    assert p.sampler_report().startswith("sampler: particle marginal Metropolis-Hastings; acceptance")
+    assert "divergences" not in p.diagnostics and p.diagnostics["min_filter_ess"].shape == (3,)
 
 
 def test_dataframe_gives_names_and_dates_and_the_draws_of_the_array():
@@ -132,7 +163,17 @@ _ERRORS = [
     ("trend", lambda: ariw.estimate(np.column_stack([Y, 0.5 * np.arange(1, len(Y) + 1)]), **SMALL),
      "ariw:collinearSeries", "series y3 is predicted exactly by the lags"),
     ("lags", lambda: ariw.estimate(Y, lags=1.5), "ariw:badValue", "lags must be a whole number"),
-    ("sampler", lambda: ariw.estimate(Y, sampler="nuts"), "ariw:badValue", "sampler must be 'pmmh' or 'gibbs'"),
+    ("sampler", lambda: ariw.estimate(Y, sampler="hmc"), "ariw:badValue", "sampler must be 'pmmh', 'gibbs' or 'nuts'"),
+    ("max_depth", lambda: ariw.estimate(Y, max_depth=21), "ariw:badValue", "max_depth must be a whole number in 1..20"),
+    ("max_depth 0", lambda: ariw.estimate(Y, max_depth=0), "ariw:badValue", "max_depth must be a whole number in 1..20"),
+    ("max_depth 2.5", lambda: ariw.estimate(Y, max_depth=2.5), "ariw:badValue", "max_depth must be a whole number"),
+    ("adapt_delta", lambda: ariw.estimate(Y, adapt_delta=1), "ariw:badValue", "adapt_delta must be a number in (0, 1)"),
+    ("adapt_delta 0", lambda: ariw.estimate(Y, adapt_delta=0.0), "ariw:badValue", "adapt_delta must be a number in (0, 1)"),
+    ("coefficients", lambda: ariw.estimate(Y, coefficients="both"), "ariw:badValue",
+     "coefficients must be 'gibbs' or 'joint'"),
+    ("coefficients pmmh", lambda: ariw.estimate(Y, sampler="pmmh", coefficients="joint"), "ariw:badValue",
+     "coefficients 'joint' needs sampler 'nuts'"),
+    ("adapt_delta text", lambda: ariw.estimate(Y, adapt_delta="0.9"), "ariw:badValue", "adapt_delta must be a number"),
     ("pg", lambda: ariw.estimate(Y, sampler="pg"), "ariw:badValue", "only in the Octave toolbox"),
     ("path steps", lambda: ariw.estimate(Y, path_steps=-1), "ariw:badValue", "path_steps must be a whole number"),
     ("seed", lambda: ariw.estimate(Y, seed=-1), "ariw:badValue", "seed must be a whole number in [0, 2^32)"),

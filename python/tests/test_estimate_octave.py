@@ -2,7 +2,9 @@
 through octave-cli: with the default prior and start (both from the
 estimator's preparation, estimate_prepare) and with the shrinkage settings
 of the default prior, lags and an exogenous column, the same prior, draws
-and paths bit for bit for both block samplers."""
+and paths bit for bit for the three block samplers (nuts, the default of
+both, run without naming it, and with its coefficients given the path), and
+the same sampler diagnostics."""
 
 import os
 import subprocess
@@ -32,7 +34,7 @@ addpath ('{toolbox}');
 Y = dlmread ('{folder}/Y.txt');
 out = '{folder}';
 run = {{'draws', {draws}, 'burnin', {burnin}, 'chains', {chains}, 'particles', {particles}, 'seed', {seed}, ...
-        'sampler', '{sampler}', 'quiet', true, 'parallel', false, 'keep_paths', true}};
+        {sampler_option} 'quiet', true, 'parallel', false, 'keep_paths', true}};
 fits = {{ariw_estimate(Y, run{{:}}), ...
          ariw_estimate(Y, run{{:}}, 'lags', 2, 'exogenous', (1:rows (Y))' / 10, 'prior', {shrink})}};
 T = rows (fits{{1}}.y); W = [ones(T, 1), fits{{1}}.x];
@@ -43,6 +45,9 @@ for r = 1:2
   fit = fits{{r}}; p = prefix{{r}};
   values.([p 'param_draws']) = fit.param_draws; values.([p 'paths']) = fit.paths;
   values.([p 'acceptance']) = fit.acceptance.A;
+  for f = fieldnames (fit.diagnostics)'
+    values.([p 'diag_' f{{1}}]) = double (fit.diagnostics.(f{{1}}));
+  end
   for f = fieldnames (fit.prior)'
     values.([p 'prior_' f{{1}}]) = fit.prior.(f{{1}});
   end
@@ -79,14 +84,24 @@ def _data():
     return Y
 
 
-@pytest.fixture(scope="module", params=["pmmh", "gibbs"])
+# The runs compared: nuts (the default of both, its coefficients inside the
+# trajectory) without naming it, nuts with the coefficients drawn given the
+# path, pmmh and gibbs; each as Octave's options and Python's arguments.
+VARIANTS = {"nuts": ("", {}),
+            "nuts-gibbs": ("'sampler', 'nuts', 'coefficients', 'gibbs',", {"sampler": "nuts", "coefficients": "gibbs"}),
+            "pmmh": ("'sampler', 'pmmh',", {"sampler": "pmmh"}),
+            "gibbs": ("'sampler', 'gibbs',", {"sampler": "gibbs"})}
+
+
+@pytest.fixture(scope="module", params=list(VARIANTS))
 def octave_fit(request):
     Y = _data()
     with tempfile.TemporaryDirectory() as folder:
         np.savetxt(os.path.join(folder, "Y.txt"), Y, fmt="%.17g", delimiter=",")
         shrink = "struct (" + ", ".join(f"'{k}', {v}" for k, v in SHRINK.items()) + ")"
         cases = "COLLINEAR = {" + ", ".join(f"@(Y) {c}" for c in COLLINEAR) + "};\n"
-        script = cases + SCRIPT.format(toolbox=octave_calls.TOOLBOX, folder=folder, sampler=request.param,
+        named = VARIANTS[request.param][0]
+        script = cases + SCRIPT.format(toolbox=octave_calls.TOOLBOX, folder=folder, sampler_option=named,
                                        shrink=shrink, **RUN)
         subprocess.run([octave_calls.octave_program(), "--no-gui", "--norc", "--no-history", "--quiet",
                         "--no-window-system", "--eval", script], check=True)
@@ -117,13 +132,24 @@ def _assert_same_prior(got, o, prefix, n, k, what):
 def test_default_prior_and_start_give_octaves_draws(octave_fit):
     sampler, Y, o = octave_fit
     n, T, k = 2, Y.shape[0] - 1, 5
+    named = VARIANTS[sampler][1]
     for parallel in (False, True):    # processes give the serial draws
-        f = ariw.estimate(Y, **RUN, sampler=sampler, quiet=True, keep_paths=True, parallel=parallel)
+        f = ariw.estimate(Y, **RUN, **named, quiet=True, keep_paths=True, parallel=parallel)
+        assert f.sampler == sampler.split("-")[0]
+        assert f.options["coefficients"] == ("joint" if sampler == "nuts" else "gibbs")
         D = RUN["chains"] * RUN["draws"]
         _assert_same_prior(f.prior, o, "", n, k, sampler)
         assert_same_bits(f.param_draws, _shape(o["param_draws"], (D, 16)), f"{sampler} draws")
         assert_same_bits(f.paths, _shape(o["paths"], (n, n, T, D)), f"{sampler} paths")
         assert_same_bits(f.acceptance, o["acceptance"], f"{sampler} acceptance")
+    # the sampler's own diagnostics: the same fields, the same values
+    names = sorted(k[5:] for k in o if k.startswith("diag_"))
+    assert sorted(f.diagnostics) == names, sampler
+    for name in names:
+        got, want = np.asarray(f.diagnostics[name], dtype=np.float64), o["diag_" + name]
+        np.testing.assert_allclose(got.ravel(order="F"), want, rtol=1e-12, err_msg=f"{sampler} diagnostics {name}")
+    if sampler.startswith("nuts"):
+        assert f.diagnostics["step_size"].shape == (RUN["chains"],) and np.all(f.diagnostics["step_size"] > 0)
     # the start: least squares, against mldivide's solution
     G0, S0 = f.start
     np.testing.assert_allclose(G0[:, :1 + n], _shape(o["G"], (n, 1 + n)), rtol=1e-12, atol=1e-14)
@@ -143,7 +169,7 @@ def test_shrinkage_lags_and_exogenous_give_octaves_draws(octave_fit):
     n, L = 2, 2
     T, k = Y.shape[0] - L, 1 + n * L + 1 + n
     z = np.arange(1, Y.shape[0] + 1) / 10
-    f = ariw.estimate(Y, **RUN, sampler=sampler, lags=L, exogenous=z, prior=dict(SHRINK), quiet=True,
+    f = ariw.estimate(Y, **RUN, **VARIANTS[sampler][1], lags=L, exogenous=z, prior=dict(SHRINK), quiet=True,
                       keep_paths=True, parallel=False)
     D = RUN["chains"] * RUN["draws"]
     _assert_same_prior(f.prior, o, "s_", n, k, sampler)
@@ -157,6 +183,6 @@ def test_collinearity_checks_refuse_the_same_data_with_the_same_errors(octave_fi
         identifier, message = o[f"collinear{c}"].split("\n", 1)
         assert identifier == "ariw:collinearSeries", o[f"collinear{c}"]
         with pytest.raises(ariw.ToolboxError) as e:
-            ariw.estimate(make(Y), **dict(RUN, chains=1), sampler=sampler, quiet=True, parallel=False)
+            ariw.estimate(make(Y), **dict(RUN, chains=1), **VARIANTS[sampler][1], quiet=True, parallel=False)
         assert e.value.identifier == identifier
         assert e.value.message == message.replace("ariw_estimate:", "ariw.estimate:", 1)

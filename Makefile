@@ -76,7 +76,7 @@ bench: all
 	sh bench/run.sh $(BUILD_DIR) $(BASELINE) $(FILTER_BASELINE)
 
 # Side by side with Stan (bench/stan_compare.sh): make bench-stan
-# BENCH_DATA=sim150|demo|tiny BENCH_OPTS="'draws', 500, 'sampler', 'pg'"
+# BENCH_DATA=sim150|demo|tiny|daily BENCH_OPTS="'draws', 500, 'sampler', 'pg'"
 # writes bench/results/$(BENCH_DATA).md (with BENCH_TAG=name:
 # $(BENCH_DATA)-name.md). It needs R, rstan and posterior, which it installs
 # when missing; nothing else in the build needs R.

@@ -2,9 +2,10 @@
 # bench/stan_compare.sh [DATASET [OPTIONS]]
 #
 # Side by side with Stan on one data set: sim150 (simulated, n = 2,
-# T = 150; the default), demo (the demo's data as the demo uses it) or tiny
+# T = 150; the default), demo (the demo's data as the demo uses it), tiny
 # (simulated, n = 2, T = 25: a check of the Stan program against a long run
-# of ours). OPTIONS are ariw_estimate's name-value pairs as one Octave text,
+# of ours) or daily (simulated daily returns, n = 4, T = 1900: ours only,
+# since Stan's NUTS on 1900 covariance matrices would take hours). OPTIONS are ariw_estimate's name-value pairs as one Octave text,
 # e.g. "'draws', 500, 'burnin', 250, 'sampler', 'pg'"; by default its own
 # defaults, with 4 chains in 4 worker processes.
 #
@@ -14,6 +15,9 @@
 #  2. bench/stan/compare.R runs bench/stan/ariw.stan with rstan on them (4
 #     chains, 4 cores, default NUTS unless STAN_* say otherwise; see the
 #     script) and writes bench/results/DATASET.md, which it also prints;
+#     With STAN_SKIP=1, and always on daily, Stan is not run: step 2 is
+#     bench/stan/compare_stored.R with no Stan columns (the same ess_bulk
+#     and rhat of posterior over our draws);
 #  3. on tiny, bench/stan/check_density.R and .m compare the Stan program's
 #     log density with an independent statement of the model (the
 #     toolbox's generator and prior) at six points; it fails on a mismatch.
@@ -35,8 +39,8 @@ work=$stan/${ARIW_BENCH_TAG:-default}
 result=$here/bench/results/$dataset${ARIW_BENCH_TAG:+-$ARIW_BENCH_TAG}.md
 mkdir -p "$work" "$here/bench/results"
 case $dataset in
-  sim150|demo|tiny) ;;
-  *) echo "bench/stan_compare.sh: unknown data set '$dataset' (sim150, demo, tiny)" >&2; exit 2 ;;
+  sim150|demo|tiny|daily) ;;
+  *) echo "bench/stan_compare.sh: unknown data set '$dataset' (sim150, demo, tiny, daily)" >&2; exit 2 ;;
 esac
 for tool in octave-cli Rscript; do
   command -v $tool > /dev/null || { echo "bench/stan_compare.sh: $tool missing; run sh bench/stan/install-deps.sh" >&2; exit 1; }
@@ -46,6 +50,11 @@ if [ "${STAN_REUSE_OURS:-}" != 1 ] || [ ! -f "$work/ours_draws.csv" ]; then
   echo "ours: ariw_estimate on $dataset ($opts)"
   ARIW_BENCH_DATA=$dataset ARIW_BENCH_OUT=$work ARIW_BENCH_OPTS=$opts \
     octave-cli --no-gui --norc --quiet --no-history "$here/bench/stan/run_ours.m"
+fi
+if [ "${STAN_SKIP:-}" = 1 ] || [ "$dataset" = daily ]; then
+  echo "ours only: no Stan run on $dataset"
+  Rscript "$here/bench/stan/compare_stored.R" "$work" none "$result"
+  exit 0
 fi
 echo "Stan: rstan on $dataset"
 Rscript "$here/bench/stan/compare.R" "$work" "$stan" "$dataset" "$result"

@@ -2,8 +2,10 @@
 %
 % Environment:
 %   ARIW_BENCH_DATA  the data set: sim150 (simulated, n = 2, T = 150), demo
-%                    (the demo's three US series, lags 1) or tiny
+%                    (the demo's three US series, lags 1), tiny
 %                    (simulated, n = 2, T = 25, for checking the Stan program)
+%                    or daily (simulated daily-return-like data, n = 4,
+%                    T = 1900; ours only, no Stan run)
 %   ARIW_BENCH_OUT   folder for the outputs
 %   ARIW_BENCH_OPTS  options of ariw_estimate as Octave text, e.g.
 %                    "'draws', 500, 'burnin', 250"; they follow (and so
@@ -71,8 +73,23 @@ switch (dataset)
     Y = [400 * diff(log (col ('realgdp'))), infl(2:end), tbill(2:end)];
     src = {Y, 'lags', 1};
     what = 'the demo data (examples/data/macrodata.csv: GDP growth, inflation, T-bill rate; n = 3, lags 1, T = 201)';
+  case 'daily'
+    % Daily returns in per cent as four stock indices give them over about
+    % seven years: variances near 1 that persist (a about 0.985, so a shock
+    % lasts weeks), cross-correlations 0.3 to 0.6, nu in the usual range of
+    % fitted daily models, means near 0, a small first-lag loading, B = 0.
+    % C = (1 - a a') .* S for the stationary covariance S.
+    a = [0.985; 0.98; 0.99; 0.985];
+    sd = [1.0; 1.2; 0.8; 1.1];
+    R = [1 0.6 0.4 0.5; 0.6 1 0.3 0.5; 0.4 0.3 1 0.4; 0.5 0.5 0.4 1];
+    S = R .* (sd * sd');
+    daily = struct ('A', diag (a), 'C', (1 - a * a') .* S, 'nu', 20, 'mu', [0.04; 0.03; 0.02; 0.05], ...
+                    'PHI', diag ([-0.05 0.03 0.02 -0.04]), 'B', zeros (4), 'V0inv', 16 * S, 'nu0', 21);
+    Y = ariw_simulate (daily, 1900, 16);
+    src = {Y, 'lags', 1};
+    what = 'simulated daily returns, n = 4, T = 1900 (ariw_simulate, seed 16; A = diag(0.985 0.98 0.99 0.985), nu = 20, C = (1 - a a'').*S, B = 0)';
   otherwise
-    error ('bench:usage', 'run_ours.m: unknown data set ''%s'' (sim150, demo, tiny)', dataset);
+    error ('bench:usage', 'run_ours.m: unknown data set ''%s'' (sim150, demo, tiny, daily)', dataset);
 end
 
 opts = [{'chains', 4, 'workers', 4, 'quiet', true}, user_opts, {'keep_paths', true}];
@@ -143,6 +160,11 @@ if (isfield (fit, 'timing') && isfield (fit.timing, 'chain_seconds'))
   end
 end
 fprintf (fid, 'chain_seconds: %.3f\nburnin_seconds: %.3f\n', chain_secs, burnin_secs);
+all_secs = NaN;
+if (isfield (fit, 'timing') && isfield (fit.timing, 'chain_seconds'))
+  all_secs = fit.timing.chain_seconds(:)';
+end
+fprintf (fid, 'all_chain_seconds: %s\n', strjoin (arrayfun (@(v) sprintf ('%.1f', v), all_secs, 'UniformOutput', false), ' '));
 [~, tree] = system (sprintf ('git -C "%s" rev-parse --short HEAD', root));
 fprintf (fid, 'tree: %s\n', strtrim (tree));
 fprintf (fid, 'n: %d\nT: %d\np: %d\n', n, T, p);

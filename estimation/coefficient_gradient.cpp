@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "estimation/dense.h"
 #include "estimation/position.h"
 
 namespace ariw {
@@ -47,57 +46,31 @@ void position_from_coefficients(const CoefficientFrame& frame, int32_t n, int32_
 }
 
 void joint_reserve(JointWork& w, const Data& data) {
-  const size_t n = data.n, nk = n * data.k, nn = n * n;
+  const size_t nk = static_cast<size_t>(data.n) * data.k;
   w.G.resize(nk);
   w.G_bar.resize(nk);
-  w.path.resize(nn * data.T);
-  w.L.resize(nn);
-  w.e.resize(n);
 }
 
 double joint_log_density(const Data& data, const Prior& prior, const CoefficientFrame& frame, const double* x,
                          double* grad, JointWork& w) {
   const double minus_inf = -std::numeric_limits<double>::infinity();
   const int32_t n = data.n, T = data.T, p = data.p, k = data.k;
-  const size_t nn = static_cast<size_t>(n) * n, nk = static_cast<size_t>(n) * k, b0 = static_cast<size_t>(n) * (1 + p);
+  const size_t nk = static_cast<size_t>(n) * k, b0 = static_cast<size_t>(n) * (1 + p);
   const int64_t Dq = position_size(n, T);
   const double* g = x + Dq;
   for (size_t q = 0; q < nk; ++q)
     if (!std::isfinite(g[q])) return minus_inf;
-  double* G = w.G.data();
+  double *G = w.G.data(), *G_bar = w.G_bar.data();
   coefficients_from_position(frame, n, k, g, G);
-  double lp = position_log_density(data, prior, G, x, grad, w.position_work);
+  // the observations' part of G's gradient comes with the q-gradient's sweep
+  double lp = position_log_density(data, prior, G, x, grad, w.position_work, G_bar);
   if (!std::isfinite(lp)) return minus_inf;
-  double* G_bar = w.G_bar.data();
   for (size_t q = 0; q < nk; ++q) {
     const double z = (G[q] - prior.coef_mean[q]) / prior.coef_sd[q];
     lp -= 0.5 * z * z;
-    G_bar[q] = -z / prior.coef_sd[q];
+    if (grad) G_bar[q] -= z / prior.coef_sd[q];
   }
   if (!grad) return lp;
-
-  // The observations' part: the path again from q (the forward sweep of
-  // position_log_density keeps it to itself), then Sigma_t^-1 e_t v_t'.
-  if (!path_from_position(prior, x, n, T, w.P, w.path.data(), w.path_work)) return minus_inf;
-  double *L = w.L.data(), *e = w.e.data();
-  for (int32_t t = 0; t < T; ++t) {
-    const double* S = w.path.data() + nn * t;
-    if (!chol_lower(S, L, n)) return minus_inf;
-    for (int32_t i = 0; i < n; ++i) {
-      double v = data.y[t + static_cast<size_t>(i) * T] - G[i];
-      for (int32_t j = 0; j < p; ++j)
-        v -= G[i + static_cast<size_t>(n) * (1 + j)] * data.x[t + static_cast<size_t>(j) * T];
-      for (int32_t j = 0; j < n; ++j) v -= G[b0 + i + static_cast<size_t>(j) * n] * xlog(S[j + j * n]);
-      e[i] = v;
-    }
-    solve_lower(L, e, e, n);
-    solve_lower_transposed(L, e, e, n);  // e now Sigma_t^-1 e_t
-    for (int32_t i = 0; i < n; ++i) {
-      G_bar[i] += e[i];
-      for (int32_t j = 0; j < p; ++j) G_bar[i + static_cast<size_t>(n) * (1 + j)] += e[i] * data.x[t + static_cast<size_t>(j) * T];
-      for (int32_t j = 0; j < n; ++j) G_bar[b0 + i + static_cast<size_t>(j) * n] += e[i] * xlog(S[j + j * n]);
-    }
-  }
   // Through G = [mu* - B lbar, PHI, B] and the scales.
   double* g_bar = grad + Dq;
   for (int32_t i = 0; i < n; ++i)

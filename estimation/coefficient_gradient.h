@@ -44,8 +44,7 @@ void position_from_coefficients(const CoefficientFrame& frame, int32_t n, int32_
 
 // Work space of joint_log_density, sized once by joint_reserve.
 struct JointWork {
-  std::vector<double> G, G_bar, path, L, e, position_work, path_work;
-  Params P;
+  std::vector<double> G, G_bar, position_work;
 };
 
 void joint_reserve(JointWork& w, const Data& data);

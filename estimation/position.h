@@ -70,14 +70,18 @@ bool position_from_path(const Params& P, const Prior& prior, const double* path,
 // log p(q | G, y) up to a constant (the value is log p(q) + log p(y | q, G),
 // every normalising constant kept: only log p(y | G) is left out), and its gradient into grad (D values)
 // unless grad is null; -Inf outside the support (grad then unspecified).
+// With grad, G_grad (n-by-k) unless null receives the gradient in G of the
+// observations' term, sum_t Sigma_t^-1 e_t v_t' with e_t = y_t - G v_t
+// (the prior of G is not part of this density); it leaves grad's bits as
+// they are without it.
 double position_log_density(const Data& data, const Prior& prior, const double* G, const double* q,
-                            double* grad, std::vector<double>& work);
+                            double* grad, std::vector<double>& work, double* G_grad = nullptr);
 
 // The same computation through the loops of run-time order only, which
 // position_log_density replaces by kernels of fixed order at n = 1 to 6;
 // both give the same bits (the tests compare them).
 double position_log_density_generic(const Data& data, const Prior& prior, const double* G, const double* q,
-                                    double* grad, std::vector<double>& work);
+                                    double* grad, std::vector<double>& work, double* G_grad = nullptr);
 
 }  // namespace estimation
 }  // namespace ariw

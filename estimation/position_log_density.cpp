@@ -7,7 +7,10 @@
 // adjoint of Sigma_t back through Psi_t = kappa (C + A Sigma_t-1 A),
 // kappa = nu - n - 1, the Cholesky factor M_t = chol(Psi_t), H_t, the log
 // diagonal in the mean and the chi-square terms, and gathers the adjoints of
-// (a, C, nu) for one pass through phi -> (a, C, nu) at the end.
+// (a, C, nu) for one pass through phi -> (a, C, nu) at the end. On request
+// the reverse sweep also sums the observations' gradient in G,
+// sum_t Sigma_t^-1 e_t v_t', from the adjoint of e_t it forms anyway
+// (e_bar = -Sigma_t^-1 e_t) and log diag Sigma_t kept in the record.
 // The sweeps are written once, for an order N known when compiling (1 to 6:
 // the loops unrolled, the small matrices in registers) or N = 0 (the order
 // read at run time); both do the same operations in the same order, so they
@@ -107,10 +110,10 @@ struct ScaledProduct {
 
 template <int N>
 double log_density_sized(const Data& data, const Prior& prior, const double* G, const double* q, double* grad,
-                         std::vector<double>& work) {
+                         double* G_grad, std::vector<double>& work) {
   const double minus_inf = -std::numeric_limits<double>::infinity();
   const int32_t n = N > 0 ? N : data.n, T = data.T, p = data.p, d = coordinate_count(n), block = n * (n + 1) / 2;
-  const size_t nn = static_cast<size_t>(n) * n, per_t = 5 * nn + 3 * static_cast<size_t>(n);
+  const size_t nn = static_cast<size_t>(n) * n, per_t = 5 * nn + 4 * static_cast<size_t>(n);
   const size_t fixed = 26 * nn + 28 * static_cast<size_t>(n) + 16;
   if (work.size() < fixed + per_t * T) work.resize(fixed + per_t * T);
   double* f = work.data();
@@ -118,10 +121,11 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
          *psi_bar = psi + nn, *S_bar = psi_bar + nn, *S_sym = S_bar + nn, *H_bar = S_sym + nn, *X = H_bar + nn,
          *M_bar = X + nn, *Z_bar = M_bar + nn, *tmp = Z_bar + nn, *P_sum = tmp + nn, *W_sum = P_sum + nn,
          *kaa = W_sum + nn, *M_invf = kaa + nn, *e_bar = M_invf + nn, *u_bar = e_bar + n, *lc_bar = u_bar + n,
-         *z_inv = lc_bar + n, *log_S = z_inv + n, *b_used = log_S + n, *chi_first = b_used + n,
+         *z_inv = lc_bar + n, *b_used = z_inv + n, *chi_first = b_used + n,
          *prior_work = chi_first + 12 * n;  // 8 nn + 4 n
   double* store = f + fixed;
-  // One time's record: M, Z, H, S, Z^-1 (n*n each), u, r, 1 / diag M (n each).
+  // One time's record: M, Z, H, S, Z^-1 (n*n each), u, r, 1 / diag M,
+  // log diag S (n each; log S_jj only where the mean or G_grad needs it).
   auto rec = [&](int32_t t) { return store + per_t * t; };
   const double* B = G + static_cast<size_t>(n) * (1 + p);
   // Columns of B that are all zero leave log Sigma_t,jj out of the mean: no logarithm for them.
@@ -131,6 +135,7 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
       if (B[i + j * n] != 0.0) b_used[j] = 1.0;
   }
   auto b_col = [&](int32_t j) { return b_used[j] != 0.0; };
+  if (!grad) G_grad = nullptr;
 
   double nu = 0.0;
   if (!unpack_coordinates(q, n, a, C, &nu, unpack)) return minus_inf;
@@ -161,7 +166,7 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
   for (int32_t t = 0; t < T; ++t) {
     const double* wz = q + d + static_cast<size_t>(block) * t;
     double *M = rec(t), *Z = M + nn, *H = Z + nn, *S = H + nn, *Zi = S + nn, *u = Zi + nn, *r = u + n,
-           *M_inv = r + n;
+           *M_inv = r + n, *log_S = M_inv + n;
     if (t == 0 ? !chol_lower(prior.V0.data(), M, n) : !transition_scale(a, C, kappa, rec(t - 1) + 3 * nn, n, psi, M))
       return minus_inf;
     const double dof = t == 0 ? prior.nu0 : nu;
@@ -190,7 +195,7 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
     for (int32_t j = 0; j < n; ++j) {
       const double s = S[j + j * n];
       if (!(s > 0.0) || !std::isfinite(s)) return minus_inf;
-      log_S[j] = b_col(j) ? xlog(s) : 0.0;
+      log_S[j] = b_col(j) || G_grad ? xlog(s) : 0.0;
     }
     for (int32_t i = 0; i < n; ++i) {
       double v = data.y[t + static_cast<size_t>(i) * T] - G[i];
@@ -217,6 +222,8 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
   // Reverse sweep; S_bar holds the adjoint of Sigma_t (every entry).
   for (int32_t i = 0; i < n; ++i) a_bar[i] = 0.0;
   for (size_t i = 0; i < nn; ++i) S_bar[i] = P_sum[i] = W_sum[i] = 0.0;
+  if (G_grad)
+    for (size_t i = 0; i < static_cast<size_t>(n) * data.k; ++i) G_grad[i] = 0.0;
   for (int32_t b = 0; b < n; ++b)
     for (int32_t i = 0; i < n; ++i) kaa[i + b * n] = kappa * a[i] * a[b];
   double nu_bar = 0.0;
@@ -224,7 +231,7 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
     const double* wz = q + d + static_cast<size_t>(block) * t;
     double* g = grad + d + static_cast<size_t>(block) * t;
     const double *M = rec(t), *Z = M + nn, *H = Z + nn, *S = H + nn, *Zi = S + nn, *u = Zi + nn, *r = u + n,
-                 *M_inv = r + n;
+                 *M_inv = r + n, *log_S = M_inv + n;
     lower_inverse<N>(M, M_inv, M_invf, n);
     // -0.5 r'r, r = Z' u, u = M^-1 e
     for (int32_t j = 0; j < n; ++j)
@@ -239,6 +246,13 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
       for (int32_t i = k; i < n; ++i) s += M_invf[i + k * n] * u_bar[i];
       e_bar[k] = s;
     }
+    if (G_grad)  // d/dG of -0.5 e'Sigma^-1 e, e = y - G v: -e_bar v'
+      for (int32_t i = 0; i < n; ++i) {
+        const double se = -e_bar[i];
+        G_grad[i] += se;
+        for (int32_t j = 0; j < p; ++j) G_grad[i + static_cast<size_t>(n) * (1 + j)] += se * data.x[t + static_cast<size_t>(j) * T];
+        for (int32_t j = 0; j < n; ++j) G_grad[i + static_cast<size_t>(n) * (1 + p + j)] += se * log_S[j];
+      }
     for (int32_t j = 0; j < n; ++j)
       for (int32_t i = j; i < n; ++i) M_bar[i + j * n] = -e_bar[i] * u[j];
     for (int32_t i = 0; i < n; ++i) M_bar[i + i * n] -= M_inv[i];
@@ -312,27 +326,30 @@ double log_density_sized(const Data& data, const Prior& prior, const double* G, 
   const int64_t D = position_size(n, T);
   for (int64_t i = 0; i < D; ++i)
     if (!std::isfinite(grad[i])) return minus_inf;
+  if (G_grad)
+    for (size_t i = 0; i < static_cast<size_t>(n) * data.k; ++i)
+      if (!std::isfinite(G_grad[i])) return minus_inf;
   return lp;
 }
 
 }  // namespace
 
 double position_log_density(const Data& data, const Prior& prior, const double* G, const double* q, double* grad,
-                            std::vector<double>& work) {
+                            std::vector<double>& work, double* G_grad) {
   switch (data.n) {
-    case 1: return log_density_sized<1>(data, prior, G, q, grad, work);
-    case 2: return log_density_sized<2>(data, prior, G, q, grad, work);
-    case 3: return log_density_sized<3>(data, prior, G, q, grad, work);
-    case 4: return log_density_sized<4>(data, prior, G, q, grad, work);
-    case 5: return log_density_sized<5>(data, prior, G, q, grad, work);
-    case 6: return log_density_sized<6>(data, prior, G, q, grad, work);
-    default: return log_density_sized<0>(data, prior, G, q, grad, work);
+    case 1: return log_density_sized<1>(data, prior, G, q, grad, G_grad, work);
+    case 2: return log_density_sized<2>(data, prior, G, q, grad, G_grad, work);
+    case 3: return log_density_sized<3>(data, prior, G, q, grad, G_grad, work);
+    case 4: return log_density_sized<4>(data, prior, G, q, grad, G_grad, work);
+    case 5: return log_density_sized<5>(data, prior, G, q, grad, G_grad, work);
+    case 6: return log_density_sized<6>(data, prior, G, q, grad, G_grad, work);
+    default: return log_density_sized<0>(data, prior, G, q, grad, G_grad, work);
   }
 }
 
 double position_log_density_generic(const Data& data, const Prior& prior, const double* G, const double* q,
-                                    double* grad, std::vector<double>& work) {
-  return log_density_sized<0>(data, prior, G, q, grad, work);
+                                    double* grad, std::vector<double>& work, double* G_grad) {
+  return log_density_sized<0>(data, prior, G, q, grad, G_grad, work);
 }
 
 }  // namespace estimation

@@ -147,13 +147,15 @@ TEST(CoefficientGradient, FrameAndCoordinatesFollowTheirDefinition) {
 TEST(CoefficientGradient, JointGradientMatchesCentralDifferences) {
   // Each case: series, times, lags, the B loading. The value is the
   // position's density at G plus log N(vec G; m0, diag(s0)^2) (without its
-  // constant); the tolerance is the finite differences' own error, from the
+  // constant); B = 0 is a point of its own, where the position's density
+  // skips the logarithms of the variances but B's gradient needs them. The
+  // tolerance is the finite differences' own error, from the
   // difference of the estimates at steps h and 2h plus rounding.
   struct Row {
     int32_t n, T, lags;
     double b;
   } rows[] = {{1, 1, 0, 0.3}, {1, 6, 1, 0.3}, {1, 6, 2, -0.4}, {2, 1, 0, 0.2},
-              {2, 6, 1, 0.2}, {2, 5, 2, -0.15}, {3, 2, 1, 0.1}, {3, 5, 1, -0.2}};
+              {2, 6, 1, 0.2}, {2, 5, 2, -0.15}, {2, 5, 1, 0.0}, {3, 2, 1, 0.1}, {3, 5, 1, -0.2}};
   for (const Row& r : rows) {
     const int32_t n = r.n, T = r.T;
     Case c = make_case(n, T, r.lags, r.b, 40 + 3 * n + T);

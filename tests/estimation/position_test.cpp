@@ -7,6 +7,7 @@
 // failures as -Inf and false.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -343,7 +344,70 @@ TEST(Position, FixedOrderKernelsGiveTheBitsOfTheGenericLoop) {
       EXPECT_EQ(std::memcmp(g_fast.data(), g_generic.data(), sizeof(double) * g_fast.size()), 0)
           << "n = " << n << ", variant " << variant;
       for (size_t i = 0; i < g_fast.size(); ++i) ASSERT_EQ(g_fast[i], g_generic[i]) << "n = " << n << ", " << i;
+      // With the gradient in G asked for too: the value and q-gradient keep
+      // their bits, and both orders give the same bits of the G gradient.
+      const size_t nk = static_cast<size_t>(n) * c.k;
+      std::vector<double> h_fast(c.q.size()), h_generic(c.q.size()), G_fast(nk, NAN), G_generic(nk, NAN);
+      const double f2_fast =
+          position_log_density(data, c.prior, c.G.data(), c.q.data(), h_fast.data(), work, G_fast.data());
+      const double f2_generic =
+          position_log_density_generic(data, c.prior, c.G.data(), c.q.data(), h_generic.data(), work, G_generic.data());
+      EXPECT_EQ(std::memcmp(&f2_fast, &f_fast, sizeof(double)), 0) << "n = " << n << ", variant " << variant;
+      EXPECT_EQ(std::memcmp(&f2_generic, &f_fast, sizeof(double)), 0) << "n = " << n << ", variant " << variant;
+      EXPECT_EQ(std::memcmp(h_fast.data(), g_fast.data(), sizeof(double) * g_fast.size()), 0)
+          << "n = " << n << ", variant " << variant;
+      EXPECT_EQ(std::memcmp(h_generic.data(), g_fast.data(), sizeof(double) * g_fast.size()), 0)
+          << "n = " << n << ", variant " << variant;
+      EXPECT_EQ(std::memcmp(G_fast.data(), G_generic.data(), sizeof(double) * nk), 0)
+          << "n = " << n << ", variant " << variant;
+      for (size_t i = 0; i < nk; ++i) ASSERT_TRUE(std::isfinite(G_fast[i])) << "n = " << n << ", " << i;
     }
+}
+
+TEST(Position, CoefficientGradientIsTheObservationsTermInClosedForm) {
+  // sum_t Sigma_t^-1 e_t v_t', e_t = y_t - G v_t, v_t = [1; x_t; log diag
+  // Sigma_t], from the path of path_from_position and a Cholesky solve, at
+  // B zero (every log Sigma_jj still enters v_t), B full and B with a zero
+  // column, for the fixed orders and n = 7.
+  struct Row {
+    int32_t n, T, p;
+    double b;
+    int32_t zero_col;
+  } rows[] = {{1, 4, 1, 0.0, -1}, {1, 4, 1, 0.2, -1}, {2, 5, 1, 0.0, -1}, {2, 5, 2, 0.15, -1}, {3, 5, 1, 0.1, 1},
+              {4, 3, 1, 0.1, -1}, {7, 2, 1, 0.05, 3}};
+  for (const Row& r : rows) {
+    const int32_t n = r.n, T = r.T;
+    Case c = make_case(n, T, r.p, r.b, test_params(n, 0.7, 6.0, 0.2), 1.0, 90 + n + T);
+    const int32_t p = c.p, k = c.k;
+    if (r.zero_col >= 0)
+      for (int32_t i = 0; i < n; ++i) c.G[i + n * (1 + p + r.zero_col)] = 0.0;
+    Data data = c.data();
+    std::vector<double> work, grad(c.q.size()), G_grad(n * k);
+    ASSERT_TRUE(std::isfinite(position_log_density(data, c.prior, c.G.data(), c.q.data(), grad.data(), work, G_grad.data())));
+    Params P;
+    std::vector<double> path(static_cast<size_t>(n) * n * T), pw, L(n * n), e(n), expected(n * k, 0.0);
+    ASSERT_TRUE(path_from_position(c.prior, c.q.data(), n, T, P, path.data(), pw));
+    for (int32_t t = 0; t < T; ++t) {
+      const double* S = path.data() + static_cast<size_t>(n) * n * t;
+      std::vector<double> v(k);
+      v[0] = 1.0;
+      for (int32_t j = 0; j < p; ++j) v[1 + j] = c.x[t + j * T];
+      for (int32_t j = 0; j < n; ++j) v[1 + p + j] = std::log(S[j + j * n]);
+      for (int32_t i = 0; i < n; ++i) {
+        e[i] = c.y[t + i * T];
+        for (int32_t j = 0; j < k; ++j) e[i] -= c.G[i + n * j] * v[j];
+      }
+      ASSERT_TRUE(chol_lower(S, L.data(), n));
+      solve_lower(L.data(), e.data(), e.data(), n);
+      solve_lower_transposed(L.data(), e.data(), e.data(), n);
+      for (int32_t j = 0; j < k; ++j)
+        for (int32_t i = 0; i < n; ++i) expected[i + n * j] += e[i] * v[j];
+    }
+    double scale = 0.0;
+    for (double x : expected) scale = std::max(scale, std::fabs(x));
+    for (int32_t i = 0; i < n * k; ++i)
+      EXPECT_NEAR(G_grad[i], expected[i], 1e-11 * (1 + scale)) << "n = " << n << ", b = " << r.b << ", entry " << i;
+  }
 }
 
 TEST(Position, GradientMatchesDifferencesWithAZeroColumnOfBAndBeyondTheFixedOrders) {

@@ -123,7 +123,19 @@ fi
   echo "This tree: $(git -C "$here" rev-parse --short HEAD)${baseline:+; earlier tree: $baseline}. Benchmarks pinned to CPU $cpu, $reps repetitions:"
   echo "the fastest of them for BM_pgibbs_* and BM_filter*, the median for the others."
   echo
-  echo "The estimator's samplers, side by side and against Stan: [estimator-performance.md](estimator-performance.md). In short (bench/results/, 4 chains on 4 cores, a loaded machine): on simulated data (n = 2, T = 150) the slowest quantity, nu, reaches 2.0 effective draws per second (R-hat 1.08) against Stan's 17 (ratio 0.12); on the demo data the slowest quantity reaches 0.23 per second against Stan's 0.0125 (ratio 18) but R-hat is up to 1.83 (Stan 1.38): neither has converged."
+  echo "The estimator's samplers, side by side and against Stan: [estimator-performance.md](estimator-performance.md); the tables below are those of bench/results/ (\`make bench-stan\`, bench/stan_compare.sh, with the defaults: 4 chains on 4 worker processes, Stan's default NUTS on 4 cores), copied here as they were last written."
+  for set in sim150 demo; do
+    if [ -f "$here/bench/results/$set.md" ]; then
+      echo
+      echo "### The estimator against Stan: $set (bench/results/$set.md)"
+      echo
+      sed -n '/^Data:/p' "$here/bench/results/$set.md"
+      echo
+      sed -n '/^- ours:/,/^Largest R-hat/p' "$here/bench/results/$set.md"
+      echo
+      sed -n '/^## Where the two differ/,/^## [^W]/p' "$here/bench/results/$set.md" | sed '/^## [^W]/d; s/^## /#### /'
+    fi
+  done
   echo
   echo "## Library calls (Google Benchmark, standalone host services)"
   echo

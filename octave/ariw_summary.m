@@ -140,10 +140,7 @@ function sampler_lines (fit)
     fprintf ('%s\n', ['  warning: the filter-based proposals are rarely accepted, so the chains move slowly; ', ...
                       'raise particles (a noisy likelihood estimate) or burnin (a proposal not yet learnt).']);
   end
-  if (any (d.failures > 0))
-    fprintf ('  warning: %d iterations met a numerical failure (a matrix not positive definite); they were rejected.\n', ...
-             sum (d.failures));
-  end
+  failures_warning (d);
 end
 
 % The NUTS sampler's diagnostics after warm-up, with a warning in words for
@@ -178,6 +175,12 @@ function nuts_lines (fit)
              100 * sum (d.max_depth_hits) / iters, o.max_depth);
     fprintf ('%s\n', '  it could; raise max_depth (each step deeper doubles the cost of an iteration).');
   end
+  failures_warning (d);
+end
+
+
+% The warning for iterations whose numerical failure was a rejection.
+function failures_warning (d)
   if (any (d.failures > 0))
     fprintf ('  warning: %d iterations met a numerical failure (a matrix not positive definite); they were rejected.\n', ...
              sum (d.failures));

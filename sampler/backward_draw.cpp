@@ -61,7 +61,7 @@ void backward_draw(const emlrtStack* sp, const SamplerInputs& in, const emxArray
   resize(sp, g.get(), {1, N});
   resize(sp, v.get(), {1, N});
   check_loop_bound(sp, N);
-  const int width = mw.square && small_order(n) ? particle_lanes(n) : 0;
+  const int width = mw.square && small_order(n) ? particle_lanes() : 0;
   for (int32_T t = T - 1; t >= 1; --t) {
     zero_fill(pT1.get());
     RealView Xinv(const_cast<real_T*>(chosen_inv), {n, n});

@@ -134,7 +134,7 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
   resize(sp, s.pM1.get(), {N});
   zero_fill(s.pM1.get());
   check_loop_bound(sp, N);
-  const int width = sq && small_order(n) ? particle_lanes(n) : 0;
+  const int width = sq && small_order(n) ? particle_lanes() : 0;
   // The square path's particles of time t from particle 1 on: in groups
   // (sampler/particle_lanes.h) from particle 2 where the lanes serve, one
   // by one otherwise (and where a group declines).

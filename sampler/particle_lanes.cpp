@@ -1,5 +1,6 @@
 #include "sampler/particle_lanes.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,19 +49,20 @@ int environment_cap() {
   return -1;
 }
 
-int g_cap = -2;  // -2: not read from the environment yet
+// The cap set_particle_lanes asks for; -1: none (the environment's).
+std::atomic<int> g_cap{-1};
 
 }  // namespace
 
-int particle_lanes(int32_T n) {
-  if (g_cap == -2) g_cap = environment_cap();
-  int width = supported_width();
-  if (g_cap >= 0 && g_cap < width) width = g_cap;
-  (void)n;
-  return width;
+int particle_lanes() {
+  static const int environment = environment_cap();
+  const int set = g_cap.load(std::memory_order_relaxed);
+  const int cap = set >= 0 ? set : environment;
+  const int width = supported_width();
+  return cap >= 0 && cap < width ? cap : width;
 }
 
-void set_particle_lanes(int width) { g_cap = width; }
+void set_particle_lanes(int width) { g_cap.store(width, std::memory_order_relaxed); }
 
 bool proposal_lanes(int width, int32_T n, const ProposalLanes& g, real_T* logw) {
   return width == 8 ? lanes8_groups::proposal(n, g, logw) : lanes4_groups::proposal(n, g, logw);

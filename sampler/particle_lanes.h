@@ -19,13 +19,15 @@ namespace ariw {
 
 constexpr int kMaxLanes = 8;
 
-// The width of the groups of order n: 8, 4 or 0 (one by one). By default
-// the widest the processor serves among those that are faster at n (the
-// benchmarks decide: particle_lanes.cpp); ARIW_PARTICLE_LANES=0, 4 or 8 in
-// the environment when first asked, or set_particle_lanes (tests and
-// benchmarks that compare the paths), caps it at that width, -1 restores
-// the default. The results are the same to the bit at every width.
-int particle_lanes(int32_T n);
+// The width of the groups: 8, 4 or 0 (one by one). By default the widest
+// the processor serves (eight lanes are the faster at every order 2 to 12
+// on a processor that runs AVX-512 at full width: docs/sampler.md);
+// ARIW_PARTICLE_LANES=0, 4 or 8 in the environment when first asked, or
+// set_particle_lanes (tests and benchmarks that compare the paths), caps
+// it at that width (set_particle_lanes first), -1 restores the default
+// (the environment's cap, if any). The results are the same to
+// the bit at every width.
+int particle_lanes();
 void set_particle_lanes(int width);
 
 // The width of the next group when `left` particles remain to be made at

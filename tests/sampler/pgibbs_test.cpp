@@ -299,7 +299,7 @@ std::vector<int> lane_widths() {
   std::vector<int> w;
   for (int width : {4, 8}) {
     set_particle_lanes(width);
-    if (particle_lanes(3) == width) w.push_back(width);
+    if (particle_lanes() == width) w.push_back(width);
   }
   set_particle_lanes(-1);
   return w;

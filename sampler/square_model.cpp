@@ -185,14 +185,20 @@ bool square_group(const emlrtStack* sp, const SamplerInputs& in, int width, int3
   const ptrdiff_t nn = static_cast<ptrdiff_t>(n) * n;
   ProposalLanes g;
   if (t >= 2) {
-    // The factors of the group's first children, all lanes at once.
-    FactorLanes f{{}, {}, {}, {}, {in.A->data, w.At, in.C->data, in.nu, w.diagonal}};
+    // The factors of the group's first children, all lanes at once. A
+    // parent's factor of time t - 1 is made at t only, at its first child,
+    // by the group of that child or, where the group declines, one by one
+    // after it: never before the group, so its mark (at random in a block
+    // that the sweep's stores have evicted from the cache by now) is not
+    // read. The lanes beyond the width are not read: f is not cleared.
+    FactorLanes f;
+    f.model = {in.A->data, w.At, in.C->data, in.nu, w.diagonal};
     size_t slots[kMaxLanes];
     bool any = false;
     for (int l = 0; l < width; ++l) {
       const int32_T il = i + l, first = w.first[il - 1];
       slots[l] = scale_slot(w, static_cast<int32_T>(indx[il - 1]), t - 1);
-      f.active[l] = first == il && !w.scale_made[slots[l]];
+      f.active[l] = first == il;
       any = any || f.active[l];
       f.Sigma[l] = w.gathered + nn * (first - 1);  // the parent's state where active
       f.S[l] = scale_at(w, slots[l], l);

@@ -237,7 +237,7 @@ fi
   echo "| order | flops per particle-step | four lanes: us per particle-step | flops per cycle | of the AVX2 peak | default groups: us per particle-step | flops per cycle | of their peak |"
   echo "|---|---|---|---|---|---|---|---|"
   awk -F, -v mhz="${mhz:-0}" -v wide="$wide" '
-    { name = $2; gsub(/"/, "", name); sub(/_median$/, "", name); t[$1, name] = $4; u[$1, name] = $5 }
+    { name = $2; gsub(/"/, "", name); sub(/_median$/, "", name); t[$1, name] = $4; u[$1, name] = $6 }
     function us(side, n) { return t[side, n] * (u[side, n] == "ms" ? 1000 : u[side, n] == "us" ? 1 : 0.001) / 2000 }
     END {
       for (k = 2; k <= 12; ++k) {

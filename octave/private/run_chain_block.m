@@ -234,6 +234,12 @@ end
 %! check_calibration (prior, 2, 12, 200, "nuts", 71, 8, {"coefficients", "joint"}, true);
 
 %!test
+%! ## The same at n = 1 (the scalar paths of the position's map and gradient).
+%! prior = struct ("coef_mean", [0.2 0.3 -0.1], "coef_sd", [0.5 0.3 0.3], "A_beta", [3 2],
+%!                 "C_dof", 6, "C_mean", 0.5, "nu_gamma", [4 1.5], "nu0", 6, "V0inv", 2);
+%! check_calibration (prior, 1, 12, 200, "nuts", 81, 8, {"coefficients", "joint"}, true);
+
+%!test
 %! ## A known target: with one observation the likelihood does not depend on
 %! ## (A, C, nu) and the filter computes it exactly, so the filter-based moves
 %! ## alone (no path-conditioned or innovation moves) sample the prior of

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -337,6 +339,24 @@ TEST_F(PgibbsTest, LanesAreTheScalarPathToTheBit) {
         for (int32_T j = 0; j < n; ++j) c.yt->data[c.T * j] += 40.0;
       expect_lanes_scalar(c, "n, N = " + std::to_string(n) + ", " + std::to_string(N));
     }
+}
+
+TEST_F(PgibbsTest, TheWidthIsTheWidestServedUnderItsCap) {
+  // ARIW_PARTICLE_LANES caps the width (CTest runs this test once more
+  // with it set to 4: cpp.sampler.lanes_environment), set_particle_lanes
+  // over it; -1 returns to the environment's cap.
+  const int widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") ? 8
+                     : __builtin_cpu_supports("avx2")                                         ? 4
+                                                                                              : 0;
+  const char* env = std::getenv("ARIW_PARTICLE_LANES");
+  const int cap = env ? std::atoi(env) : 8;
+  EXPECT_EQ(particle_lanes(), std::min(widest, cap));
+  for (int width : {0, 4, 8}) {
+    set_particle_lanes(width);
+    EXPECT_EQ(particle_lanes(), std::min(widest, width)) << width;
+  }
+  set_particle_lanes(-1);
+  EXPECT_EQ(particle_lanes(), std::min(widest, cap));
 }
 
 TEST_F(PgibbsTest, LanesMeetingRefusedValuesFailAsTheScalarPathDoes) {

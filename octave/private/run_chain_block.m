@@ -25,8 +25,9 @@ function chain = run_chain_block (fname, model, opts, c, report)
   start = [G0(:); model.ols.S(:)];
   kind = find (strcmp (opts.sampler, {'pmmh', 'gibbs', 'nuts'}));
   joint = kind == 3 && isfield (opts, 'coefficients') && strcmp (opts.coefficients, 'joint');
+  dense = kind == 3 && isfield (opts, 'metric') && strcmp (opts.metric, 'dense');
   % acceptance rates (for nuts the accept statistic) the warm-up aims at
-  target = [0.15, 0.234, 0.8, 0.8];
+  target = [0.15, 0.234, 0.8, 0.8, 0.8, 0.8];
   rows = 8;
   % [filter-based, path-conditioned] proposals per iteration
   if (kind == 1)
@@ -36,10 +37,13 @@ function chain = run_chain_block (fname, model, opts, c, report)
   else
     % nuts: the maximum tree depth in place of the filter-based proposals
     steps = [opts.max_depth, opts.path_steps];
-    target(3:4) = opts.adapt_delta;
+    target(3:6) = opts.adapt_delta;
     rows = 10;
     if (joint)
       kind = 4;   % nuts with the coefficients inside its position
+    end
+    if (dense)
+      kind = kind + 2;   % 5, 6: the same with a dense metric on the parameters
     end
   end
   file = '';
@@ -49,6 +53,9 @@ function chain = run_chain_block (fname, model, opts, c, report)
   fingerprint = [model.fingerprint_extendable, '/', opts.sampler];
   if (joint)
     fingerprint = [fingerprint, '/joint'];
+  end
+  if (dense)
+    fingerprint = [fingerprint, '/dense'];
   end
   if (~isempty (file) && exist (file, 'file'))
     ck = checkpoint_load (fname, file, fingerprint, c);

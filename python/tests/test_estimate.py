@@ -34,7 +34,7 @@ def test_processes_give_the_serial_draws_and_chains_depend_on_seed_and_chain_onl
     procs = ariw.estimate(Y, **SMALL, parallel=True, workers=2)
     assert_same_bits(serial.param_draws, procs.param_draws, "draws")
     assert_same_bits(serial.sigma_quantiles, procs.sigma_quantiles, "sigma quantiles")
-    for named in ({"sampler": "pmmh"}, {"sampler": "gibbs"}, {"coefficients": "gibbs"}):
+    for named in ({"sampler": "pmmh"}, {"sampler": "gibbs"}, {"coefficients": "gibbs"}, {"metric": "dense"}):
         one = ariw.estimate(Y, **SMALL, parallel=False, **named)
         two = ariw.estimate(Y, **SMALL, parallel=True, workers=2, **named)
         assert_same_bits(one.param_draws, two.param_draws, f"{named} draws")
@@ -173,6 +173,9 @@ _ERRORS = [
      "coefficients must be 'gibbs' or 'joint'"),
     ("coefficients pmmh", lambda: ariw.estimate(Y, sampler="pmmh", coefficients="joint"), "ariw:badValue",
      "coefficients 'joint' needs sampler 'nuts'"),
+    ("metric", lambda: ariw.estimate(Y, metric="full"), "ariw:badValue", "metric must be 'diag' or 'dense'"),
+    ("metric pmmh", lambda: ariw.estimate(Y, sampler="pmmh", metric="dense"), "ariw:badValue",
+     "metric 'dense' needs sampler 'nuts'"),
     ("adapt_delta text", lambda: ariw.estimate(Y, adapt_delta="0.9"), "ariw:badValue", "adapt_delta must be a number"),
     ("pg", lambda: ariw.estimate(Y, sampler="pg"), "ariw:badValue", "only in the Octave toolbox"),
     ("path steps", lambda: ariw.estimate(Y, path_steps=-1), "ariw:badValue", "path_steps must be a whole number"),

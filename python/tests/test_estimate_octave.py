@@ -86,9 +86,10 @@ def _data():
 
 # The runs compared: nuts (the default of both, its coefficients inside the
 # trajectory) without naming it, nuts with the coefficients drawn given the
-# path, pmmh and gibbs; each as Octave's options and Python's arguments.
+# path, nuts with a dense metric, pmmh and gibbs; each as Octave's options and Python's arguments.
 VARIANTS = {"nuts": ("", {}),
             "nuts-gibbs": ("'sampler', 'nuts', 'coefficients', 'gibbs',", {"sampler": "nuts", "coefficients": "gibbs"}),
+            "nuts-dense": ("'metric', 'dense',", {"metric": "dense"}),
             "pmmh": ("'sampler', 'pmmh',", {"sampler": "pmmh"}),
             "gibbs": ("'sampler', 'gibbs',", {"sampler": "gibbs"})}
 

@@ -34,11 +34,20 @@ def test_processes_give_the_serial_draws_and_chains_depend_on_seed_and_chain_onl
     procs = ariw.estimate(Y, **SMALL, parallel=True, workers=2)
     assert_same_bits(serial.param_draws, procs.param_draws, "draws")
     assert_same_bits(serial.sigma_quantiles, procs.sigma_quantiles, "sigma quantiles")
-    for named in ({"sampler": "pmmh"}, {"sampler": "gibbs"}, {"coefficients": "gibbs"}, {"metric": "dense"}):
+    for named in ({"sampler": "pmmh"}, {"sampler": "gibbs"}, {"coefficients": "gibbs"}):
         one = ariw.estimate(Y, **SMALL, parallel=False, **named)
         two = ariw.estimate(Y, **SMALL, parallel=True, workers=2, **named)
         assert_same_bits(one.param_draws, two.param_draws, f"{named} draws")
         assert not np.array_equal(one.param_draws, serial.param_draws), named
+    # the dense metric: the diagonal one's draws while its block is still
+    # the unit matrix (no warm-up window in 4 sweeps), others once learnt
+    dense = ariw.estimate(Y, **SMALL, parallel=False, metric="dense")
+    assert_same_bits(dense.param_draws, serial.param_draws, "dense metric before any window")
+    warm = dict(SMALL, burnin=30)
+    one = ariw.estimate(Y, **warm, parallel=False, metric="dense")
+    two = ariw.estimate(Y, **warm, parallel=True, workers=2, metric="dense")
+    assert_same_bits(one.param_draws, two.param_draws, "dense metric draws")
+    assert not np.array_equal(one.param_draws, ariw.estimate(Y, **warm, parallel=False).param_draws)
     two = ariw.estimate(Y, **dict(SMALL, chains=2), parallel=False)
     assert_same_bits(two.param_draws, serial.param_draws[serial.chain <= 2], "chains 1, 2 of 3")
     other = ariw.estimate(Y, **SMALL, parallel=False, seed=2)

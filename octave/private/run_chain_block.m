@@ -1,4 +1,4 @@
-% chain = run_chain_block (fname, model, opts, c, report)
+% chain = run_chain_block (fname, model, opts, c, report, from)
 % Runs chain C with one of the estimator plug-in's samplers (opts.sampler
 % 'pmmh', 'gibbs' or 'nuts'): calls estimate_block for blocks of iterations, each
 % about a second long, and between blocks reports progress (REPORT, as in
@@ -7,15 +7,17 @@
 % depend on the blocks, the process or a resume. A checkpoint of a finished
 % chain is read back; a larger opts.draws continues it. The result has the
 % fields assemble_fit reads (draws, paths, accepted, neff_sum, seconds, k,
-% done) and the sampler's own diagnostics (info: one column per iteration of
+% done), the iterations run in this call (ran) and the sampler's own diagnostics (info: one column per iteration of
 % accepted fraction, log likelihood estimate or path density, smallest
 % filter ESS, numerical failures, log proposal scale, accepted fraction of
 % the path-conditioned moves, whether the filter-based moves are still on,
 % accepted fraction of the innovation-held moves; for 'nuts' ten rows:
 % accept statistic, log density, tree depth, failures, log step size,
 % accepted path-conditioned, divergent, accepted innovation-held, leapfrog
-% steps, energy).
-function chain = run_chain_block (fname, model, opts, c, report)
+% steps, energy). chain.resume (without a checkpoint) is the chain's
+% record without its paths: FROM, that record with the paths put back,
+% continues the chain to a larger opts.draws in memory.
+function chain = run_chain_block (fname, model, opts, c, report, from)
   n = model.n; T = model.T; p = model.p; k = 1 + p + n;
   total = opts.burnin + opts.draws * opts.thin;
   pr = model.prior;
@@ -57,7 +59,9 @@ function chain = run_chain_block (fname, model, opts, c, report)
   if (dense)
     fingerprint = [fingerprint, '/dense'];
   end
-  if (~isempty (file) && exist (file, 'file'))
+  if (nargin > 5 && ~isempty (from))
+    ck = from;
+  elseif (~isempty (file) && exist (file, 'file'))
     ck = checkpoint_load (fname, file, fingerprint, c);
   else
     ck = struct ('fingerprint', fingerprint, 'chain', c, 'state', [], 'draws', zeros (n + n*n + 1 + n*k, 0), ...
@@ -102,6 +106,7 @@ function chain = run_chain_block (fname, model, opts, c, report)
     end
   end
   chain = block_result (ck, model, opts, k_done, total);
+  chain.ran = ran;
 end
 
 function k = iterations_done (state)
@@ -117,7 +122,7 @@ end
 function chain = block_result (ck, model, opts, k_done, total)
   n = model.n; p = model.p; D = size (ck.draws, 2);
   chain.chain = ck.chain;       % its own number, checked against its label in chain files
-  chain.k = k_done; chain.done = (k_done == total);
+  chain.k = k_done; chain.done = (k_done >= total);   % a checkpoint may hold a longer run
   chain.seconds = ck.seconds;
   if (~chain.done)
     return;
@@ -143,6 +148,11 @@ function chain = block_result (ck, model, opts, k_done, total)
   chain.accepted = [acc acc acc];
   chain.neff_sum = ck.ess(:,1) * kept / max (size (ck.info, 2) - opts.burnin, 1);
   chain.info = ck.info(:, 1:opts.burnin + kept);
+  if (isempty (opts.checkpoint))
+    % with a checkpoint the file is what a continuation reads
+    chain.resume = ck;
+    chain.resume.paths = [];
+  end
 end
 
 %!function check_calibration (prior, n, T, R, sampler, seed, every, extra, with_B)
@@ -231,12 +241,19 @@ end
 %! check_calibration (prior, 2, 12, 200, "nuts", 71, 8, {"coefficients", "joint"}, true);
 
 %!test
-%! ## The same with a dense metric on the parameters and coefficients (the
-%! ## path's innovations diagonal), learnt in the warm-up's windows.
+%! ## The same at n = 1 (the scalar paths of the position's map and gradient).
+%! prior = struct ("coef_mean", [0.2 0.3 -0.1], "coef_sd", [0.5 0.3 0.3], "A_beta", [3 2],
+%!                 "C_dof", 6, "C_mean", 0.5, "nu_gamma", [4 1.5], "nu0", 6, "V0inv", 2);
+%! check_calibration (prior, 1, 12, 200, "nuts", 81, 8, {"coefficients", "joint"}, true);
+
+%!test
+%! ## NUTS with the coefficients inside the trajectory and a dense metric on
+%! ## the parameters and coefficients (the path's innovations diagonal),
+%! ## learnt in the warm-up's windows; n = 2, T = 12, every 8th draw.
 %! prior = struct ("coef_mean", [0.2 0.3 0.1 -0.1 0; -0.1 0 0.2 0 0.05],
 %!                 "coef_sd", [0.5 0.3 0.3 0.2 0.2; 0.5 0.3 0.3 0.2 0.2], "A_beta", [3 2],
 %!                 "C_dof", 7, "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "nu0", 7, "V0inv", [2 0.3; 0.3 1.5]);
-%! check_calibration (prior, 2, 12, 200, "nuts", 81, 8, {"coefficients", "joint", "metric", "dense"}, true);
+%! check_calibration (prior, 2, 12, 200, "nuts", 91, 8, {"coefficients", "joint", "metric", "dense"}, true);
 
 %!test
 %! ## With a dense metric, both coefficient variants: chains in parallel

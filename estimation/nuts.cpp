@@ -44,7 +44,7 @@ Metric metric_of(const NutsSettings& s, const NutsState& st, NutsWork& w) {
   if (B == 0) return Metric{st.inv_metric.data(), nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
   std::memcpy(w.diag.data(), st.inv_metric.data(), w.D * sizeof(double));
   for (int64_t r = 0; r < B; ++r) w.diag[s.block[r]] = 0.0;
-  return Metric{w.diag.data(),        s.block,           B, st.block_metric.data(), st.block_chol.data(),
+  return Metric{w.diag.data(), s.block, B, st.block_metric.data(), st.block_chol.data(),
                 w.block_u.data(), w.block_v.data(), w.velocity.data()};
 }
 

@@ -156,48 +156,29 @@ function chain = block_result (ck, model, opts, k_done, total)
 end
 
 %!function check_calibration (prior, n, T, R, sampler, seed, every, extra, with_B)
-%! ## Simulation-based calibration (Talts et al. 2018): parameters and path
-%! ## drawn from the prior and the model, then a short chain on the simulated
-%! ## data; the rank of each true value among 19 thinned draws is uniform on
-%! ## 0..19 when the sampler targets the posterior (every EVERY-th of 19 EVERY
-%! ## kept draws, after a burn-in of 150). Ranks in 5 bins, chi-square
-%! ## with 4 degrees of freedom below its 0.9999 quantile (23.5) for each of
-%! ## a_i, C_ij, nu, mu_i and log Sigma_T(1,1), and with WITH_B of B_ii.
+%! ## Simulation-based calibration (ariw_calibration): the rank of each true
+%! ## value among 19 thinned draws (every EVERY-th of 19 EVERY kept draws,
+%! ## after a burn-in of 150) is uniform on 0..19 when the sampler targets the
+%! ## posterior. Ranks in 5 bins, chi-square with 4 degrees of freedom below
+%! ## its 0.9999 quantile (23.5) for each of a_i, C_ij, nu, mu_i and
+%! ## log Sigma_T(1,1), and with WITH_B of B_ii. The lag coefficients' prior
+%! ## is scaled by 0.3 to keep the simulated levels stationary.
 %! if (nargin < 9)
 %!   with_B = false;
 %! endif
-%! p = n;
-%! rand ("state", seed); randn ("state", seed + 1); randg ("state", seed + 2);
-%! low = find (tril (true (n)));
-%! Q = 2 * n + numel (low) + 2 + with_B * n;
-%! ranks = zeros (R, Q);
-%! w = warning ("off", "all");
-%! for r = 1:R
-%!   P = prior_draw (prior, n, p);
-%!   P.PHI = 0.3 * P.PHI;   # keep the simulated levels stationary
-%!   [Y, S] = ariw_simulate (P, T, [seed, r]);
-%!   pr = prior; pr.coef_mean(:, 2:1+p) = 0.3 * pr.coef_mean(:, 2:1+p); pr.coef_sd(:, 2:1+p) = 0.3 * pr.coef_sd(:, 2:1+p);
-%!   f = ariw_estimate (Y, "prior", pr, "draws", 19 * every, "burnin", 150, "chains", 1, "particles", 20, ...
-%!                      "quiet", true, "parallel", false, "seed", r, "sampler", sampler, "keep_paths", true, extra{:});
-%!   keep = every:every:19 * every;
-%!   D = f.draws(keep);
-%!   truth = [diag(P.A); P.C(low); P.nu; P.mu; log(S(1,1,end))];
-%!   got = [cell2mat(arrayfun (@(d) diag (d.A), D', "UniformOutput", false));
-%!          cell2mat(arrayfun (@(d) d.C(low), D', "UniformOutput", false));
-%!          [D.nu]; [D.mu]; log(squeeze (f.paths(1,1,end,keep)))'];
-%!   if (with_B)
-%!     truth = [truth; diag(P.B)];
-%!     got = [got; cell2mat(arrayfun (@(d) diag (d.B), D', "UniformOutput", false))];
-%!   endif
-%!   ranks(r,:) = sum (got < truth, 2)';
-%! endfor
-%! warning (w);
-%! counts = zeros (5, Q);
-%! for q = 1:Q
-%!   counts(:,q) = accumarray (floor (ranks(:,q) / 4) + 1, 1, [5 1]);
-%! endfor
-%! chi2 = sum ((counts - R / 5) .^ 2 / (R / 5));
-%! assert (all (chi2 < 23.5), sprintf ("chi-square per quantity %s, counts %s", mat2str (chi2, 3), mat2str (counts)));
+%! prior.coef_mean(:, 2:1+n) *= 0.3; prior.coef_sd(:, 2:1+n) *= 0.3;
+%! r = ariw_calibration (prior, n, T, R, "seed", seed, "thin", every, "sampler", sampler, "particles", 20,
+%!                       "quiet", true, extra{:});
+%! names = [arrayfun(@(i) sprintf ("A(%d,%d)", i, i), 1:n, "UniformOutput", false), ...
+%!          r.names(strncmp (r.names, "C(", 2))', {"nu"}, arrayfun(@(i) sprintf ("mu(%d)", i), 1:n, "UniformOutput", false), ...
+%!          {"logvar(1,T)"}];
+%! if (with_B)
+%!   names = [names, arrayfun(@(i) sprintf ("B(%d,%d)", i, i), 1:n, "UniformOutput", false)];
+%! endif
+%! pick = cellfun (@(s) find (strcmp (r.names, s)), names);
+%! assert (numel (pick) == 2 * n + n * (n + 1) / 2 + 2 + with_B * n);
+%! assert (all (r.chi2(pick) < 23.5), sprintf ("chi-square per quantity %s, counts %s", mat2str (r.chi2(pick), 3),
+%!                                             mat2str (r.counts(:,pick))));
 
 %!test
 %! ## Calibration at n = 1, T = 12, particle marginal Metropolis-Hastings.
@@ -229,7 +210,7 @@ end
 %! prior = struct ("coef_mean", [0.2 0.3 0.1 -0.1 0; -0.1 0 0.2 0 0.05],
 %!                 "coef_sd", [0.5 0.3 0.3 0.2 0.2; 0.5 0.3 0.3 0.2 0.2], "A_beta", [3 2],
 %!                 "C_dof", 7, "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "nu0", 7, "V0inv", [2 0.3; 0.3 1.5]);
-%! check_calibration (prior, 2, 12, 200, "nuts", 61, 5, {});
+%! check_calibration (prior, 2, 12, 200, "nuts", 61, 5, {"coefficients", "gibbs"});
 
 %!test
 %! ## NUTS with the coefficients inside the trajectory (G, parameters and

@@ -67,18 +67,6 @@ function [chains, opts, locks] = run_chains (fname, model, o, chain_ids, previou
   end
 end
 
-function ok = have_parallel ()
-  ok = false;
-  try
-    if (~isempty (pkg ('list', 'parallel')))
-      pkg ('load', 'parallel');
-      ok = exist ('parcellfun') > 0;
-    end
-  catch
-    ok = false;
-  end
-end
-
 function remove_folder (folder)
   if (isfolder (folder))
     confirm_recursive_rmdir (false, 'local');

@@ -645,7 +645,9 @@ def estimate(data, lags=1, exogenous=None, draws="auto", burnin=500, thin=1, cha
     mass matrix for the parameters and coefficients, 'diag' a diagonal one),
     'pmmh' (particle marginal Metropolis-Hastings) or 'gibbs' (particle
     Gibbs), as the toolbox's.
-    exogenous: T-by-q columns z_t. prior: a dict overriding fields of the
+    draws: kept draws per chain, or 'auto' (the default): 1000, continued by
+    500 while some parameter has bulk ESS < 400 or R-hat > 1.01, up to 3000
+    (options["draws_stages"] lists the stages). exogenous: T-by-q columns z_t. prior: a dict overriding fields of the
     default prior (coef_mean, coef_sd, A_beta, C_dof, C_mean, nu_gamma,
     V0inv, nu0) or the settings of the default coefficient prior (own_lag,
     tightness, cross, decay). start: (G0, S0), the chain's start instead of

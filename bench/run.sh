@@ -155,7 +155,7 @@ fi
         c = t["current", n]; b = t["baseline", n]
         step = ""
         if (n ~ /^BM_pgibbs_update(_denseA)?\//) { split(n, a, "/"); f = (u[n] == "ms") ? 1e6 : 1; step = sprintf("%.3f us", c * f / (a[3] * a[4]) / 1000) }
-        if (n ~ /^BM_filter(_conditional)?\//) { split(n, a, "/"); f = (u[n] == "ms") ? 1e6 : 1; step = sprintf("%.3f us", c * f / (a[3] * 200) / 1000) }  # T = 200
+        if (n ~ /^BM_filter(_conditional)?\//) { split(n, a, "/"); f = (u[n] == "ms") ? 1e6 : 1; step = sprintf("%.3f us", c * f / (a[3] * a[5]) / 1000) }  # n/N/B/T
         if (base == "") printf "| %s | %.4g %s | %s |\n", n, c, u[n], step
         else printf "| %s | %.4g %s | %s | %s | %s |\n", n, c, u[n], (b == "" ? "-" : sprintf("%.4g %s", b, u[n])), (b == "" ? "-" : sprintf("%.2fx", b / c)), step
       }
@@ -203,7 +203,14 @@ fi
           n = fname[k]; c = t["current", n]; b = t["baseline", n]
           if (!(c > 0 && b > 0)) continue
           split(n, a, "/"); goal = (a[2] == 3) ? 2.5 : 2
-          printf "- estimator %s %s (n = %s, N = %s, T = 200, %s): %.2fx the earlier filter, target %gx: %s.\n", (n ~ /conditional/ ? "path update (conditional filter and backward draw)" : "filter"), n, a[2], a[3], (a[4] ? "B != 0" : "B = 0"), b / c, goal, verdict(b / c >= goal)
+          printf "- estimator %s %s (n = %s, N = %s, T = %s, %s): %.2fx the earlier filter, target %gx: %s.\n", (n ~ /conditional/ ? "path update (conditional filter and backward draw)" : "filter"), n, a[2], a[3], a[5], (a[4] ? "B != 0" : "B = 0"), b / c, goal, verdict(b / c >= goal)
+        }
+        # Their growth in N at T = 4, the sampler's target.
+        split("BM_filter_conditional BM_filter", kinds, " ")
+        for (q = 1; q <= 2; ++q) {
+          c1 = t["current", kinds[q] "/3/1000/1/4"]; c2 = t["current", kinds[q] "/3/10000/1/4"]
+          b1 = t["baseline", kinds[q] "/3/1000/1/4"]; b2 = t["baseline", kinds[q] "/3/10000/1/4"]
+          if (c1 > 0) printf "- estimator %s growth in N at T = 4 (n = 3, B != 0): time(N = 10000)/time(N = 1000) = %.2f%s, target 10.5: %s.\n", (q == 1 ? "path update" : "filter"), c2 / c1, (b1 > 0 ? sprintf(" (earlier filter %.2f)", b2 / b1) : ""), verdict(c2 / c1 <= 10.5)
         }
       }' "$tmp/google.csv"
     echo

@@ -28,42 +28,53 @@ void philox_scalar(const uint32_t key[2], const uint32_t ctr[4], int32_t count, 
 // Four blocks per vector, each 32-bit word in the low half of a 64-bit
 // lane: _mm256_mul_epu32 makes Philox's four 32 x 32 -> 64-bit products of
 // a round at once and ignores the high halves, so they need no masking
-// until the words are stored. The rounds and key bumps are Random123's
-// philox4x32_R(10, ...).
+// until the words are stored. Two vectors of blocks go through the rounds
+// side by side, so that one's products overlap the other's. The rounds
+// and key bumps are Random123's philox4x32_R(10, ...).
 __attribute__((target("avx2"))) void philox_avx2(const uint32_t key[2], const uint32_t ctr[4], int32_t count,
                                                   uint32_t* out) {
+  constexpr int G = 2;
   const __m256i m0 = _mm256_set1_epi64x(0xD2511F53), m1 = _mm256_set1_epi64x(0xCD9E8D57);
   const uint64_t b0 = block_counter(ctr);
-  for (int32_t g = 0; g < count; g += 4) {
-    __m256i x0 = _mm256_set1_epi64x(ctr[0]), x1 = _mm256_set1_epi64x(ctr[1]);
-    uint64_t c2[4], c3[4];
-    for (int l = 0; l < 4; ++l) {
-      const uint64_t cb = b0 + static_cast<uint64_t>(g + l);
-      c2[l] = static_cast<uint32_t>(cb);
-      c3[l] = cb >> 32;
+  for (int32_t g = 0; g < count; g += 4 * G) {
+    __m256i x0[G], x1[G], x2[G], x3[G];
+    for (int h = 0; h < G; ++h) {
+      uint64_t c2[4], c3[4];
+      for (int l = 0; l < 4; ++l) {
+        const uint64_t cb = b0 + static_cast<uint64_t>(g + 4 * h + l);
+        c2[l] = static_cast<uint32_t>(cb);
+        c3[l] = cb >> 32;
+      }
+      x0[h] = _mm256_set1_epi64x(ctr[0]);
+      x1[h] = _mm256_set1_epi64x(ctr[1]);
+      x2[h] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c2));
+      x3[h] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c3));
     }
-    __m256i x2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c2)),
-            x3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c3));
     uint32_t k0 = key[0], k1 = key[1];
     for (int r = 0; r < 10; ++r) {
       if (r > 0) {
         k0 += 0x9E3779B9u;
         k1 += 0xBB67AE85u;
       }
-      const __m256i p0 = _mm256_mul_epu32(x0, m0), p1 = _mm256_mul_epu32(x2, m1);
-      x0 = _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi64(p1, 32), x1), _mm256_set1_epi64x(k0));
-      x1 = p1;
-      x2 = _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi64(p0, 32), x3), _mm256_set1_epi64x(k1));
-      x3 = p0;
+      const __m256i kv0 = _mm256_set1_epi64x(k0), kv1 = _mm256_set1_epi64x(k1);
+      for (int h = 0; h < G; ++h) {
+        const __m256i p0 = _mm256_mul_epu32(x0[h], m0), p1 = _mm256_mul_epu32(x2[h], m1);
+        x0[h] = _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi64(p1, 32), x1[h]), kv0);
+        x1[h] = p1;
+        x2[h] = _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi64(p0, 32), x3[h]), kv1);
+        x3[h] = p0;
+      }
     }
-    uint64_t w[4][4];
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(w[0]), x0);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(w[1]), x1);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(w[2]), x2);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(w[3]), x3);
-    const int32_t m = count - g < 4 ? count - g : 4;
-    for (int l = 0; l < m; ++l)
-      for (int i = 0; i < 4; ++i) out[4 * (g + l) + i] = static_cast<uint32_t>(w[i][l]);
+    for (int h = 0; h < G; ++h) {
+      uint64_t w[4][4];
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(w[0]), x0[h]);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(w[1]), x1[h]);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(w[2]), x2[h]);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(w[3]), x3[h]);
+      const int32_t first = g + 4 * h, m = count - first < 4 ? count - first : 4;
+      for (int l = 0; l < m; ++l)
+        for (int i = 0; i < 4; ++i) out[4 * (first + l) + i] = static_cast<uint32_t>(w[i][l]);
+    }
   }
 }
 

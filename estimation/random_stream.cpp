@@ -88,8 +88,38 @@ void philox_blocks(const uint32_t key[2], const uint32_t ctr[4], int32_t count, 
     philox_scalar(key, ctr, count, out);
 }
 
+namespace {
+
+// The uniforms of word pairs 2i, 2i + 1 (uniform_of_words) on the lanes:
+// the 53 bits as 2^32 times their top 21 plus their low 32, each made exact
+// in a double by the 2^52 trick, their sum exact; then the same + 0.5 and
+// * 2^-53 as one at a time.
+__attribute__((target("avx2"))) void units_avx2(const uint32_t* word, double* unit) {
+  const __m256i magic = _mm256_set1_epi64x(0x4330000000000000LL);
+  const __m256d two52 = _mm256_set1_pd(0x1p52), two32 = _mm256_set1_pd(0x1p32), half = _mm256_set1_pd(0.5),
+                scale = _mm256_set1_pd(0x1p-53);
+  for (int i = 0; i < kStreamWords / 2; i += 4) {
+    // four pairs (hi, lo) as 64-bit lanes hi << 32 | lo
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(word + 2 * i));
+    const __m256i v = _mm256_or_si256(_mm256_slli_epi64(w, 32), _mm256_srli_epi64(w, 32));
+    const __m256i bits = _mm256_srli_epi64(v, 11);
+    const __m256i top = _mm256_srli_epi64(bits, 32), low = _mm256_and_si256(bits, _mm256_set1_epi64x(0xFFFFFFFFLL));
+    const __m256d t = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(top, magic)), two52);
+    const __m256d l = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(low, magic)), two52);
+    const __m256d x = _mm256_add_pd(_mm256_mul_pd(t, two32), l);
+    _mm256_storeu_pd(unit + i, _mm256_mul_pd(_mm256_add_pd(x, half), scale));
+  }
+}
+
+}  // namespace
+
 void refill(RandomStream& s) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
   philox_blocks(s.key, s.ctr, kStreamBlocks, true, s.word);
+  if (avx2)
+    units_avx2(s.word, s.unit);
+  else
+    for (int i = 0; i < kStreamWords / 2; ++i) s.unit[i] = uniform_of_words(s.word[2 * i], s.word[2 * i + 1]);
   const uint64_t next = block_counter(s.ctr) + kStreamBlocks;  // past 2^32 blocks the fourth word counts
   s.ctr[2] = static_cast<uint32_t>(next);
   s.ctr[3] = static_cast<uint32_t>(next >> 32);

@@ -35,6 +35,7 @@ struct RandomStream {
   uint32_t key[2];
   uint32_t ctr[4];  // the counter of the next block to make
   uint32_t word[kStreamWords];
+  double unit[kStreamWords / 2];  // unit[i]: the uniform of words 2i and 2i + 1
   int32_t used;  // words of `word` consumed; kStreamWords means refill
   double spare_normal;
   bool has_spare;
@@ -60,11 +61,24 @@ inline uint32_t next_word(RandomStream& s) {
   return s.word[s.used++];
 }
 
-// Uniform on the open interval (0, 1), 53 random bits.
-inline double uniform(RandomStream& s) {
-  uint64_t hi = next_word(s), lo = next_word(s);
-  uint64_t bits = ((hi << 32) | lo) >> 11;
+// The uniform on (0, 1) of words hi, lo: their top 53 bits (converted as a
+// signed number: exact below 2^53, and one instruction) plus a half, times
+// 2^-53.
+inline double uniform_of_words(uint64_t hi, uint64_t lo) {
+  const int64_t bits = static_cast<int64_t>(((hi << 32) | lo) >> 11);
   return (static_cast<double>(bits) + 0.5) * 0x1p-53;
+}
+
+// Uniform on the open interval (0, 1), 53 random bits from the next two
+// words; made with the buffer where the two are a pair of it.
+inline double uniform(RandomStream& s) {
+  if ((s.used & 1) == 0 && s.used < kStreamWords) {
+    const double u = s.unit[s.used >> 1];
+    s.used += 2;
+    return u;
+  }
+  const uint64_t hi = next_word(s), lo = next_word(s);
+  return uniform_of_words(hi, lo);
 }
 
 // Standard normal: Marsaglia's polar method, a pair per accepted point of

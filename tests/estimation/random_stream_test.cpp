@@ -2,7 +2,7 @@
 // Philox blocks (on the lanes and one at a time) against Random123's
 // Philox4x32-10 block by block, across the carry of the block counter into
 // its high word; the stream's words against blocks 0, 1, 2, ... of its
-// counter; gamma from precomputed constants against Marsaglia and Tsang's
+// counter, and its uniforms those of their two words; gamma from precomputed constants against Marsaglia and Tsang's
 // method stated in full, draw by draw.
 #include <gtest/gtest.h>
 
@@ -84,6 +84,14 @@ TEST(RandomStream, WordsAreThoseOfItsBlocksInOrder) {
   const std::vector<uint32_t> carry =
       reference_blocks(key, 17, (static_cast<uint32_t>(Purpose::path) << 24) | 3, 0xFFFFFFFFull - 5, 3 * kStreamBlocks);
   for (size_t i = 0; i < carry.size(); ++i) ASSERT_EQ(next_word(e), carry[i]) << i;
+  // uniforms from the buffer's pairs and across a refill, and off the pairs
+  // after an odd word, are those of their two words
+  for (int skip : {0, 1}) {
+    RandomStream u = random_stream(9, 4, 17, Purpose::path, 3);
+    for (int i = 0; i < skip; ++i) next_word(u);
+    for (size_t i = skip; i + 1 < want.size(); i += 2)
+      ASSERT_EQ(uniform(u), uniform_of_words(want[i], want[i + 1])) << skip << " " << i;
+  }
 }
 
 TEST(RandomStream, GammaFromItsConstantsIsTheMethodsDrawForDraw) {

@@ -90,7 +90,8 @@ TEST(RandomStream, WordsAreThoseOfItsBlocksInOrder) {
     RandomStream u = random_stream(9, 4, 17, Purpose::path, 3);
     for (int i = 0; i < skip; ++i) next_word(u);
     for (size_t i = skip; i + 1 < want.size(); i += 2)
-      ASSERT_EQ(uniform(u), uniform_of_words(want[i], want[i + 1])) << skip << " " << i;
+      ASSERT_EQ(uniform(u), (static_cast<double>(((static_cast<uint64_t>(want[i]) << 32) | want[i + 1]) >> 11) + 0.5) / 9007199254740992.0)
+          << skip << " " << i;
   }
 }
 

@@ -18,10 +18,11 @@ const double kMinusInf = -std::numeric_limits<double>::infinity();
 // Z_ii^2 ~ chi-square(d - i) (0-based i) and standard normals below, then
 // Sigma = H' H with H = Z^-1 L', so that Sigma^-1 = L^-T Z Z' L^-1 is
 // Wishart(d, (L L')^-1).
-// laws[j] holds the constants of chi-square(d - j) (bartlett_laws).
+// laws[j] holds the constants of chi-square(d - j) (bartlett_laws). Only
+// the diagonal and the lower triangle of Z are written: the products that
+// use Z read nothing above its diagonal.
 void draw_bartlett_factor(const GammaLaw* laws, int32_t n, RandomStream& rs, double* Z) {
   for (int32_t j = 0; j < n; ++j) {
-    for (int32_t i = 0; i < j; ++i) Z[i + j * n] = 0.0;
     Z[j + j * n] = std::sqrt(chi_square(rs, laws[j]));
     for (int32_t i = j + 1; i < n; ++i) Z[i + j * n] = normal(rs);
   }

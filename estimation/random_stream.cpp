@@ -34,7 +34,8 @@ void philox_scalar(const uint32_t key[2], const uint32_t ctr[4], int32_t count, 
 __attribute__((target("avx2"))) void philox_avx2(const uint32_t key[2], const uint32_t ctr[4], int32_t count,
                                                   uint32_t* out) {
   constexpr int G = 2;
-  const __m256i m0 = _mm256_set1_epi64x(0xD2511F53), m1 = _mm256_set1_epi64x(0xCD9E8D57);
+  const __m256i m0 = _mm256_set1_epi64x(0xD2511F53), m1 = _mm256_set1_epi64x(0xCD9E8D57),
+                low = _mm256_set1_epi64x(0xFFFFFFFFLL);
   const uint64_t b0 = block_counter(ctr);
   for (int32_t g = 0; g < count; g += 4 * G) {
     __m256i x0[G], x1[G], x2[G], x3[G];
@@ -65,15 +66,24 @@ __attribute__((target("avx2"))) void philox_avx2(const uint32_t key[2], const ui
         x3[h] = p0;
       }
     }
+    // Words (w0, w1) and (w2, w3) of each block as one 64-bit lane each,
+    // then interleaved into the blocks' order.
     for (int h = 0; h < G; ++h) {
-      uint64_t w[4][4];
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(w[0]), x0[h]);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(w[1]), x1[h]);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(w[2]), x2[h]);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(w[3]), x3[h]);
       const int32_t first = g + 4 * h, m = count - first < 4 ? count - first : 4;
-      for (int l = 0; l < m; ++l)
-        for (int i = 0; i < 4; ++i) out[4 * (first + l) + i] = static_cast<uint32_t>(w[i][l]);
+      const __m256i a = _mm256_or_si256(_mm256_and_si256(x0[h], low), _mm256_slli_epi64(x1[h], 32));
+      const __m256i b = _mm256_or_si256(_mm256_and_si256(x2[h], low), _mm256_slli_epi64(x3[h], 32));
+      const __m256i ab02 = _mm256_unpacklo_epi64(a, b), ab13 = _mm256_unpackhi_epi64(a, b);
+      const __m256i blocks01 = _mm256_permute2x128_si256(ab02, ab13, 0x20),
+                    blocks23 = _mm256_permute2x128_si256(ab02, ab13, 0x31);
+      if (m == 4) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * first), blocks01);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * first + 8), blocks23);
+      } else {
+        uint32_t w[16];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), blocks01);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + 8), blocks23);
+        for (int i = 0; i < 4 * m; ++i) out[4 * first + i] = w[i];
+      }
     }
   }
 }

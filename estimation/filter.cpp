@@ -201,6 +201,7 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
   const double lgm_nu = predictive_constant(P.nu, n);
   const int32_t first = reference ? 1 : 0;  // first resampled slot
   const bool lanes = filter_lanes_enabled(n);
+  const double log_N = xlog(static_cast<double>(N));
   double loglik = 0.0;
 
   for (int32_t t = 0; t < T; ++t) {
@@ -308,7 +309,7 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
     }
     // The weights of the new particles: uniform when B = 0 (fully adapted).
     if (bzero) {
-      for (int32_t j = 0; j < N; ++j) lw_t[j] = -xlog(static_cast<double>(N));
+      for (int32_t j = 0; j < N; ++j) lw_t[j] = -log_N;
       continue;
     }
     if (lanes) {
@@ -340,7 +341,7 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
     double ess = 0.0;
     double ls = normalise_log_weights(lw_t, N, &ess, spacing);
     if (!std::isfinite(ls)) return kMinusInf;
-    loglik += ls - xlog(static_cast<double>(N));
+    loglik += ls - log_N;
     if (t == 0) w.ess[0] = ess;
   }
   return std::isfinite(loglik) ? loglik : kMinusInf;

@@ -19,7 +19,7 @@ CLANG_DIR ?= $(BUILD_DIR)/clang
 CLANG_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
                -DARIW_WARNINGS_AS_ERRORS=ON -DARIW_BUILD_BENCH=OFF
 
-.PHONY: all deps check-deps configure clang sanitize fuzz test demo demo-python bench bench-stan package python clean
+.PHONY: all deps check-deps configure clang sanitize fuzz test demo demo-python bench bench-stan bench-calibration package python clean
 
 all: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -88,6 +88,16 @@ BENCH_TAG ?=
 bench-stan: all
 	@sh bench/stan/install-deps.sh
 	ARIW_BUILD_DIR="$(abspath $(BUILD_DIR))" ARIW_BENCH_TAG="$(BENCH_TAG)" sh bench/stan_compare.sh $(BENCH_DATA) "$(BENCH_OPTS)"
+
+# Simulation-based calibration at full size (bench/calibration.m): make
+# bench-calibration CAL_REPS=1000 CAL_OPTS="'sampler', 'pmmh'" CAL_TAG=pmmh
+# writes bench/results/calibration[-TAG].md and docs/calibration[-TAG].png.
+CAL_REPS ?= 1000
+CAL_OPTS ?=
+CAL_TAG ?=
+bench-calibration: all
+	ARIW_CAL_REPS="$(CAL_REPS)" ARIW_CAL_OPTS="$(CAL_OPTS)" ARIW_CAL_TAG="$(CAL_TAG)" \
+	  octave-cli --no-gui --norc --quiet --no-history bench/calibration.m
 
 # The Python package ariw, built in $(BUILD_DIR)/python for Debian's
 # /usr/bin/python3 and installed into PYTHON_SITE: as root Debian's

@@ -34,9 +34,10 @@ else
   fprintf ('data: %s\n\n', data);
 end
 
-% 2. Estimation (the default sampler, nuts): 4 chains, in parallel processes when
-% the parallel package is there
-fit = ariw_estimate (source{:}, 'draws', 1200, 'burnin', 600, 'chains', 4, 'seed', 1);
+% 2. Estimation at the defaults (sampler nuts, 4 chains, in parallel processes
+% when the parallel package is there; draws 'auto': 1000 per chain, more
+% until every parameter has bulk ESS >= 400 and R-hat <= 1.01)
+fit = ariw_estimate (source{:}, 'seed', 1);
 fprintf ('\n');
 ariw_summary (fit);
 

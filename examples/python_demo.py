@@ -60,7 +60,7 @@ def main():
         print(f"data: {data}\n")
 
     # 2. Estimation: 4 chains in parallel processes, the settings of examples/demo.m
-    fit = ariw.estimate(frame, draws=1200, burnin=600, chains=4, seed=1)
+    fit = ariw.estimate(frame, seed=1)      # the defaults: nuts, 4 chains, draws='auto'
     print(repr(fit))
     with pd.option_context("display.width", 160, "display.max_columns", None, "display.max_rows", 200, "display.float_format", "{:.4g}".format):
         tab = fit.summary()

@@ -36,6 +36,7 @@
 %     ariw_rhat_ess                 - split R-hat and bulk effective sample size (Vehtari et al. 2021)
 %     ariw_read_csv                 - series, names and dates from a CSV file with a header row
 %     ariw_recovery                 - estimate on data simulated from known parameters: coverage of bands and intervals
+%     ariw_calibration              - simulation-based calibration of ariw_estimate under a prior: rank histograms
 %     ariw_combine                  - merge the chain files of one seeded run into its fit (docs/scale-out.md)
 %     ariw_forecast                 - predictive draws of the levels and covariances h periods ahead
 %     ariw_save                     - save variables to a file that is never left incomplete (checked, flushed, renamed)

@@ -78,9 +78,15 @@
 %     particles, 50 (100 with 'pg')
 %       Particles of the filters ('nuts' runs none). ariw_summary warns when the acceptance
 %       is low, which with 'pmmh' usually means too few particles.
-%     draws, 1000
-%       Kept iterations per chain. With a checkpoint of a finished 'pmmh',
-%       'gibbs' or 'nuts' run, a larger draws continues that run.
+%     draws, 'auto'
+%       Kept iterations per chain: a whole number, or 'auto': 1000, then
+%       while some scalar parameter has bulk ESS below 400 or split R-hat
+%       above 1.01 over all chains (the thresholds of Vehtari et al. 2021)
+%       every chain continues by 500 more, up to 3000; fit.options.draws
+%       is the number run, fit.options.draws_stages each stage's. ('pg'
+%       and chain_ids: 1000, as the rule needs every chain and a run that
+%       continues.) With a checkpoint of a finished 'pmmh', 'gibbs' or
+%       'nuts' run, a larger draws continues that run.
 %     burnin, 500
 %       Sweeps discarded at the start of each chain (the proposal scales,
 %       and for 'nuts' the step size and metric, adapt there).
@@ -201,6 +207,29 @@ function fit = ariw_estimate (Y, varargin)
   model = build_model (me, data, o);
   t0 = tic ();
   [chains, opts, locks] = run_chains (me, model, o, chain_ids);   % locks held until this call ends
+  stages = o.draws;
+  rule = o.draws_auto;
+  while (~isempty (rule) && all (cellfun (@(c) c.done, chains)) && o.draws < rule.max)
+    [short, why] = draws_short (chains, rule);
+    if (~short)
+      break;
+    end
+    o.draws = min (o.draws + rule.step, rule.max);
+    o.max_sweeps = o.max_sweeps - max (cellfun (@(c) c.ran, chains));
+    if (o.max_sweeps < 1)
+      % this call's sweeps are spent: the next call continues from the checkpoint
+      chains = cellfun (@(c) setfield (c, 'done', false), chains, 'UniformOutput', false);
+      break;
+    end
+    if (~o.quiet)
+      fprintf ('%s: draws ''auto'': %s after %d draws per chain; continuing every chain to %d\n', ...
+               me, why, stages(end), o.draws);
+    end
+    chains = run_chains (me, model, o, chain_ids, chains);
+    stages(end+1) = o.draws;
+  end
+  opts.draws = o.draws;
+  opts.draws_stages = stages;
   fit = estimate_fit (me, chains, model, opts, o, chain_ids, t0);
 end
 
@@ -250,6 +279,41 @@ end
 %!     assert (! isequal (got{i}, got{j}));
 %!   endfor
 %! endfor
+
+%!test
+%! ## draws 'auto' runs 1000 draws per chain, then continues every chain by
+%! ## 500 while some parameter has bulk ESS < 400 or R-hat > 1.01: it stops
+%! ## at the first length that meets both, and its draws are those of a run
+%! ## of that length, bit for bit, whether the chains continue in memory, in
+%! ## parallel processes, from checkpoints or over calls split by max_sweeps.
+%! run = {"burnin", 50, "seed", 2, "quiet", true, "max_depth", 3, "chains", 2};
+%! fa = ariw_estimate (Y, run{:}, "parallel", false);
+%! D = fa.options.draws;
+%! assert (D > 1000 && D < 3000 && isequal (fa.options.draws_stages, 1000:500:D));
+%! assert (min (fa.ess_bulk) >= 400 && max (fa.rhat) <= 1.01);
+%! assert (! isempty (strfind (evalc ("ariw_summary (fa)"), "draws 'auto' continued the chains: 1000 -> 1500")));
+%! fd = ariw_estimate (Y, run{:}, "parallel", false, "draws", D);
+%! same = @(f) isequal (f.draws, fa.draws) && isequal (f.sigma_quantiles, fa.sigma_quantiles) ...
+%!             && isequal (f.diagnostics, fa.diagnostics);
+%! assert (same (fd) && isequal (fd.options.draws_stages, D));
+%! fs = ariw_estimate (Y, run{:}, "parallel", false, "draws", D - 500);
+%! assert (min (fs.ess_bulk) < 400 || max (fs.rhat) > 1.01);   # the stage before falls short
+%! assert (same (ariw_estimate (Y, run{:}, "parallel", true, "workers", 2)));
+%! d = tempname (); mkdir (d);
+%! unwind_protect
+%!   assert (same (ariw_estimate (Y, run{:}, "parallel", false, "checkpoint", fullfile (d, "a"))));
+%!   calls = 0; f = struct ("complete", false);
+%!   while (! f.complete)
+%!     f = ariw_estimate (Y, run{:}, "parallel", false, "checkpoint", fullfile (d, "b"), "max_sweeps", 400);
+%!     calls++;
+%!   endwhile
+%!   assert (same (f) && calls == ceil ((50 + D) / 400));
+%!   ## chain_ids and 'pg' run the first stage only: the rule needs every chain
+%!   f = ariw_estimate (Y, run{:}, "chain_ids", 2, "chain_file", fullfile (d, "c.mat"));
+%!   assert (f.options.draws == 1000 && isequal (f.draws, fs.draws(fs.chain == 2)(1:1000)));
+%! unwind_protect_cleanup
+%!   confirm_recursive_rmdir (false, "local"); rmdir (d, "s");
+%! end_unwind_protect
 
 %!test
 %! ## A finished run of a block sampler continues from its checkpoint when
@@ -439,6 +503,8 @@ end
 %!          {Y, "exogenous", (1:rows (Y))', "exogenous_names", {"a", "b"}}, "ariw:badShape", "exogenous_names must be a cellstr of 1 names";
 %!          {Y, "lags", 1.5}, "ariw:badValue", "lags must be a whole number >= 0";
 %!          {Y, "seed", -1}, "ariw:badValue", "seed must be a whole number";
+%!          {Y, "draws", "long"}, "ariw:badValue", "draws must be a whole number >= 1 or 'auto'";
+%!          {Y, "draws", 0}, "ariw:badValue", "draws must be a whole number >= 1 or 'auto'";
 %!          {Y, "sampler", "hmc"}, "ariw:badValue", "sampler must be 'pmmh', 'gibbs', 'nuts' or 'pg'";
 %!          {Y, "sampler", "nuts", "max_depth", 0}, "ariw:badValue", "max_depth must be a whole number in 1..20";
 %!          {Y, "max_depth", 2.5}, "ariw:badValue", "max_depth must be a whole number in 1..20";

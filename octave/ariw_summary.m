@@ -70,6 +70,13 @@ function tab = ariw_summary (fit)
     fprintf ('%d chains x %d draws (burn-in %d, thin %d), %d particles, seed %s\n', o.chains, o.draws, ...
              o.burnin, o.thin, o.particles, mat2str (o.seed));
   end
+  if (isfield (o, 'draws_stages') && numel (o.draws_stages) > 1)
+    r = o.draws_auto;
+    fprintf (['draws ''auto'' continued the chains: %s draws each (to bulk ESS >= %d and R-hat <= %.2f for\n' ...
+              '  every parameter, at most %d)\n'], ...
+             strjoin (arrayfun (@(d) sprintf ('%d', d), o.draws_stages, 'UniformOutput', false), ' -> '), ...
+             r.ess, r.rhat, r.max);
+  end
   if (isfield (fit, 'diagnostics'))
     sampler_lines (fit);
   else

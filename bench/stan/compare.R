@@ -154,9 +154,15 @@ lines <- c()
 add <- function(...) lines <<- c(lines, sprintf(...))
 add("# ariw_estimate against Stan: %s", dataset)
 add("")
-envs <- Sys.getenv(c("STAN_CHAINS", "STAN_CORES", "STAN_WARMUP", "STAN_ITER", "STAN_SEED", "STAN_CONTROL"))
+envs <- Sys.getenv(c("ARIW_BENCH_TAG", "STAN_CHAINS", "STAN_CORES", "STAN_WARMUP", "STAN_ITER", "STAN_SEED",
+                     "STAN_CONTROL"))
 envs <- envs[envs != ""]
-command <- paste(c(if (length(envs)) sprintf("%s=%s", names(envs), shQuote(envs)), "bench/stan_compare.sh", dataset,
+# a run limited to some CPUs (taskset) says so: its times are those of that many cores
+allowed <- tryCatch(sub("^Cpus_allowed_list:\\s*", "", grep("^Cpus_allowed_list", readLines("/proc/self/status"),
+                                                            value = TRUE)), error = function(e) "")
+ncpu <- tryCatch(length(parallel::mcaffinity()), error = function(e) NA)
+pin <- if (length(allowed) == 1 && !is.na(ncpu) && ncpu < parallel::detectCores()) sprintf("taskset -c %s", allowed)
+command <- paste(c(if (length(envs)) sprintf("%s=%s", names(envs), shQuote(envs)), pin, "bench/stan_compare.sh", dataset,
                    if (info[["options"]] != "") shQuote(info[["options"]], type = "sh")), collapse = " ")
 add("Written on %s by", format(Sys.time(), "%Y-%m-%d %H:%M UTC", tz = "UTC"))
 add("")

@@ -1,10 +1,12 @@
 % ESTIMATE_OPTIONS  The options of ariw_estimate (name, value pairs in
 % args) over their defaults, each checked, and the chains this call runs
-% (all of them, or the sorted chain_ids).
+% (all of them, or the sorted chain_ids). draws 'auto' (the default) sets
+% o.draws to the first stage of its run length and o.draws_auto to its rule
+% (draws_short and ariw_estimate); a number sets o.draws_auto to [] (exactly that many).
 %
 %   [o, chain_ids] = estimate_options (fname, args)
 function [o, chain_ids] = estimate_options (fname, args)
-  o = struct ('lags', 1, 'exogenous', [], 'particles', [], 'draws', 1000, 'burnin', 500, ...
+  o = struct ('lags', 1, 'exogenous', [], 'particles', [], 'draws', 'auto', 'burnin', 500, ...
               'thin', 1, 'chains', 4, 'seed', 1, 'checkpoint', '', 'checkpoint_every', 100, ...
               'max_sweeps', Inf, 'quiet', false, 'parallel', true, 'workers', [], ...
               'prior', struct (), 'names', {{}}, 'dates', [], 'keep_paths', false, ...
@@ -20,7 +22,20 @@ function [o, chain_ids] = estimate_options (fname, args)
       o.particles = 100;
     end
   end
-  for f = {'lags', 0; 'particles', 1; 'draws', 1; 'burnin', 0; 'thin', 1; 'chains', 1; 'checkpoint_every', 1; ...
+  % 'auto' needs every chain in this call (the rule compares chains) and a
+  % run that can be continued ('pg' cannot): elsewhere it is its first stage.
+  o.draws_auto = [];
+  if (ischar (o.draws) && strcmp (o.draws, 'auto'))
+    rule = draws_auto_rule ();
+    o.draws = rule.first;
+    if (isempty (o.chain_ids) && ~(ischar (o.sampler) && strcmp (o.sampler, 'pg')))
+      o.draws_auto = rule;
+    end
+  elseif (~(isnumeric (o.draws) && isscalar (o.draws) && isreal (o.draws) && o.draws == fix (o.draws) ...
+            && o.draws >= 1))
+    input_error (fname, 'badValue', 'draws must be a whole number >= 1 or ''auto''');
+  end
+  for f = {'lags', 0; 'particles', 1; 'burnin', 0; 'thin', 1; 'chains', 1; 'checkpoint_every', 1; ...
            'steps', 1; 'path_steps', 0; 'innovation_steps', 0}'
     if (~whole (o.(f{1}), f{2}))
       input_error (fname, 'badValue', '%s must be a whole number >= %d', f{1}, f{2});

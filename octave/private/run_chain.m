@@ -1,4 +1,4 @@
-% chain = run_chain (fname, model, opts, c, report)
+% chain = run_chain (fname, model, opts, c, report, from)
 % Runs chain C of an estimation: seeds the generators from [opts.seed, c]
 % (nothing else), draws the start (init_state), runs opts.burnin +
 % opts.draws * opts.thin sweeps, adapts the proposal scales during burn-in
@@ -12,9 +12,13 @@
 % after each sweep with (c, k, total, acceptance so far, mean ESS, seconds).
 % The generators' states are restored when the chain returns or fails.
 % FNAME (the function the user called) starts the messages of its errors.
-function chain = run_chain (fname, model, opts, c, report)
+% FROM (the block samplers only) continues a chain in memory (run_chain_block).
+function chain = run_chain (fname, model, opts, c, report, from)
   if (~strcmp (opts.sampler, 'pg'))
-    chain = run_chain_block (fname, model, opts, c, report);
+    if (nargin < 6)
+      from = [];
+    end
+    chain = run_chain_block (fname, model, opts, c, report, from);
     return;
   end
   old = generator_state ();

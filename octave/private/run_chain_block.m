@@ -1,4 +1,4 @@
-% chain = run_chain_block (fname, model, opts, c, report)
+% chain = run_chain_block (fname, model, opts, c, report, from)
 % Runs chain C with one of the estimator plug-in's samplers (opts.sampler
 % 'pmmh', 'gibbs' or 'nuts'): calls estimate_block for blocks of iterations, each
 % about a second long, and between blocks reports progress (REPORT, as in
@@ -7,15 +7,17 @@
 % depend on the blocks, the process or a resume. A checkpoint of a finished
 % chain is read back; a larger opts.draws continues it. The result has the
 % fields assemble_fit reads (draws, paths, accepted, neff_sum, seconds, k,
-% done) and the sampler's own diagnostics (info: one column per iteration of
+% done), the iterations run in this call (ran) and the sampler's own diagnostics (info: one column per iteration of
 % accepted fraction, log likelihood estimate or path density, smallest
 % filter ESS, numerical failures, log proposal scale, accepted fraction of
 % the path-conditioned moves, whether the filter-based moves are still on,
 % accepted fraction of the innovation-held moves; for 'nuts' ten rows:
 % accept statistic, log density, tree depth, failures, log step size,
 % accepted path-conditioned, divergent, accepted innovation-held, leapfrog
-% steps, energy).
-function chain = run_chain_block (fname, model, opts, c, report)
+% steps, energy). chain.resume (without a checkpoint) is the chain's
+% record without its paths: FROM, that record with the paths put back,
+% continues the chain to a larger opts.draws in memory.
+function chain = run_chain_block (fname, model, opts, c, report, from)
   n = model.n; T = model.T; p = model.p; k = 1 + p + n;
   total = opts.burnin + opts.draws * opts.thin;
   pr = model.prior;
@@ -50,7 +52,9 @@ function chain = run_chain_block (fname, model, opts, c, report)
   if (joint)
     fingerprint = [fingerprint, '/joint'];
   end
-  if (~isempty (file) && exist (file, 'file'))
+  if (nargin > 5 && ~isempty (from))
+    ck = from;
+  elseif (~isempty (file) && exist (file, 'file'))
     ck = checkpoint_load (fname, file, fingerprint, c);
   else
     ck = struct ('fingerprint', fingerprint, 'chain', c, 'state', [], 'draws', zeros (n + n*n + 1 + n*k, 0), ...
@@ -95,6 +99,7 @@ function chain = run_chain_block (fname, model, opts, c, report)
     end
   end
   chain = block_result (ck, model, opts, k_done, total);
+  chain.ran = ran;
 end
 
 function k = iterations_done (state)
@@ -110,7 +115,7 @@ end
 function chain = block_result (ck, model, opts, k_done, total)
   n = model.n; p = model.p; D = size (ck.draws, 2);
   chain.chain = ck.chain;       % its own number, checked against its label in chain files
-  chain.k = k_done; chain.done = (k_done == total);
+  chain.k = k_done; chain.done = (k_done >= total);   % a checkpoint may hold a longer run
   chain.seconds = ck.seconds;
   if (~chain.done)
     return;
@@ -136,51 +141,37 @@ function chain = block_result (ck, model, opts, k_done, total)
   chain.accepted = [acc acc acc];
   chain.neff_sum = ck.ess(:,1) * kept / max (size (ck.info, 2) - opts.burnin, 1);
   chain.info = ck.info(:, 1:opts.burnin + kept);
+  if (isempty (opts.checkpoint))
+    % with a checkpoint the file is what a continuation reads
+    chain.resume = ck;
+    chain.resume.paths = [];
+  end
 end
 
 %!function check_calibration (prior, n, T, R, sampler, seed, every, extra, with_B)
-%! ## Simulation-based calibration (Talts et al. 2018): parameters and path
-%! ## drawn from the prior and the model, then a short chain on the simulated
-%! ## data; the rank of each true value among 19 thinned draws is uniform on
-%! ## 0..19 when the sampler targets the posterior (every EVERY-th of 19 EVERY
-%! ## kept draws, after a burn-in of 150). Ranks in 5 bins, chi-square
-%! ## with 4 degrees of freedom below its 0.9999 quantile (23.5) for each of
-%! ## a_i, C_ij, nu, mu_i and log Sigma_T(1,1), and with WITH_B of B_ii.
+%! ## Simulation-based calibration (ariw_calibration): the rank of each true
+%! ## value among 19 thinned draws (every EVERY-th of 19 EVERY kept draws,
+%! ## after a burn-in of 150) is uniform on 0..19 when the sampler targets the
+%! ## posterior. Ranks in 5 bins, chi-square with 4 degrees of freedom below
+%! ## its 0.9999 quantile (23.5) for each of a_i, C_ij, nu, mu_i and
+%! ## log Sigma_T(1,1), and with WITH_B of B_ii. The lag coefficients' prior
+%! ## is scaled by 0.3 to keep the simulated levels stationary.
 %! if (nargin < 9)
 %!   with_B = false;
 %! endif
-%! p = n;
-%! rand ("state", seed); randn ("state", seed + 1); randg ("state", seed + 2);
-%! low = find (tril (true (n)));
-%! Q = 2 * n + numel (low) + 2 + with_B * n;
-%! ranks = zeros (R, Q);
-%! w = warning ("off", "all");
-%! for r = 1:R
-%!   P = prior_draw (prior, n, p);
-%!   P.PHI = 0.3 * P.PHI;   # keep the simulated levels stationary
-%!   [Y, S] = ariw_simulate (P, T, [seed, r]);
-%!   pr = prior; pr.coef_mean(:, 2:1+p) = 0.3 * pr.coef_mean(:, 2:1+p); pr.coef_sd(:, 2:1+p) = 0.3 * pr.coef_sd(:, 2:1+p);
-%!   f = ariw_estimate (Y, "prior", pr, "draws", 19 * every, "burnin", 150, "chains", 1, "particles", 20, ...
-%!                      "quiet", true, "parallel", false, "seed", r, "sampler", sampler, "keep_paths", true, extra{:});
-%!   keep = every:every:19 * every;
-%!   D = f.draws(keep);
-%!   truth = [diag(P.A); P.C(low); P.nu; P.mu; log(S(1,1,end))];
-%!   got = [cell2mat(arrayfun (@(d) diag (d.A), D', "UniformOutput", false));
-%!          cell2mat(arrayfun (@(d) d.C(low), D', "UniformOutput", false));
-%!          [D.nu]; [D.mu]; log(squeeze (f.paths(1,1,end,keep)))'];
-%!   if (with_B)
-%!     truth = [truth; diag(P.B)];
-%!     got = [got; cell2mat(arrayfun (@(d) diag (d.B), D', "UniformOutput", false))];
-%!   endif
-%!   ranks(r,:) = sum (got < truth, 2)';
-%! endfor
-%! warning (w);
-%! counts = zeros (5, Q);
-%! for q = 1:Q
-%!   counts(:,q) = accumarray (floor (ranks(:,q) / 4) + 1, 1, [5 1]);
-%! endfor
-%! chi2 = sum ((counts - R / 5) .^ 2 / (R / 5));
-%! assert (all (chi2 < 23.5), sprintf ("chi-square per quantity %s, counts %s", mat2str (chi2, 3), mat2str (counts)));
+%! prior.coef_mean(:, 2:1+n) *= 0.3; prior.coef_sd(:, 2:1+n) *= 0.3;
+%! r = ariw_calibration (prior, n, T, R, "seed", seed, "thin", every, "sampler", sampler, "particles", 20,
+%!                       "quiet", true, extra{:});
+%! names = [arrayfun(@(i) sprintf ("A(%d,%d)", i, i), 1:n, "UniformOutput", false), ...
+%!          r.names(strncmp (r.names, "C(", 2))', {"nu"}, arrayfun(@(i) sprintf ("mu(%d)", i), 1:n, "UniformOutput", false), ...
+%!          {"logvar(1,T)"}];
+%! if (with_B)
+%!   names = [names, arrayfun(@(i) sprintf ("B(%d,%d)", i, i), 1:n, "UniformOutput", false)];
+%! endif
+%! pick = cellfun (@(s) find (strcmp (r.names, s)), names);
+%! assert (numel (pick) == 2 * n + n * (n + 1) / 2 + 2 + with_B * n);
+%! assert (all (r.chi2(pick) < 23.5), sprintf ("chi-square per quantity %s, counts %s", mat2str (r.chi2(pick), 3),
+%!                                             mat2str (r.counts(:,pick))));
 
 %!test
 %! ## Calibration at n = 1, T = 12, particle marginal Metropolis-Hastings.
@@ -212,7 +203,7 @@ end
 %! prior = struct ("coef_mean", [0.2 0.3 0.1 -0.1 0; -0.1 0 0.2 0 0.05],
 %!                 "coef_sd", [0.5 0.3 0.3 0.2 0.2; 0.5 0.3 0.3 0.2 0.2], "A_beta", [3 2],
 %!                 "C_dof", 7, "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "nu0", 7, "V0inv", [2 0.3; 0.3 1.5]);
-%! check_calibration (prior, 2, 12, 200, "nuts", 61, 5, {});
+%! check_calibration (prior, 2, 12, 200, "nuts", 61, 5, {"coefficients", "gibbs"});
 
 %!test
 %! ## NUTS with the coefficients inside the trajectory (G, parameters and
@@ -222,6 +213,12 @@ end
 %!                 "coef_sd", [0.5 0.3 0.3 0.2 0.2; 0.5 0.3 0.3 0.2 0.2], "A_beta", [3 2],
 %!                 "C_dof", 7, "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "nu0", 7, "V0inv", [2 0.3; 0.3 1.5]);
 %! check_calibration (prior, 2, 12, 200, "nuts", 71, 8, {"coefficients", "joint"}, true);
+
+%!test
+%! ## The same at n = 1 (the scalar paths of the position's map and gradient).
+%! prior = struct ("coef_mean", [0.2 0.3 -0.1], "coef_sd", [0.5 0.3 0.3], "A_beta", [3 2],
+%!                 "C_dof", 6, "C_mean", 0.5, "nu_gamma", [4 1.5], "nu0", 6, "V0inv", 2);
+%! check_calibration (prior, 1, 12, 200, "nuts", 81, 8, {"coefficients", "joint"}, true);
 
 %!test
 %! ## A known target: with one observation the likelihood does not depend on

@@ -4,10 +4,13 @@
 % chain under the lock of its checkpoint file, if any. opts are the
 % options the chains ran with (o without the data and the prior, with
 % the workers and parallel used). The caller holds the checkpoint locks
-% until its call ends, however it ends.
+% until its call ends, however it ends. PREVIOUS (the chains of an earlier
+% call for fewer draws, under locks the caller already holds) continues
+% them to o.draws: from their checkpoint files, or in memory without one.
 %
 %   [chains, opts, locks] = run_chains (fname, model, o, chain_ids)
-function [chains, opts, locks] = run_chains (fname, model, o, chain_ids)
+%   chains = run_chains (fname, model, o, chain_ids, previous)
+function [chains, opts, locks] = run_chains (fname, model, o, chain_ids, previous)
   use_parallel = o.parallel && numel (chain_ids) > 1 && have_parallel ();
   workers = o.workers;
   if (isempty (workers))
@@ -17,7 +20,15 @@ function [chains, opts, locks] = run_chains (fname, model, o, chain_ids)
   opts.workers = workers;
   opts.parallel = use_parallel;
   locks = {};
-  if (~isempty (o.checkpoint))
+  from = cell (1, numel (chain_ids));
+  if (nargin > 4)
+    if (isempty (o.checkpoint))
+      for i = 1:numel (chain_ids)
+        from{i} = previous{i}.resume;
+        from{i}.paths = previous{i}.paths;
+      end
+    end
+  elseif (~isempty (o.checkpoint))
     % one lock per chain file
     locks = arrayfun (@(c) checkpoint_lock (fname, checkpoint_file (o.checkpoint, c)), chain_ids, 'UniformOutput', false);
   end
@@ -31,7 +42,7 @@ function [chains, opts, locks] = run_chains (fname, model, o, chain_ids)
     parent = struct ('pid', getpid (), 'folder', folder, 'progress', {{o.quiet, o.chains, workers, folder}});
     k = numel (chain_ids);
     out = parcellfun (workers, @run_chain_caught, repmat ({fname}, 1, k), repmat ({model}, 1, k), repmat ({opts}, 1, k), ...
-                      num2cell (chain_ids), repmat ({parent}, 1, k), 'UniformOutput', false, ...
+                      num2cell (chain_ids), repmat ({parent}, 1, k), from, 'UniformOutput', false, ...
                       'VerboseLevel', 0);
     clear tidy;
     for c = 1:k
@@ -48,23 +59,11 @@ function [chains, opts, locks] = run_chains (fname, model, o, chain_ids)
     report = progress_reporter (o.quiet, o.chains, 1, '');
     chains = cell (1, numel (chain_ids));
     for i = 1:numel (chain_ids)
-      chains{i} = run_chain (fname, model, opts, chain_ids(i), report);
+      chains{i} = run_chain (fname, model, opts, chain_ids(i), report, from{i});
     end
   end
   if (~o.quiet)
     fprintf ('\n');
-  end
-end
-
-function ok = have_parallel ()
-  ok = false;
-  try
-    if (~isempty (pkg ('list', 'parallel')))
-      pkg ('load', 'parallel');
-      ok = exist ('parcellfun') > 0;
-    end
-  catch
-    ok = false;
   end
 end
 

@@ -36,6 +36,10 @@ _PRIOR_SHAPES = {"coef_mean": "nk", "coef_sd": "nk", "A_beta": (1, 2), "C_dof": 
 _SHRINKAGE = ("own_lag", "tightness", "cross", "decay")
 # acceptance rates the warm-up aims at (for nuts the accept statistic: adapt_delta)
 _TARGET = {"pmmh": 0.15, "gibbs": 0.234}
+# draws='auto': first kept draws per chain, the draws every chain is continued
+# by, the most per chain, and the bulk ESS and split R-hat every scalar
+# parameter must reach (Vehtari et al. 2021; the toolbox's draws_auto_rule)
+_DRAWS_AUTO = {"first": 1000, "step": 500, "max": 3000, "ess": 400, "rhat": 1.01}
 
 
 def _fail(identifier, text):
@@ -58,11 +62,21 @@ def _whole(v, lo):
 def _check_options(o):
     if o["particles"] is None:
         o["particles"] = 50
-    for name, lo in (("lags", 0), ("particles", 1), ("draws", 1), ("burnin", 0), ("thin", 1), ("chains", 1),
+    # 'auto' needs every chain in this call: with chain_ids it is its first stage
+    partial = o.pop("chain_ids") is not None
+    o["draws_auto"] = None
+    if isinstance(o["draws"], str) and o["draws"] == "auto":
+        o["draws"] = _DRAWS_AUTO["first"]
+        if not partial:
+            o["draws_auto"] = dict(_DRAWS_AUTO)
+    elif not _whole(o["draws"], 1):
+        _fail("ariw:badValue", "draws must be a whole number >= 1 or 'auto'")
+    for name, lo in (("lags", 0), ("particles", 1), ("burnin", 0), ("thin", 1), ("chains", 1),
                      ("checkpoint_every", 1)):
         if not _whole(o[name], lo):
             _fail("ariw:badValue", f"{name} must be a whole number >= {lo}")
         o[name] = int(o[name])
+    o["draws"] = int(o["draws"])
     if o["sampler"] == "pg":
         _fail("ariw:badValue", "sampler 'pg' runs on Octave's generators and exists only in the Octave "
                                "toolbox; the package has 'nuts', 'pmmh' and 'gibbs'")
@@ -446,9 +460,12 @@ def _init_worker(queue):
     _progress_queue = queue
 
 
-def _run_chain(model, o, c, report=None):
+def _run_chain(model, o, c, report=None, start=None):
     """Chain c in blocks of iterations of about a second, with the checkpoint
-    saved between blocks; the fields the fit is assembled from."""
+    saved between blocks; the fields the fit is assembled from, the
+    iterations run in this call (ran) and, without a checkpoint, the chain's
+    record without its paths (resume): start, that record with the paths put
+    back, continues the chain to a larger o["draws"] in memory."""
     T, n = model["y"].shape
     p = model["x"].shape[1]
     total = o["burnin"] + o["draws"] * o["thin"]
@@ -460,7 +477,9 @@ def _run_chain(model, o, c, report=None):
     rows = 10 if kind >= 3 else 8
     fingerprint = model["fingerprint"]
     file = _checkpoint_file(o["checkpoint"], c) if o["checkpoint"] else None
-    if file and os.path.exists(file):
+    if start is not None:
+        ck = start
+    elif file and os.path.exists(file):
         ck = _load(file, fingerprint, c)
     else:
         L = n + n * n + 1 + n * (1 + p + n)
@@ -496,17 +515,44 @@ def _run_chain(model, o, c, report=None):
             _save(file, ck)
             since_save = 0
     if done < total:      # max_sweeps stopped it: the state is in the checkpoint
-        return {"chain": c, "done": False, "k": done, "seconds": ck["seconds"]}
+        return {"chain": c, "done": False, "k": done, "ran": ran, "seconds": ck["seconds"]}
     draws = np.concatenate(ck["draws"], axis=1)
     paths = np.concatenate(ck["paths"], axis=3)
     info = np.concatenate(ck["info"], axis=1)
     D = min(draws.shape[1], o["draws"])               # a checkpoint may hold a longer run
     kept = D * o["thin"]
     keep = slice(o["burnin"], o["burnin"] + kept)
-    return {"chain": c, "done": True, "k": done, "draws": draws[:, :D], "paths": paths[:, :, :, :D],
-            "info": info[:, :o["burnin"] + kept],
-            "accepted": float(np.sum(info[0, keep])),
-            "neff_sum": ck["ess"][:, 0] * kept / max(info.shape[1] - o["burnin"], 1), "seconds": ck["seconds"]}
+    r = {"chain": c, "done": True, "k": done, "ran": ran, "draws": draws[:, :D], "paths": paths[:, :, :, :D],
+         "info": info[:, :o["burnin"] + kept],
+         "accepted": float(np.sum(info[0, keep])),
+         "neff_sum": ck["ess"][:, 0] * kept / max(info.shape[1] - o["burnin"], 1), "seconds": ck["seconds"]}
+    if not file:          # with a checkpoint the file is what a continuation reads
+        r["resume"] = dict(ck, draws=[draws], paths=None, info=[info])
+    return r
+
+
+def _draws_short(results, rule):
+    """Whether finished chains fall short of the draws='auto' rule: some scalar
+    parameter with bulk ESS below rule["ess"] or split R-hat above
+    rule["rhat"] over all chains; and the worst of them in words (a constant
+    quantity, NaN, does not count)."""
+    from .diagnostics import rhat_ess
+    from .fit import param_rows, param_symbols
+    C, D = len(results), results[0]["draws"].shape[1]
+    n = results[0]["paths"].shape[0]
+    theta = param_rows(np.concatenate([r["draws"] for r in results], axis=1), n)
+    rhat, ess = rhat_ess(theta.reshape(C, D, -1).transpose(1, 0, 2))
+    p = (theta.shape[1] - n * (n + 1) // 2 - 1 - n) // n - 1 - n
+    symbols = param_symbols(n, p)
+    why = []
+    with np.errstate(invalid="ignore"):
+        if np.any(ess < rule["ess"]):
+            q = int(np.nanargmin(ess))
+            why.append(f"bulk ESS {ess[q]:.0f} < {rule['ess']} for {symbols[q]}")
+        if np.any(rhat > rule["rhat"]):
+            q = int(np.nanargmax(rhat))
+            why.append(f"R-hat {rhat[q]:.3f} > {rule['rhat']:.2f} for {symbols[q]}")
+    return bool(why), ", ".join(why)
 
 
 class _Progress:
@@ -537,7 +583,13 @@ class _Progress:
             sys.stderr.flush()
 
 
-def _run_chains(model, o, ids):
+def _run_chains(model, o, ids, previous=None):
+    """The chains ids, in worker processes or one after the other; previous
+    (results of an earlier call for fewer draws) continues them to o["draws"]:
+    from their checkpoint files, or in memory without one."""
+    starts = [None] * len(ids)
+    if previous is not None and not o["checkpoint"]:
+        starts = [dict(r["resume"], paths=[r["paths"]]) for r in previous]
     progress = _Progress(o["quiet"], len(ids), o["burnin"] + o["draws"] * o["thin"])
     workers = o["workers"] or min(len(ids), os.cpu_count() or 1)
     try:
@@ -547,7 +599,7 @@ def _run_chains(model, o, ids):
             queue = ctx.Queue()
             with concurrent.futures.ProcessPoolExecutor(min(workers, len(ids)), mp_context=ctx,
                                                         initializer=_init_worker, initargs=(queue,)) as pool:
-                futures = [pool.submit(_run_chain, model, o, c) for c in ids]
+                futures = [pool.submit(_run_chain, model, o, c, None, st) for c, st in zip(ids, starts)]
                 pending = set(futures)
                 while pending:
                     _, pending = concurrent.futures.wait(pending, timeout=0.25)
@@ -558,12 +610,12 @@ def _run_chains(model, o, ids):
             for r in results:
                 progress(r["chain"], r["k"], o["burnin"] + o["draws"] * o["thin"])
             return results
-        return [_run_chain(model, o, c, progress) for c in ids]
+        return [_run_chain(model, o, c, progress, st) for c, st in zip(ids, starts)]
     finally:
         progress.finish()
 
 
-def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chains=4, seed=1, particles=None,
+def estimate(data, lags=1, exogenous=None, draws="auto", burnin=500, thin=1, chains=4, seed=1, particles=None,
              sampler="nuts", max_depth=10, adapt_delta=0.8, coefficients=None, steps=3, path_steps=10,
              innovation_steps=10, prior=None, start=None, names=None, dates=None, exogenous_names=None,
              keep_paths=False, checkpoint=None, checkpoint_every=100, parallel=True, workers=None, quiet=False,
@@ -584,7 +636,9 @@ def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chain
     from their conditional given the path),
     'pmmh' (particle marginal Metropolis-Hastings) or 'gibbs' (particle
     Gibbs), as the toolbox's.
-    exogenous: T-by-q columns z_t. prior: a dict overriding fields of the
+    draws: kept draws per chain, or 'auto' (the default): 1000, continued by
+    500 while some parameter has bulk ESS < 400 or R-hat > 1.01, up to 3000
+    (options["draws_stages"] lists the stages). exogenous: T-by-q columns z_t. prior: a dict overriding fields of the
     default prior (coef_mean, coef_sd, A_beta, C_dof, C_mean, nu_gamma,
     V0inv, nu0) or the settings of the default coefficient prior (own_lag,
     tightness, cross, decay). start: (G0, S0), the chain's start instead of
@@ -606,7 +660,7 @@ def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chain
          "coefficients": coefficients, "steps": steps,
          "path_steps": path_steps, "innovation_steps": innovation_steps, "checkpoint": checkpoint, "checkpoint_every": checkpoint_every,
          "parallel": bool(parallel), "workers": workers, "quiet": bool(quiet), "keep_paths": bool(keep_paths),
-         "max_sweeps": max_sweeps}
+         "max_sweeps": max_sweeps, "chain_ids": chain_ids}
     _check_options(o)
     ids, chain_file = _chain_ids(chain_ids, chain_file, o["chains"])
     Y, names, dates = _read_data(data, names, dates)
@@ -675,6 +729,23 @@ def estimate(data, lags=1, exogenous=None, draws=1000, burnin=500, thin=1, chain
             for c in ids:
                 locks.append(_checkpoint_lock(_checkpoint_file(o["checkpoint"], c)))
         results = _run_chains(model, o, ids)
+        o["draws_stages"] = [o["draws"]]
+        rule = o["draws_auto"]
+        while rule and all(r["done"] for r in results) and o["draws"] < rule["max"]:
+            short, why = _draws_short(results, rule)
+            if not short:
+                break
+            o["draws"] = min(o["draws"] + rule["step"], rule["max"])
+            o["max_sweeps"] -= max(r["ran"] for r in results)
+            if o["max_sweeps"] < 1:
+                # this call's sweeps are spent: the next call continues from the checkpoint
+                results = [dict(r, done=False) for r in results]
+                break
+            if not o["quiet"]:
+                sys.stderr.write(f"{_ME}: draws 'auto': {why} after {o['draws_stages'][-1]} draws per chain; "
+                                 f"continuing every chain to {o['draws']}\n")
+            results = _run_chains(model, o, ids, results)
+            o["draws_stages"].append(o["draws"])
     finally:
         for file in locks:
             _checkpoint_unlock(file)

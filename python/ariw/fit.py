@@ -23,6 +23,13 @@ def _lower(n):
     return np.flatnonzero(np.tril(np.ones((n, n), dtype=bool)).ravel(order="F"))
 
 
+def param_rows(V, n):
+    """The scalar parameters of draw vectors [a; vec C; nu; vec G] (columns
+    of V), one row per draw, in the order of param_symbols."""
+    a, Cm, nu, G = V[:n], V[n:n + n * n], V[n + n * n], V[n + n * n + 1:]
+    return np.vstack([G, a, Cm[_lower(n)], nu[None, :]]).T.copy()
+
+
 def param_symbols(n, p):
     """Short names of the scalar parameters in the order of the fit's columns:
     mu(i), PHI(i,j), B(i,j) (column by column), A(i,i), C(i,j) on and below
@@ -230,9 +237,7 @@ class Fit:
         self.draw_vectors = [c["draws"] for c in chains]
         self.chain = np.repeat(np.arange(1, C + 1), D)
         V = np.concatenate(self.draw_vectors, axis=1)           # L-by-(C*D)
-        low = _lower(n)
-        a, Cm, nu, G = V[:n], V[n:n + n * n], V[n + n * n], V[n + n * n + 1:]
-        self.param_draws = np.vstack([G, a, Cm[low], nu[None, :]]).T.copy()
+        self.param_draws = param_rows(V, n)
         self.param_symbols = param_symbols(n, p)
         self.param_names, coef = param_labels(names, lags, exogenous_names)
         paths = np.concatenate([c["paths"] for c in chains], axis=3)
@@ -337,6 +342,11 @@ class Fit:
         'gibbs' the acceptance of the moves of A, C and nu."""
         d, o = self.diagnostics, self.options
         out = []
+        if len(o.get("draws_stages", ())) > 1:
+            r = o["draws_auto"]
+            out.append("draws 'auto' continued the chains: " + " -> ".join(str(s) for s in o["draws_stages"])
+                       + f" draws each (to bulk ESS >= {r['ess']} and R-hat <= {r['rhat']:.2f} for")
+            out.append(f"  every parameter, at most {r['max']})")
         fails = int(np.sum(d["failures"]))
         if self.sampler == "nuts":
             iters = o["draws"] * o["thin"] * d["divergences"].size

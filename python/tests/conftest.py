@@ -18,6 +18,16 @@ def trimmed(shape):
     return shape
 
 
+def tiny_ar_data():
+    """26 rows of a bivariate AR(1) with constant variances, from a fixed seed."""
+    rng = np.random.default_rng(20)
+    e = rng.standard_normal((26, 2)) * np.array([0.5, 0.8])
+    Y = np.zeros((26, 2))
+    for t in range(1, 26):
+        Y[t] = 0.2 + 0.5 * Y[t - 1] + e[t]
+    return Y
+
+
 def assert_same_bits(got, want, what=""):
     """Same extents (up to trailing 1s) and the same 64 bits in every element,
     NaN payloads and signed zeros included."""

@@ -11,7 +11,7 @@ import numpy as np
 import pytest
 
 import ariw
-from conftest import assert_same_bits
+from conftest import assert_same_bits, tiny_ar_data
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SMALL = dict(draws=6, burnin=4, chains=3, particles=10, quiet=True)
@@ -150,6 +150,39 @@ def test_checkpoints_resume_and_continue(tmp_path):
     assert e.value.identifier == "ariw:writeFailed"
 
 
+def test_draws_auto_stops_at_the_first_length_that_converges(tmp_path):
+    # draws='auto': 1000, then every chain continues by 500 while some
+    # parameter has bulk ESS < 400 or R-hat > 1.01; the draws are those of a
+    # run of the chosen length, continued in memory, in processes, from a
+    # checkpoint or over calls split by max_sweeps
+    run = dict(burnin=50, seed=3, max_depth=3, chains=2, quiet=True)
+    Yd = tiny_ar_data()
+    auto = ariw.estimate(Yd, **run, parallel=False)
+    D = auto.options["draws"]
+    assert 1000 < D < 3000 and auto.options["draws_stages"] == list(range(1000, D + 1, 500))
+    assert np.nanmin(auto.ess_bulk) >= 400 and np.nanmax(auto.rhat) <= 1.01
+    assert "draws 'auto' continued the chains: 1000 -> 1500" in auto.sampler_report()
+    fixed = ariw.estimate(Yd, **run, draws=D, parallel=False)
+    assert_same_bits(auto.param_draws, fixed.param_draws, "auto = fixed length")
+    assert_same_bits(auto.sigma_quantiles, fixed.sigma_quantiles, "paths")
+    assert fixed.options["draws_stages"] == [D]
+    before = ariw.estimate(Yd, **run, draws=D - 500, parallel=False)
+    assert np.nanmin(before.ess_bulk) < 400 or np.nanmax(before.rhat) > 1.01
+    assert_same_bits(ariw.estimate(Yd, **run, parallel=True, workers=2).param_draws, auto.param_draws, "processes")
+    assert_same_bits(ariw.estimate(Yd, **run, parallel=False, checkpoint=str(tmp_path / "a")).param_draws,
+                     auto.param_draws, "checkpoint")
+    calls, f = 0, None
+    while f is None or not f.complete:
+        f = ariw.estimate(Yd, **run, parallel=False, checkpoint=str(tmp_path / "b"), max_sweeps=400)
+        calls += 1
+    assert_same_bits(f.param_draws, auto.param_draws, "max_sweeps")
+    assert calls == -(-(50 + D) // 400)
+    # chain_ids run the first stage only: the rule needs every chain
+    part = ariw.estimate(Yd, **run, chain_ids=[2], chain_file=str(tmp_path / "c.pkl"))
+    assert part.options["draws"] == 1000
+    assert_same_bits(part.param_draws, before.param_draws[before.chain == 2][:1000], "chain 2")
+
+
 _ERRORS = [
     ("missing", lambda: ariw.estimate(np.vstack([Y[:2], [np.nan, 1], Y[3:6], [np.inf, 0], Y[7:]])),
      "ariw:missingData", "data has NaN or Inf in rows 3, 7"),
@@ -163,6 +196,8 @@ _ERRORS = [
     ("trend", lambda: ariw.estimate(np.column_stack([Y, 0.5 * np.arange(1, len(Y) + 1)]), **SMALL),
      "ariw:collinearSeries", "series y3 is predicted exactly by the lags"),
     ("lags", lambda: ariw.estimate(Y, lags=1.5), "ariw:badValue", "lags must be a whole number"),
+    ("draws", lambda: ariw.estimate(Y, draws="long"), "ariw:badValue", "draws must be a whole number >= 1 or 'auto'"),
+    ("draws 0", lambda: ariw.estimate(Y, draws=0), "ariw:badValue", "draws must be a whole number >= 1 or 'auto'"),
     ("sampler", lambda: ariw.estimate(Y, sampler="hmc"), "ariw:badValue", "sampler must be 'pmmh', 'gibbs' or 'nuts'"),
     ("max_depth", lambda: ariw.estimate(Y, max_depth=21), "ariw:badValue", "max_depth must be a whole number in 1..20"),
     ("max_depth 0", lambda: ariw.estimate(Y, max_depth=0), "ariw:badValue", "max_depth must be a whole number in 1..20"),

@@ -15,7 +15,7 @@ import pytest
 
 import ariw
 import octave_calls
-from conftest import assert_same_bits
+from conftest import assert_same_bits, tiny_ar_data
 
 if not octave_calls.octave_program():
     if os.environ.get("ARIW_REQUIRE_OCTAVE"):
@@ -75,15 +75,6 @@ COLLINEAR_PY = (lambda Y: np.column_stack([Y, Y[:, 0] + Y[:, 1]]), lambda Y: np.
                 lambda Y: np.column_stack([Y, 0.5 * np.arange(1, len(Y) + 1)]))
 
 
-def _data():
-    rng = np.random.default_rng(20)
-    e = rng.standard_normal((26, 2)) * np.array([0.5, 0.8])
-    Y = np.zeros((26, 2))
-    for t in range(1, 26):
-        Y[t] = 0.2 + 0.5 * Y[t - 1] + e[t]
-    return Y
-
-
 # The runs compared: nuts (the default of both, its coefficients inside the
 # trajectory) without naming it, nuts with the coefficients drawn given the
 # path, pmmh and gibbs; each as Octave's options and Python's arguments.
@@ -95,7 +86,7 @@ VARIANTS = {"nuts": ("", {}),
 
 @pytest.fixture(scope="module", params=list(VARIANTS))
 def octave_fit(request):
-    Y = _data()
+    Y = tiny_ar_data()
     with tempfile.TemporaryDirectory() as folder:
         np.savetxt(os.path.join(folder, "Y.txt"), Y, fmt="%.17g", delimiter=",")
         shrink = "struct (" + ", ".join(f"'{k}', {v}" for k, v in SHRINK.items()) + ")"
@@ -186,3 +177,27 @@ def test_collinearity_checks_refuse_the_same_data_with_the_same_errors(octave_fi
             ariw.estimate(make(Y), **dict(RUN, chains=1), **VARIANTS[sampler][1], quiet=True, parallel=False)
         assert e.value.identifier == identifier
         assert e.value.message == message.replace("ariw_estimate:", "ariw.estimate:", 1)
+
+
+def test_draws_auto_continues_the_chains_as_octave():
+    # draws 'auto' (the default of both): the same stages, decided on the same
+    # R-hat and ESS, and the same draws; these settings need two continuations.
+    Y = tiny_ar_data()
+    run = dict(burnin=50, seed=3, max_depth=3, chains=2)
+    with tempfile.TemporaryDirectory() as folder:
+        np.savetxt(os.path.join(folder, "Y.txt"), Y, fmt="%.17g", delimiter=",")
+        script = (f"addpath ('{octave_calls.TOOLBOX}'); Y = dlmread ('{folder}/Y.txt');\n"
+                  "fit = ariw_estimate (Y, 'burnin', 50, 'seed', 3, 'max_depth', 3, 'chains', 2, 'quiet', true, "
+                  "'parallel', false);\n"
+                  f"dlmwrite ('{folder}/stages.txt', fit.options.draws_stages(:), 'precision', '%.17g');\n"
+                  f"dlmwrite ('{folder}/draws.txt', fit.param_draws(:), 'precision', '%.17g');\n")
+        subprocess.run([octave_calls.octave_program(), "--no-gui", "--norc", "--no-history", "--quiet",
+                        "--no-window-system", "--eval", script], check=True)
+        stages = np.loadtxt(os.path.join(folder, "stages.txt"), ndmin=1)
+        draws = np.loadtxt(os.path.join(folder, "draws.txt"), ndmin=1)
+    f = ariw.estimate(Y, parallel=False, quiet=True, **run)
+    assert list(stages) == f.options["draws_stages"]
+    assert len(stages) >= 2 and stages[-1] < 3000, "these settings no longer continue the chains and stop"
+    assert f.options["draws_stages"] == list(range(1000, f.options["draws"] + 1, 500))
+    assert_same_bits(f.param_draws, draws.reshape(f.param_draws.shape, order="F"), "draws")
+    assert np.nanmin(f.ess_bulk) >= 400 and np.nanmax(f.rhat) <= 1.01

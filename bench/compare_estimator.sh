@@ -14,6 +14,12 @@ for side in current baseline; do
   (cd "$tmp" && ARIW_PLUGIN_ROOT=$root octave-cli --no-gui --norc --quiet "$here/estimator_bits.m" 2>/dev/null) \
     | grep ': ' > "$tmp/$side.txt" || true
 done
+for side in current baseline; do
+  if [ ! -s "$tmp/$side.txt" ]; then
+    echo "compare_estimator: no fits from the $side plug-ins (run bench/estimator_bits.m with them to see why)"
+    exit 1
+  fi
+done
 cases=$(wc -l < "$tmp/baseline.txt")
 differ=$(diff "$tmp/current.txt" "$tmp/baseline.txt" | grep -c '^<' || true)
 diff "$tmp/current.txt" "$tmp/baseline.txt" | grep '^[<>]' || true

@@ -76,7 +76,7 @@ if [ -n "$filter_baseline" ] && [ "$filter_baseline" != "$baseline" ]; then
   prepare "$filter_baseline" "$filter_work" filter_bench
 fi
 estimator_work=$build/baseline_estimator
-[ -n "$estimator_baseline" ] && prepare "$estimator_baseline" "$estimator_work" "plugin_estimator plugin_estimator_estimate_prepare"
+[ -n "$estimator_baseline" ] && prepare "$estimator_baseline" "$estimator_work" "plugin_estimator plugin_estimator_estimate_prepare plugin_iw_innovations"
 
 # 2. Each build, benchmark by benchmark, in turn.
 for b in sampler generator response filter; do

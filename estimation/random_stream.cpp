@@ -138,7 +138,7 @@ void refill(RandomStream& s) {
 
 RandomStream random_stream(uint32_t seed_key, uint32_t chain, uint32_t iteration, Purpose purpose,
                            uint32_t sub) {
-  RandomStream s;
+  RandomStream s{};  // the buffers too: a stream is compared whole, drawn from or not
   s.key[0] = seed_key;
   s.key[1] = chain;
   s.ctr[0] = iteration;
@@ -146,8 +146,6 @@ RandomStream random_stream(uint32_t seed_key, uint32_t chain, uint32_t iteration
   s.ctr[2] = 0;
   s.ctr[3] = 0;
   s.used = kStreamWords;
-  s.spare_normal = 0.0;
-  s.has_spare = false;
   return s;
 }
 

@@ -1,8 +1,11 @@
 // The gradient-based sampler: the time of one log density and gradient of
 // its position at the sizes of the benchmark data sets (n = 2, T = 150; the
 // demo, n = 3, T = 201; daily returns, n = 4, T = 1900), and the same of the
-// joint position [q; g] that also moves the coefficients. The filter's
-// benchmarks are in filter_bench.cpp.
+// joint position [q; g] that also moves the coefficients; and the time per
+// leapfrog step of a NUTS transition on the joint position with the
+// diagonal metric and with a dense one on the parameters' block (what the
+// block's products add to a gradient). The filter's benchmarks are in
+// filter_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,7 +14,9 @@
 #include "estimation/coefficient_gradient.h"
 #include "estimation/coordinates.h"
 #include "estimation/model.h"
+#include "estimation/nuts.h"
 #include "estimation/position.h"
+#include "estimation/random_stream.h"
 
 using namespace ariw::estimation;
 
@@ -77,16 +82,21 @@ void BM_position_gradient(benchmark::State& state) {
 }
 
 // The joint position [q; g] at the same point, the frame from S0 = 0.2 I.
-void BM_joint_gradient(benchmark::State& state) {
-  const Point c = make_point(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+std::vector<double> joint_point(const Point& c, const Data& data, CoefficientFrame& frame) {
   const int32_t n = c.n, k = c.k;
-  const Data data = c.data();
   std::vector<double> S0(n * n, 0.0), xj = c.q;
   for (int32_t i = 0; i < n; ++i) S0[i + i * n] = 0.2;
-  CoefficientFrame frame;
   coefficient_frame(data, c.prior, S0.data(), frame);
   xj.resize(c.q.size() + static_cast<size_t>(n) * k);
   position_from_coefficients(frame, n, k, c.G.data(), xj.data() + c.q.size());
+  return xj;
+}
+
+void BM_joint_gradient(benchmark::State& state) {
+  const Point c = make_point(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+  const Data data = c.data();
+  CoefficientFrame frame;
+  const std::vector<double> xj = joint_point(c, data, frame);
   std::vector<double> grad(xj.size());
   JointWork w;
   joint_reserve(w, data);
@@ -95,7 +105,66 @@ void BM_joint_gradient(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(joint_log_density(data, c.prior, frame, xj.data(), grad.data(), w));
 }
 
+struct JointCtx {
+  const Data* data;
+  const Prior* prior;
+  const CoefficientFrame* frame;
+  JointWork* work;
+};
+
+double joint_target(const double* x, double* grad, void* ctx) {
+  JointCtx& t = *static_cast<JointCtx*>(ctx);
+  return joint_log_density(*t.data, *t.prior, *t.frame, x, grad, *t.work);
+}
+
+// One transition per iteration from the same point (unit metric, step
+// size 0.01, at most 2^5 steps, no adaptation); range(2) = 1 puts phi and
+// g in a dense block, as the sampler's 'metric', 'dense' does.
+void BM_nuts_leapfrog(benchmark::State& state) {
+  const Point c = make_point(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+  const int32_t n = c.n;
+  const Data data = c.data();
+  CoefficientFrame frame;
+  const std::vector<double> x0 = joint_point(c, data, frame);
+  const int64_t Dq = static_cast<int64_t>(c.q.size()), D = static_cast<int64_t>(x0.size());
+  JointWork jw;
+  joint_reserve(jw, data);
+  JointCtx ctx{&data, &c.prior, &frame, &jw};
+  std::vector<int64_t> block;
+  if (state.range(2)) {
+    for (int64_t i = 0; i < coordinate_count(n); ++i) block.push_back(i);
+    for (int64_t i = Dq; i < D; ++i) block.push_back(i);
+  }
+  NutsSettings s;
+  s.max_depth = 5;
+  s.block = block.data();
+  s.block_size = static_cast<int64_t>(block.size());
+  NutsState st;
+  nuts_start(st, D, s.block_size);
+  st.step_size = 0.01;
+  st.step_size_found = true;
+  st.transitions = 1;
+  NutsWork w;
+  nuts_reserve(w, D, s.max_depth, s.block_size);
+  std::vector<double> x(D);
+  int64_t leapfrogs = 0;
+  uint32_t it = 0;
+  for (auto _ : state) {
+    x = x0;
+    RandomStream rs = random_stream(7, 1, ++it, Purpose::nuts);
+    leapfrogs += nuts_transition(s, st, w, joint_target, &ctx, x.data(), rs).leapfrogs;
+  }
+  state.counters["leapfrogs"] = benchmark::Counter(static_cast<double>(leapfrogs), benchmark::Counter::kIsRate |
+                                                                                     benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 BENCHMARK(BM_position_gradient)->Args({2, 150})->Args({3, 201})->Args({4, 1900})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_joint_gradient)->Args({2, 150})->Args({3, 201})->Args({4, 1900})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_nuts_leapfrog)
+    ->Args({2, 150, 0})
+    ->Args({2, 150, 1})
+    ->Args({3, 201, 0})
+    ->Args({3, 201, 1})
+    ->Unit(benchmark::kMicrosecond);

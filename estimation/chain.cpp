@@ -41,6 +41,15 @@ int64_t nuts_position_size(const Data& data, const Settings& s) {
   return position_size(data.n, data.T) + (s.joint_coefficients ? static_cast<int64_t>(data.n) * data.k : 0);
 }
 
+std::vector<int64_t> nuts_metric_block(const Data& data, const Settings& s) {
+  std::vector<int64_t> block;
+  if (!s.dense_metric) return block;
+  const int64_t d = coordinate_count(data.n), Dq = position_size(data.n, data.T), D = nuts_position_size(data, s);
+  for (int64_t i = 0; i < d; ++i) block.push_back(i);
+  for (int64_t i = Dq; i < D; ++i) block.push_back(i);
+  return block;
+}
+
 int32_t draw_length(const Data& data) { return data.n + data.n * data.n + 1 + data.n * data.k; }
 
 void chain_work_reserve(ChainWork& w, const Data& data, const Settings& s) {
@@ -48,7 +57,8 @@ void chain_work_reserve(ChainWork& w, const Data& data, const Settings& s) {
   const size_t nn = static_cast<size_t>(n) * n;
   if (s.sampler == SamplerKind::nuts) {
     const int64_t D = nuts_position_size(data, s);
-    nuts_reserve(w.nuts, D, s.max_depth);
+    w.metric_block = nuts_metric_block(data, s);
+    nuts_reserve(w.nuts, D, s.max_depth, static_cast<int64_t>(w.metric_block.size()));
     w.position.resize(D);
     if (s.joint_coefficients) joint_reserve(w.joint, data);
   } else {
@@ -105,7 +115,8 @@ void chain_start(const Data& data, const Prior& prior, const Settings& s, const 
   st.win_mean.assign(d, 0.0);
   st.win_m2.assign(static_cast<size_t>(d) * d, 0.0);
   st.iteration = 0;
-  if (s.sampler == SamplerKind::nuts) nuts_start(st.nuts, nuts_position_size(data, s));
+  if (s.sampler == SamplerKind::nuts)
+    nuts_start(st.nuts, nuts_position_size(data, s), static_cast<int64_t>(nuts_metric_block(data, s).size()));
   if (s.joint_coefficients) coefficient_frame(data, prior, S0, st.frame);
 }
 
@@ -219,6 +230,8 @@ bool nuts_step(const Data& data, const Prior& prior, const Settings& s, ChainSta
   ns.max_depth = s.max_depth;
   ns.delta = s.delta;
   ns.warmup = s.burnin;
+  ns.block = w.metric_block.data();
+  ns.block_size = static_cast<int64_t>(w.metric_block.size());
   PositionTarget target{&data, &prior, st.G.data(), &w.position_work};
   JointTarget joint{&data, &prior, &st.frame, &w.joint};
   RandomStream rs = random_stream(s.seed_key, s.chain, it, Purpose::nuts);

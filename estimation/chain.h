@@ -36,6 +36,10 @@
 // path together, along the ridge where B and the path trade off. Step 1
 // still draws G from its conditional first (cheap and exact).
 //
+// With `dense_metric` NUTS learns a dense metric for the parameters, phi
+// and (with joint_coefficients) G, whose coordinates trade off along the
+// posterior's ridges; the path's innovations keep a diagonal one.
+//
 // When the filter-based moves are accepted less than once in a hundred over
 // the warm-up's last window, the likelihood estimate is too noisy for them
 // to help: they are dropped for the rest of the run (the kernel after the
@@ -72,6 +76,7 @@ struct Settings {
   int32_t max_depth;   // nuts: tree doublings per transition at most
   double delta;        // nuts: the accept statistic the step size aims at
   bool joint_coefficients = false;  // nuts: G inside the position
+  bool dense_metric = false;        // nuts: a dense metric on phi (and G)
 };
 
 struct ChainState {
@@ -114,6 +119,7 @@ struct ChainWork {
   NutsWork nuts;
   std::vector<double> position, position_work;
   JointWork joint;
+  std::vector<int64_t> metric_block;  // nuts_metric_block's coordinates
 };
 
 void chain_work_reserve(ChainWork& w, const Data& data, const Settings& s);
@@ -125,6 +131,10 @@ IterationInfo chain_iteration(const Data& data, const Prior& prior, const Settin
 
 // The length of the NUTS position: position.h's, plus n k with joint_coefficients.
 int64_t nuts_position_size(const Data& data, const Settings& s);
+
+// The coordinates of the NUTS position with a dense metric (phi, then G
+// with joint_coefficients); none without dense_metric.
+std::vector<int64_t> nuts_metric_block(const Data& data, const Settings& s);
 
 // The kept parameter vector of a state: [a; vec C; nu; vec G].
 int32_t draw_length(const Data& data);

@@ -1,9 +1,11 @@
 #include "estimation/nuts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "estimation/dense.h"
 #include "estimation/scalar_math.h"
 
 namespace ariw {
@@ -25,8 +27,42 @@ double dot(const double* a, const double* b, int64_t D) {
   return s;
 }
 
+// The metric of one transition: the diagonal part im (inv_metric, or with
+// a dense block inv_metric set to 0 on the block) and the block's matrices,
+// with scratch for its products.
+struct Metric {
+  const double* im;
+  const int64_t* idx;  // the block's coordinates
+  int64_t B;
+  const double* M;  // B-by-B inverse metric of the block
+  const double* L;  // its lower Cholesky factor
+  double *u, *v, *vel;  // B, B and D of scratch
+};
+
+Metric metric_of(const NutsSettings& s, const NutsState& st, NutsWork& w) {
+  const int64_t B = s.block_size;
+  if (B == 0) return Metric{st.inv_metric.data(), nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+  std::memcpy(w.diag.data(), st.inv_metric.data(), w.D * sizeof(double));
+  for (int64_t r = 0; r < B; ++r) w.diag[s.block[r]] = 0.0;
+  return Metric{w.diag.data(), s.block, B, st.block_metric.data(), st.block_chol.data(),
+                w.block_u.data(), w.block_v.data(), w.velocity.data()};
+}
+
+// M^-1 p into out.
+void sharp(const double* p, const Metric& m, double* out, int64_t D) {
+  for (int64_t i = 0; i < D; ++i) out[i] = m.im[i] * p[i];
+  if (m.B == 0) return;
+  const int64_t B = m.B;
+  for (int64_t c = 0; c < B; ++c) m.u[c] = p[m.idx[c]];
+  for (int64_t r = 0; r < B; ++r) {
+    double v = 0.0;
+    for (int64_t c = 0; c < B; ++c) v += m.M[r + c * B] * m.u[c];
+    out[m.idx[r]] = v;
+  }
+}
+
 struct Tree {
-  const NutsState& st;
+  const Metric& m;
   NutsWork& w;
   LogDensityFn f;
   void* ctx;
@@ -55,27 +91,50 @@ void evaluate(PhasePoint& z, LogDensityFn f, void* ctx, int64_t D) {
   z.logp = lp;
 }
 
-double hamiltonian(const PhasePoint& z, const double* inv_metric, int64_t D) {
+double hamiltonian(const PhasePoint& z, const Metric& m, int64_t D) {
   double k = 0.0;
-  for (int64_t i = 0; i < D; ++i) k += z.p[i] * z.p[i] * inv_metric[i];
+  if (m.B == 0) {
+    for (int64_t i = 0; i < D; ++i) k += z.p[i] * z.p[i] * m.im[i];
+  } else {
+    sharp(z.p, m, m.vel, D);
+    k = dot(z.p, m.vel, D);
+  }
   double h = 0.5 * k - z.logp;
   return std::isnan(h) ? kInf : h;
 }
 
-void leapfrog(PhasePoint& z, double eps, const double* inv_metric, LogDensityFn f, void* ctx, int64_t D) {
+void leapfrog(PhasePoint& z, double eps, const Metric& m, LogDensityFn f, void* ctx, int64_t D) {
   const double half = 0.5 * eps;
   for (int64_t i = 0; i < D; ++i) z.p[i] += half * z.g[i];
-  for (int64_t i = 0; i < D; ++i) z.q[i] += eps * inv_metric[i] * z.p[i];
+  if (m.B == 0) {
+    for (int64_t i = 0; i < D; ++i) z.q[i] += eps * m.im[i] * z.p[i];
+  } else {
+    sharp(z.p, m, m.vel, D);
+    for (int64_t i = 0; i < D; ++i) z.q[i] += eps * m.vel[i];
+  }
   evaluate(z, f, ctx, D);
   for (int64_t i = 0; i < D; ++i) z.p[i] += half * z.g[i];
 }
 
-void sharp(const double* p, const double* inv_metric, double* out, int64_t D) {
-  for (int64_t i = 0; i < D; ++i) out[i] = inv_metric[i] * p[i];
-}
-
-void sample_momentum(PhasePoint& z, const double* inv_metric, RandomStream& rs, int64_t D) {
-  for (int64_t i = 0; i < D; ++i) z.p[i] = normal(rs) / std::sqrt(inv_metric[i]);
+// p ~ N(0, M): one standard normal per coordinate in order, divided by the
+// root of the diagonal metric, and on the block L^-T u (L' v = u solved
+// backwards), whose covariance is (L L')^-1.
+void sample_momentum(PhasePoint& z, const Metric& m, RandomStream& rs, int64_t D) {
+  if (m.B == 0) {
+    for (int64_t i = 0; i < D; ++i) z.p[i] = normal(rs) / std::sqrt(m.im[i]);
+    return;
+  }
+  const int64_t B = m.B;
+  for (int64_t i = 0; i < D; ++i) z.p[i] = normal(rs);
+  for (int64_t c = 0; c < B; ++c) m.u[c] = z.p[m.idx[c]];
+  for (int64_t i = 0; i < D; ++i)
+    if (m.im[i] > 0) z.p[i] /= std::sqrt(m.im[i]);
+  for (int64_t r = B - 1; r >= 0; --r) {
+    double v = m.u[r];
+    for (int64_t c = r + 1; c < B; ++c) v -= m.L[c + r * B] * m.v[c];
+    m.v[r] = v / m.L[r + r * B];
+  }
+  for (int64_t r = 0; r < B; ++r) z.p[m.idx[r]] = m.v[r];
 }
 
 bool criterion(const double* ps_minus, const double* ps_plus, const double* rho, int64_t D) {
@@ -93,7 +152,7 @@ void add_into(double* to, const double* a, const double* b, int64_t D) {
 bool build_tree(Tree& t, int32_t depth, PhasePoint& z_propose, double* ps_beg, double* ps_end, double* rho,
                 double* p_beg, double* p_end, double sign, double& log_sum_weight) {
   const int64_t D = t.w.D;
-  const double* im = t.st.inv_metric.data();
+  const Metric& im = t.m;
   PhasePoint& z = t.w.z;
   if (depth == 0) {
     leapfrog(z, sign * t.eps, im, t.f, t.ctx, D);
@@ -140,9 +199,8 @@ bool build_tree(Tree& t, int32_t depth, PhasePoint& z_propose, double* ps_beg, d
 
 // H0 - H after one leapfrog step of size eps from w.z_init with a fresh
 // momentum.
-double trial_step(const NutsState& st, NutsWork& w, double eps, LogDensityFn f, void* ctx, RandomStream& rs) {
+double trial_step(const Metric& im, NutsWork& w, double eps, LogDensityFn f, void* ctx, RandomStream& rs) {
   const int64_t D = w.D;
-  const double* im = st.inv_metric.data();
   copy_point(w.z, w.z_init, D);
   sample_momentum(w.z, im, rs, D);
   double H0 = hamiltonian(w.z, im, D);
@@ -154,13 +212,13 @@ double trial_step(const NutsState& st, NutsWork& w, double eps, LogDensityFn f, 
 // (w.z_init: position, density, gradient) sets the direction; then, each
 // with a fresh momentum, double (or halve) the step size while a step keeps
 // (or misses) an acceptance probability of 0.8.
-void find_step_size(NutsState& st, NutsWork& w, LogDensityFn f, void* ctx, RandomStream& rs) {
+void find_step_size(NutsState& st, const Metric& m, NutsWork& w, LogDensityFn f, void* ctx, RandomStream& rs) {
   const double log08 = xlog(0.8);
   if (!(st.step_size > 0 && st.step_size <= 1e7)) return;
-  const int direction = trial_step(st, w, st.step_size, f, ctx, rs) > log08 ? 1 : -1;
+  const int direction = trial_step(m, w, st.step_size, f, ctx, rs) > log08 ? 1 : -1;
   // Bounded: a step size outside (1e-300, 1e7) would mean a broken target.
   for (int it = 0; it < 1100; ++it) {
-    double dH = trial_step(st, w, st.step_size, f, ctx, rs);
+    double dH = trial_step(m, w, st.step_size, f, ctx, rs);
     if ((direction == 1 && !(dH > log08)) || (direction == -1 && !(dH < log08))) break;
     double next = direction == 1 ? 2.0 * st.step_size : 0.5 * st.step_size;
     if (!(next > 1e-300 && next < 1e7)) break;
@@ -216,13 +274,20 @@ void learn(const NutsSettings& s, NutsState& st, NutsWork& w, double accept, con
   // Metric windows.
   Windows v = windows(s.warmup);
   if (!v.on) return;
+  const int64_t B = s.block_size;
+  const int64_t* idx = s.block;
   if (c >= v.init && c < s.warmup - v.term && c != s.warmup) {
     st.win_count += 1;
+    // The block's Welford step of cross products: (q - new mean)(q - old mean)'.
+    for (int64_t r = 0; r < B; ++r) w.block_u[r] = q[idx[r]] - st.win_mean[idx[r]];
     for (int64_t i = 0; i < D; ++i) {
       double delta = q[i] - st.win_mean[i];
       st.win_mean[i] += delta / st.win_count;
       st.win_m2[i] += (q[i] - st.win_mean[i]) * delta;
     }
+    for (int64_t r = 0; r < B; ++r) w.block_v[r] = q[idx[r]] - st.win_mean[idx[r]];
+    for (int64_t c2 = 0; c2 < B; ++c2)
+      for (int64_t r = c2; r < B; ++r) st.block_m2[r + c2 * B] += w.block_v[r] * w.block_u[c2];
   }
   if (window_ends_at(v, s.warmup, c)) {
     double n = st.win_count;
@@ -230,13 +295,30 @@ void learn(const NutsSettings& s, NutsState& st, NutsWork& w, double accept, con
       double var = n > 1 ? st.win_m2[i] / (n - 1.0) : st.inv_metric[i];
       st.inv_metric[i] = (n / (n + 5.0)) * var + 1e-3 * (5.0 / (n + 5.0));
     }
+    if (B > 0 && n > 1) {
+      // The same regularisation towards 1e-3 I; a factor that fails (a
+      // window without spread in some direction) keeps the last metric.
+      double* a = w.block_a.data();
+      for (int64_t c2 = 0; c2 < B; ++c2)
+        for (int64_t r = c2; r < B; ++r) {
+          double e = (n / (n + 5.0)) * (st.block_m2[r + c2 * B] / (n - 1.0));
+          if (r == c2) e += 1e-3 * (5.0 / (n + 5.0));
+          a[r + c2 * B] = e;
+          a[c2 + r * B] = e;
+        }
+      if (chol_lower(a, w.block_l.data(), static_cast<int32_t>(B))) {
+        std::memcpy(st.block_metric.data(), a, B * B * sizeof(double));
+        std::memcpy(st.block_chol.data(), w.block_l.data(), B * B * sizeof(double));
+      }
+    }
+    std::fill(st.block_m2.begin(), st.block_m2.end(), 0.0);
     st.win_count = 0;
     std::memset(st.win_mean.data(), 0, D * sizeof(double));
     std::memset(st.win_m2.data(), 0, D * sizeof(double));
     // A new step size for the new metric, from the current point.
     std::memcpy(w.z_init.q, q, D * sizeof(double));
     evaluate(w.z_init, f, ctx, D);
-    if (w.z_init.logp > -kInf) find_step_size(st, w, f, ctx, rs);
+    if (w.z_init.logp > -kInf) find_step_size(st, metric_of(s, st, w), w, f, ctx, rs);
     st.mu = xlog(10.0 * st.step_size);
     st.counter = st.s_bar = st.x_bar = 0;
   }
@@ -244,8 +326,16 @@ void learn(const NutsSettings& s, NutsState& st, NutsWork& w, double accept, con
 
 }  // namespace
 
-void nuts_reserve(NutsWork& w, int64_t D, int32_t max_depth) {
-  if (w.D == D && w.max_depth >= max_depth) return;
+void nuts_reserve(NutsWork& w, int64_t D, int32_t max_depth, int64_t block_size) {
+  if (w.D == D && w.max_depth >= max_depth && w.B == block_size) return;
+  w.B = block_size;
+  const size_t B = static_cast<size_t>(block_size);
+  w.diag.assign(B > 0 ? D : 0, 0.0);
+  w.velocity.assign(B > 0 ? D : 0, 0.0);
+  w.block_u.assign(B, 0.0);
+  w.block_v.assign(B, 0.0);
+  w.block_a.assign(B * B, 0.0);
+  w.block_l.assign(B * B, 0.0);
   w.D = D;
   w.max_depth = max_depth;
   const int64_t levels = max_depth + 1;
@@ -295,18 +385,41 @@ void nuts_reserve(NutsWork& w, int64_t D, int32_t max_depth) {
   }
 }
 
-void nuts_start(NutsState& st, int64_t D) {
+void nuts_start(NutsState& st, int64_t D, int64_t block_size) {
   st = NutsState();
   st.inv_metric.assign(D, 1.0);
   st.win_mean.assign(D, 0.0);
   st.win_m2.assign(D, 0.0);
+  const size_t B = static_cast<size_t>(block_size);
+  st.block_metric.assign(B * B, 0.0);
+  for (size_t i = 0; i < B; ++i) st.block_metric[i + i * B] = 1.0;
+  st.block_chol = st.block_metric;
+  st.block_m2.assign(B * B, 0.0);
+}
+
+bool nuts_factor_block(NutsState& st) {
+  const size_t BB = st.block_metric.size();
+  const int64_t B = static_cast<int64_t>(std::llround(std::sqrt(static_cast<double>(BB))));
+  if (static_cast<size_t>(B * B) != BB) return false;
+  for (int64_t c = 0; c < B; ++c)
+    for (int64_t r = c + 1; r < B; ++r)
+      if (st.block_metric[r + c * B] != st.block_metric[c + r * B]) return false;
+  st.block_chol.assign(BB, 0.0);
+  return chol_lower(st.block_metric.data(), st.block_chol.data(), static_cast<int32_t>(B));
 }
 
 NutsInfo nuts_transition(const NutsSettings& s, NutsState& st, NutsWork& w, LogDensityFn f, void* ctx, double* q,
                          RandomStream& rs) {
   const int64_t D = w.D;
-  const double* im = st.inv_metric.data();
   NutsInfo info{0, 0, false, 0.0, kInf, st.step_size, -kInf};
+  const int64_t B = s.block_size;
+  if (w.B != B || st.block_metric.size() != static_cast<size_t>(B * B) ||
+      st.inv_metric.size() != static_cast<size_t>(D)) {
+    // Settings, state and work space of different shapes: no move.
+    info.divergent = true;
+    return info;
+  }
+  const Metric im = metric_of(s, st, w);
   std::memcpy(w.z_init.q, q, D * sizeof(double));
   evaluate(w.z_init, f, ctx, D);
   if (w.z_init.logp == -kInf) {
@@ -317,7 +430,7 @@ NutsInfo nuts_transition(const NutsSettings& s, NutsState& st, NutsWork& w, LogD
     return info;
   }
   if (!st.step_size_found) {
-    find_step_size(st, w, f, ctx, rs);
+    find_step_size(st, im, w, f, ctx, rs);
     st.mu = xlog(10.0 * st.step_size);
     st.step_size_found = true;
   }
@@ -338,7 +451,7 @@ NutsInfo nuts_transition(const NutsSettings& s, NutsState& st, NutsWork& w, LogD
   std::memcpy(w.ps_bck_bck, w.ps_fwd_fwd, D * sizeof(double));
   std::memcpy(w.rho, w.z.p, D * sizeof(double));
 
-  Tree t{st, w, f, ctx, rs, st.step_size, hamiltonian(w.z, im, D), s.max_energy_error};
+  Tree t{im, w, f, ctx, rs, st.step_size, hamiltonian(w.z, im, D), s.max_energy_error};
   double log_sum_weight = 0.0;  // the initial point, weight exp(H0 - H0)
   int32_t depth = 0;
   while (depth < s.max_depth) {

@@ -51,10 +51,12 @@ void run_block(const emlrtStack* sp, const BlockInputs& in, const BlockOutputs& 
   if (numel(settings_v) != 13 + m) bad_input(sp, "settings must have 13 entries and the seed");
   for (int32_t i = 0; i < m; ++i) whole(sp, sv[13 + i], "seed", -9007199254740992.0, 9007199254740992.0);
   Settings s;
-  // sampler 4: nuts with the coefficients inside the position
-  const int64_t kind = whole(sp, sv[0], "sampler", 1, 4);
-  s.sampler = kind == 4 ? SamplerKind::nuts : static_cast<SamplerKind>(kind);
-  s.joint_coefficients = kind == 4;
+  // sampler 4: nuts with the coefficients inside the position; 5 and 6:
+  // nuts (3) and nuts with the coefficients inside (4) with a dense metric
+  const int64_t kind = whole(sp, sv[0], "sampler", 1, 6);
+  s.sampler = kind >= 3 ? SamplerKind::nuts : static_cast<SamplerKind>(kind);
+  s.joint_coefficients = kind == 4 || kind == 6;
+  s.dense_metric = kind >= 5;
   const bool nuts = s.sampler == SamplerKind::nuts;
   s.particles = whole(sp, sv[1], "particles", 2, 1e6);
   s.burnin = whole(sp, sv[2], "burnin", 0, 2e9);
@@ -106,7 +108,8 @@ void run_block(const emlrtStack* sp, const BlockInputs& in, const BlockOutputs& 
   const size_t path_len = static_cast<size_t>(nn) * T;
   const size_t D = nuts ? static_cast<size_t>(nuts_position_size(data, s)) : 0;
   const size_t frame_len = s.joint_coefficients ? static_cast<size_t>(n + nk) : 0;
-  const size_t nuts_len = nuts ? 8 + 3 * D + frame_len : 0;
+  const size_t block = nuts ? nuts_metric_block(data, s).size() : 0;
+  const size_t nuts_len = nuts ? 8 + 3 * D + frame_len + 2 * block * block : 0;
   const size_t state_len = 4 + d + nk + path_len + 7 + static_cast<size_t>(d) * d + d + static_cast<size_t>(d) * d +
                            2 * static_cast<size_t>(T) + nuts_len;
   const int32_t rows = nuts ? 10 : 8;
@@ -161,14 +164,22 @@ void run_block(const emlrtStack* sp, const BlockInputs& in, const BlockOutputs& 
       for (double v : ns.inv_metric)
         if (!(v > 0 && std::isfinite(v))) bad_input(sp, "state: the metric must be positive");
       if (!(ns.step_size > 0 && std::isfinite(ns.step_size))) bad_input(sp, "state: the step size must be positive");
+      q += 3 * D;
       if (s.joint_coefficients) {
-        q += 3 * D;
         st.frame.lbar.assign(q, q + n);
         st.frame.scale.assign(q + n, q + n + nk);
         for (double v : st.frame.scale)
           if (!(v > 0 && std::isfinite(v))) bad_input(sp, "state: the coefficients' scales must be positive");
         for (double v : st.frame.lbar)
           if (!std::isfinite(v)) bad_input(sp, "state: the coefficients' shift must be finite");
+        q += n + nk;
+      }
+      if (block > 0) {
+        ns.block_metric.assign(q, q + block * block);
+        ns.block_m2.assign(q + block * block, q + 2 * block * block);
+        for (double v : ns.block_m2)
+          if (!std::isfinite(v)) bad_input(sp, "state: the dense metric's window sums must be finite");
+        if (!nuts_factor_block(ns)) bad_input(sp, "state: the dense metric must be symmetric positive definite");
       }
     }
   }
@@ -256,10 +267,15 @@ void run_block(const emlrtStack* sp, const BlockInputs& in, const BlockOutputs& 
     std::memcpy(q, ns.inv_metric.data(), D * sizeof(double));
     std::memcpy(q + D, ns.win_mean.data(), D * sizeof(double));
     std::memcpy(q + 2 * D, ns.win_m2.data(), D * sizeof(double));
+    q += 3 * D;
     if (s.joint_coefficients) {
-      q += 3 * D;
       std::memcpy(q, st.frame.lbar.data(), n * sizeof(double));
       std::memcpy(q + n, st.frame.scale.data(), nk * sizeof(double));
+      q += n + nk;
+    }
+    if (block > 0) {
+      std::memcpy(q, ns.block_metric.data(), block * block * sizeof(double));
+      std::memcpy(q + block * block, ns.block_m2.data(), block * block * sizeof(double));
     }
   }
   std::memcpy(ess->data, ess_sum.data(), 2 * static_cast<size_t>(T) * sizeof(double));

@@ -18,10 +18,11 @@
 //   prior    [vec coef_mean; vec coef_sd; A_beta(2); C_dof; vec C_mean; nu_gamma(2); vec V0; nu0]
 //   start    [vec G0; vec S0]   (least-squares fit and residual covariance)
 //   settings [sampler (1 pmmh, 2 gibbs, 3 nuts, 4 nuts with the coefficients
-//             inside its position); particles; burnin; total; thin; m;
+//             inside its position, 5 and 6 as 3 and 4 with a dense metric
+//             on the parameters); particles; burnin; total; thin; m;
 //             chain; steps; target acceptance; iterations in this call; keep paths;
 //             path steps; innovation steps; seed (m whole numbers)]
-//            for nuts (3 and 4), steps is the maximum tree depth (1 .. 20) and the
+//            for nuts (3 to 6), steps is the maximum tree depth (1 .. 20) and the
 //            target the accept statistic its step size aims at; particles
 //            are not used.
 // All randomness comes from the counter-based streams keyed by (seed key,

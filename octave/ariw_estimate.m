@@ -66,6 +66,10 @@
 %       path and runs the trajectory given them (cheaper per iteration,
 %       slower across the ridge between coefficients and the path's level;
 %       docs/estimation.md, "nuts").
+%     metric, 'diag'
+%       'nuts' only: 'dense' learns a dense mass matrix for A, C, nu and
+%       (with 'joint') the coefficients in burn-in, 'diag' a diagonal one;
+%       the path's innovations always get a diagonal one.
 %     steps, 3
 %       Proposals of (A, C, nu) per iteration: accepted on a likelihood
 %       estimate ('pmmh'), or on the path ('gibbs').

@@ -12,7 +12,7 @@ function [o, chain_ids] = estimate_options (fname, args)
               'prior', struct (), 'names', {{}}, 'dates', [], 'keep_paths', false, ...
               'chain_ids', [], 'chain_file', '', 'sampler', 'nuts', 'steps', 3, 'path_steps', 10, ...
               'innovation_steps', 10, 'max_depth', 10, 'adapt_delta', 0.8, ...
-              'coefficients', []);
+              'coefficients', [], 'metric', 'diag');
   o.exogenous_names = {};
   o = read_options (fname, o, args);
   whole = @(v, lo) isnumeric (v) && isscalar (v) && isreal (v) && v == fix (v) && v >= lo;
@@ -71,6 +71,12 @@ function [o, chain_ids] = estimate_options (fname, args)
   end
   if (strcmp (o.coefficients, 'joint') && ~strcmp (o.sampler, 'nuts'))
     input_error (fname, 'badValue', 'coefficients ''joint'' needs sampler ''nuts''');
+  end
+  if (~ischar (o.metric) || ~any (strcmp (o.metric, {'diag', 'dense'})))
+    input_error (fname, 'badValue', 'metric must be ''diag'' or ''dense''');
+  end
+  if (strcmp (o.metric, 'dense') && ~strcmp (o.sampler, 'nuts'))
+    input_error (fname, 'badValue', 'metric ''dense'' needs sampler ''nuts''');
   end
   seed_check (fname, o.seed);
   o.seed = double (o.seed(:)');

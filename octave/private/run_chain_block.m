@@ -27,8 +27,9 @@ function chain = run_chain_block (fname, model, opts, c, report, from)
   start = [G0(:); model.ols.S(:)];
   kind = find (strcmp (opts.sampler, {'pmmh', 'gibbs', 'nuts'}));
   joint = kind == 3 && isfield (opts, 'coefficients') && strcmp (opts.coefficients, 'joint');
+  dense = kind == 3 && isfield (opts, 'metric') && strcmp (opts.metric, 'dense');
   % acceptance rates (for nuts the accept statistic) the warm-up aims at
-  target = [0.15, 0.234, 0.8, 0.8];
+  target = [0.15, 0.234, 0.8, 0.8, 0.8, 0.8];
   rows = 8;
   % [filter-based, path-conditioned] proposals per iteration
   if (kind == 1)
@@ -38,10 +39,13 @@ function chain = run_chain_block (fname, model, opts, c, report, from)
   else
     % nuts: the maximum tree depth in place of the filter-based proposals
     steps = [opts.max_depth, opts.path_steps];
-    target(3:4) = opts.adapt_delta;
+    target(3:6) = opts.adapt_delta;
     rows = 10;
     if (joint)
       kind = 4;   % nuts with the coefficients inside its position
+    end
+    if (dense)
+      kind = kind + 2;   % 5, 6: the same with a dense metric on the parameters
     end
   end
   file = '';
@@ -51,6 +55,9 @@ function chain = run_chain_block (fname, model, opts, c, report, from)
   fingerprint = [model.fingerprint_extendable, '/', opts.sampler];
   if (joint)
     fingerprint = [fingerprint, '/joint'];
+  end
+  if (dense)
+    fingerprint = [fingerprint, '/dense'];
   end
   if (nargin > 5 && ~isempty (from))
     ck = from;
@@ -219,6 +226,94 @@ end
 %! prior = struct ("coef_mean", [0.2 0.3 -0.1], "coef_sd", [0.5 0.3 0.3], "A_beta", [3 2],
 %!                 "C_dof", 6, "C_mean", 0.5, "nu_gamma", [4 1.5], "nu0", 6, "V0inv", 2);
 %! check_calibration (prior, 1, 12, 200, "nuts", 81, 8, {"coefficients", "joint"}, true);
+
+%!test
+%! ## NUTS with the coefficients inside the trajectory and a dense metric on
+%! ## the parameters and coefficients (the path's innovations diagonal),
+%! ## learnt in the warm-up's windows; n = 2, T = 12, every 8th draw.
+%! prior = struct ("coef_mean", [0.2 0.3 0.1 -0.1 0; -0.1 0 0.2 0 0.05],
+%!                 "coef_sd", [0.5 0.3 0.3 0.2 0.2; 0.5 0.3 0.3 0.2 0.2], "A_beta", [3 2],
+%!                 "C_dof", 7, "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "nu0", 7, "V0inv", [2 0.3; 0.3 1.5]);
+%! check_calibration (prior, 2, 12, 200, "nuts", 91, 8, {"coefficients", "joint", "metric", "dense"}, true);
+
+%!test
+%! ## With a dense metric, both coefficient variants: chains in parallel
+%! ## give the serial draws; a run stopped inside the warm-up (after a window
+%! ## has ended, so the learnt block is in the checkpoint) and resumed gives
+%! ## the uninterrupted run, bit for bit; the draws differ from the diagonal
+%! ## metric's; a checkpoint of the other metric is refused.
+%! P = struct ("A", diag ([0.9 0.8]), "C", [0.1 0.02; 0.02 0.2], "nu", 15, "mu", [0.3; -0.1],
+%!             "PHI", 0.4 * eye (2), "B", zeros (2), "V0inv", 4 * eye (2), "nu0", 6);
+%! Y = ariw_simulate (P, 30, 5);
+%! small = {"draws", 6, "burnin", 40, "chains", 2, "quiet", true, "sampler", "nuts"};
+%! d = tempname (); mkdir (d); ck = fullfile (d, "run");
+%! unwind_protect
+%!   for c = {"joint", "gibbs"}
+%!     o = [small, {"coefficients", c{1}}];
+%!     f0 = ariw_estimate (Y, o{:}, "parallel", false, "metric", "dense");
+%!     f1 = ariw_estimate (Y, o{:}, "parallel", true, "workers", 2, "metric", "dense");
+%!     assert (isequal (f0.draws, f1.draws) && isequal (f0.diagnostics, f1.diagnostics), c{1});
+%!     g0 = ariw_estimate (Y, o{:}, "parallel", false, "metric", "diag");
+%!     assert (! isequal (f0.param_draws, g0.param_draws), c{1});
+%!     fa = ariw_estimate (Y, o{:}, "parallel", false, "metric", "dense", "checkpoint", [ck c{1}],
+%!                         "checkpoint_every", 5, "max_sweeps", 17);
+%!     assert (! fa.complete);
+%!     fb = ariw_estimate (Y, o{:}, "parallel", false, "metric", "dense", "checkpoint", [ck c{1}]);
+%!     assert (isequal (f0.draws, fb.draws) && isequal (f0.diagnostics, fb.diagnostics), c{1});
+%!     try
+%!       ariw_estimate (Y, o{:}, "parallel", false, "metric", "diag", "checkpoint", [ck c{1}]);
+%!       error ("no error");
+%!     catch err
+%!       assert (err.identifier, "ariw:checkpointMismatch");
+%!     end_try_catch
+%!   endfor
+%! unwind_protect_cleanup
+%!   confirm_recursive_rmdir (false, "local"); rmdir (d, "s");
+%! end_unwind_protect
+%! for b = {{{"metric", "full"}, "metric must be 'diag' or 'dense'"},
+%!          {{"metric", 2}, "metric must be 'diag' or 'dense'"},
+%!          {{"sampler", "pmmh", "metric", "dense"}, "metric 'dense' needs sampler 'nuts'"},
+%!          {{"sampler", "pg", "metric", "dense"}, "metric 'dense' needs sampler 'nuts'"}}
+%!   try
+%!     ariw_estimate (Y, "quiet", true, b{1}{1}{:});
+%!     error ("no error");
+%!   catch err
+%!     assert (err.identifier, "ariw:badValue");
+%!     assert (! isempty (strfind (err.message, b{1}{2})), err.message);
+%!   end_try_catch
+%! endfor
+
+%!test
+%! ## The plug-in refuses a state of another metric (its length differs), and
+%! ## a dense state whose block is not positive definite.
+%! P = struct ("A", diag ([0.9 0.8]), "C", [0.1 0.02; 0.02 0.2], "nu", 15, "mu", [0.3; -0.1],
+%!             "PHI", 0.4 * eye (2), "B", zeros (2), "V0inv", 4 * eye (2), "nu0", 6);
+%! Y = ariw_simulate (P, 20, 5); y = Y(2:end,:); x = Y(1:end-1,:);
+%! n = 2; k = 1 + n + n;
+%! pr = struct ("coef_mean", zeros (n, k), "coef_sd", ones (n, k), "A_beta", [3 2], "C_dof", 6,
+%!             "C_mean", [0.5 0.1; 0.1 0.4], "nu_gamma", [4 1.5], "V0inv", [2 0.3; 0.3 1.5], "nu0", 7);
+%! prior = [pr.coef_mean(:); pr.coef_sd(:); pr.A_beta(:); pr.C_dof; pr.C_mean(:); pr.nu_gamma(:); pr.V0inv(:); pr.nu0];
+%! T = rows (y);
+%! G = [ones(T, 1), x] \ y;
+%! G0 = [G', zeros(n)]; S0 = cov (y - [ones(T, 1), x] * G);
+%! start = [G0(:); S0(:)];
+%! settings = @(kind) [kind; 10; 30; 40; 1; 1; 1; 10; 0.8; 40; 0; 10; 10; 7];
+%! [s4] = estimate_block (y, x, prior, start, settings (4), []);
+%! [s6] = estimate_block (y, x, prior, start, settings (6), []);
+%! B = n + n * (n + 1) / 2 + 1 + n * k;   # phi and G
+%! assert (numel (s6) - numel (s4), 2 * B ^ 2);
+%! bad = {{6, s4, "same data and sampler"}, {4, s6, "same data and sampler"}};
+%! s6(end - 2 * B ^ 2 + 2) += 1;   # the block no longer symmetric
+%! bad{end+1} = {6, s6, "symmetric positive definite"};
+%! for b = bad
+%!   try
+%!     estimate_block (y, x, prior, start, settings (b{1}{1}), b{1}{2});
+%!     error ("no error");
+%!   catch err
+%!     assert (err.identifier, "ariw:estimator:badInput");
+%!     assert (! isempty (strfind (err.message, b{1}{3})), err.message);
+%!   end_try_catch
+%! endfor
 
 %!test
 %! ## A known target: with one observation the likelihood does not depend on

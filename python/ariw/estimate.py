@@ -96,6 +96,10 @@ def _check_options(o):
         _fail("ariw:badValue", "coefficients must be 'gibbs' or 'joint'")
     if o["coefficients"] == "joint" and o["sampler"] != "nuts":
         _fail("ariw:badValue", "coefficients 'joint' needs sampler 'nuts'")
+    if not (isinstance(o["metric"], str) and o["metric"] in ("diag", "dense")):
+        _fail("ariw:badValue", "metric must be 'diag' or 'dense'")
+    if o["metric"] == "dense" and o["sampler"] != "nuts":
+        _fail("ariw:badValue", "metric 'dense' needs sampler 'nuts'")
     for name, lo in (("steps", 1), ("path_steps", 0), ("innovation_steps", 0)):
         if not _whole(o[name], lo):
             _fail("ariw:badValue", f"{name} must be a whole number >= {lo}")
@@ -316,6 +320,8 @@ def _fingerprint(model, o):
                    o["sampler"], model["y"].shape, model["x"].shape)).encode())
     if o["sampler"] == "nuts":
         h.update(repr((o["max_depth"], o["adapt_delta"], o["coefficients"])).encode())
+        if o["metric"] == "dense":
+            h.update(b"|dense")
     return h.hexdigest()
 
 
@@ -471,6 +477,8 @@ def _run_chain(model, o, c, report=None, start=None):
     total = o["burnin"] + o["draws"] * o["thin"]
     # 4: nuts with the coefficients inside its position
     kind = 4 if o["coefficients"] == "joint" else ("pmmh", "gibbs", "nuts").index(o["sampler"]) + 1
+    # 5, 6: nuts (3, 4) with a dense metric on the parameters
+    kind += 2 if o["metric"] == "dense" else 0
     # [filter-based proposals (nuts: the maximum tree depth), path-conditioned ones] per iteration
     steps = {1: (o["steps"], o["path_steps"]), 2: (0, o["steps"])}.get(kind, (o["max_depth"], o["path_steps"]))
     target = o["adapt_delta"] if kind >= 3 else _TARGET[o["sampler"]]
@@ -616,7 +624,7 @@ def _run_chains(model, o, ids, previous=None):
 
 
 def estimate(data, lags=1, exogenous=None, draws="auto", burnin=500, thin=1, chains=4, seed=1, particles=None,
-             sampler="nuts", max_depth=10, adapt_delta=0.8, coefficients=None, steps=3, path_steps=10,
+             sampler="nuts", max_depth=10, adapt_delta=0.8, coefficients=None, metric="diag", steps=3, path_steps=10,
              innovation_steps=10, prior=None, start=None, names=None, dates=None, exogenous_names=None,
              keep_paths=False, checkpoint=None, checkpoint_every=100, parallel=True, workers=None, quiet=False,
              max_sweeps=float("inf"), chain_ids=None, chain_file=None):
@@ -633,7 +641,8 @@ def estimate(data, lags=1, exogenous=None, draws="auto", burnin=500, thin=1, cha
     sampler: 'nuts' (the default: the No-U-Turn sampler on A, C, nu and the
     path's innovations; max_depth, adapt_delta; coefficients 'joint', its
     default, also moves the coefficients inside the trajectory, 'gibbs' only
-    from their conditional given the path),
+    from their conditional given the path; metric 'dense' learns a dense
+    mass matrix for the parameters and coefficients, 'diag' a diagonal one),
     'pmmh' (particle marginal Metropolis-Hastings) or 'gibbs' (particle
     Gibbs), as the toolbox's.
     draws: kept draws per chain, or 'auto' (the default): 1000, continued by
@@ -657,7 +666,7 @@ def estimate(data, lags=1, exogenous=None, draws="auto", burnin=500, thin=1, cha
     """
     o = {"lags": lags, "particles": particles, "draws": draws, "burnin": burnin, "thin": thin, "chains": chains,
          "seed": seed, "sampler": sampler, "max_depth": max_depth, "adapt_delta": adapt_delta,
-         "coefficients": coefficients, "steps": steps,
+         "coefficients": coefficients, "metric": metric, "steps": steps,
          "path_steps": path_steps, "innovation_steps": innovation_steps, "checkpoint": checkpoint, "checkpoint_every": checkpoint_every,
          "parallel": bool(parallel), "workers": workers, "quiet": bool(quiet), "keep_paths": bool(keep_paths),
          "max_sweeps": max_sweeps, "chain_ids": chain_ids}

@@ -39,6 +39,15 @@ def test_processes_give_the_serial_draws_and_chains_depend_on_seed_and_chain_onl
         two = ariw.estimate(Y, **SMALL, parallel=True, workers=2, **named)
         assert_same_bits(one.param_draws, two.param_draws, f"{named} draws")
         assert not np.array_equal(one.param_draws, serial.param_draws), named
+    # the dense metric: the diagonal one's draws while its block is still
+    # the unit matrix (no warm-up window in 4 sweeps), others once learnt
+    dense = ariw.estimate(Y, **SMALL, parallel=False, metric="dense")
+    assert_same_bits(dense.param_draws, serial.param_draws, "dense metric before any window")
+    warm = dict(SMALL, burnin=30)
+    one = ariw.estimate(Y, **warm, parallel=False, metric="dense")
+    two = ariw.estimate(Y, **warm, parallel=True, workers=2, metric="dense")
+    assert_same_bits(one.param_draws, two.param_draws, "dense metric draws")
+    assert not np.array_equal(one.param_draws, ariw.estimate(Y, **warm, parallel=False).param_draws)
     two = ariw.estimate(Y, **dict(SMALL, chains=2), parallel=False)
     assert_same_bits(two.param_draws, serial.param_draws[serial.chain <= 2], "chains 1, 2 of 3")
     other = ariw.estimate(Y, **SMALL, parallel=False, seed=2)
@@ -208,6 +217,9 @@ _ERRORS = [
      "coefficients must be 'gibbs' or 'joint'"),
     ("coefficients pmmh", lambda: ariw.estimate(Y, sampler="pmmh", coefficients="joint"), "ariw:badValue",
      "coefficients 'joint' needs sampler 'nuts'"),
+    ("metric", lambda: ariw.estimate(Y, metric="full"), "ariw:badValue", "metric must be 'diag' or 'dense'"),
+    ("metric pmmh", lambda: ariw.estimate(Y, sampler="pmmh", metric="dense"), "ariw:badValue",
+     "metric 'dense' needs sampler 'nuts'"),
     ("adapt_delta text", lambda: ariw.estimate(Y, adapt_delta="0.9"), "ariw:badValue", "adapt_delta must be a number"),
     ("pg", lambda: ariw.estimate(Y, sampler="pg"), "ariw:badValue", "only in the Octave toolbox"),
     ("path steps", lambda: ariw.estimate(Y, path_steps=-1), "ariw:badValue", "path_steps must be a whole number"),

@@ -77,9 +77,11 @@ COLLINEAR_PY = (lambda Y: np.column_stack([Y, Y[:, 0] + Y[:, 1]]), lambda Y: np.
 
 # The runs compared: nuts (the default of both, its coefficients inside the
 # trajectory) without naming it, nuts with the coefficients drawn given the
-# path, pmmh and gibbs; each as Octave's options and Python's arguments.
+# path, nuts with a dense metric (with a burn-in long enough for it to be
+# learnt: a variant's options override RUN's), pmmh and gibbs; each as Octave's options and Python's arguments.
 VARIANTS = {"nuts": ("", {}),
             "nuts-gibbs": ("'sampler', 'nuts', 'coefficients', 'gibbs',", {"sampler": "nuts", "coefficients": "gibbs"}),
+            "nuts-dense": ("'metric', 'dense', 'burnin', 30,", {"metric": "dense", "burnin": 30}),
             "pmmh": ("'sampler', 'pmmh',", {"sampler": "pmmh"}),
             "gibbs": ("'sampler', 'gibbs',", {"sampler": "gibbs"})}
 
@@ -125,9 +127,9 @@ def test_default_prior_and_start_give_octaves_draws(octave_fit):
     n, T, k = 2, Y.shape[0] - 1, 5
     named = VARIANTS[sampler][1]
     for parallel in (False, True):    # processes give the serial draws
-        f = ariw.estimate(Y, **RUN, **named, quiet=True, keep_paths=True, parallel=parallel)
+        f = ariw.estimate(Y, **dict(RUN, **named), quiet=True, keep_paths=True, parallel=parallel)
         assert f.sampler == sampler.split("-")[0]
-        assert f.options["coefficients"] == ("joint" if sampler == "nuts" else "gibbs")
+        assert f.options["coefficients"] == ("joint" if sampler in ("nuts", "nuts-dense") else "gibbs")
         D = RUN["chains"] * RUN["draws"]
         _assert_same_prior(f.prior, o, "", n, k, sampler)
         assert_same_bits(f.param_draws, _shape(o["param_draws"], (D, 16)), f"{sampler} draws")
@@ -160,7 +162,7 @@ def test_shrinkage_lags_and_exogenous_give_octaves_draws(octave_fit):
     n, L = 2, 2
     T, k = Y.shape[0] - L, 1 + n * L + 1 + n
     z = np.arange(1, Y.shape[0] + 1) / 10
-    f = ariw.estimate(Y, **RUN, **VARIANTS[sampler][1], lags=L, exogenous=z, prior=dict(SHRINK), quiet=True,
+    f = ariw.estimate(Y, **dict(RUN, **VARIANTS[sampler][1]), lags=L, exogenous=z, prior=dict(SHRINK), quiet=True,
                       keep_paths=True, parallel=False)
     D = RUN["chains"] * RUN["draws"]
     _assert_same_prior(f.prior, o, "s_", n, k, sampler)
@@ -174,7 +176,7 @@ def test_collinearity_checks_refuse_the_same_data_with_the_same_errors(octave_fi
         identifier, message = o[f"collinear{c}"].split("\n", 1)
         assert identifier == "ariw:collinearSeries", o[f"collinear{c}"]
         with pytest.raises(ariw.ToolboxError) as e:
-            ariw.estimate(make(Y), **dict(RUN, chains=1), **VARIANTS[sampler][1], quiet=True, parallel=False)
+            ariw.estimate(make(Y), **dict(RUN, chains=1, **VARIANTS[sampler][1]), quiet=True, parallel=False)
         assert e.value.identifier == identifier
         assert e.value.message == message.replace("ariw_estimate:", "ariw.estimate:", 1)
 

@@ -2,10 +2,15 @@
 // Gaussian, a 50-D Gaussian with scales from 0.01 to 100 (only a learnt
 // metric makes it cheap), Neal's funnel (divergences), a density with a
 // cliff and a NaN region (divergent, never a NaN drawn), and the same draws
-// whether a chain runs in one piece or is restored from its state.
+// whether a chain runs in one piece or is restored from its state; with a
+// dense metric on a block of coordinates, a Gaussian whose block is
+// strongly correlated (moments, the learnt metric, and fewer gradients per
+// effective draw than with the diagonal one).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -86,14 +91,16 @@ struct ChainRun {
 // One chain of warmup + kept transitions from q0; transition i draws from
 // the stream of (seed, chain, i).
 ChainRun run_chain(int64_t D, LogDensityFn f, void* ctx, std::vector<double> q, int64_t warmup, int64_t kept,
-              uint32_t chain, int32_t max_depth = 10) {
+              uint32_t chain, int32_t max_depth = 10, const std::vector<int64_t>& block = {}) {
   NutsSettings s;
   s.warmup = warmup;
   s.max_depth = max_depth;
+  s.block = block.data();
+  s.block_size = static_cast<int64_t>(block.size());
   ChainRun r;
-  nuts_start(r.state, D);
+  nuts_start(r.state, D, s.block_size);
   NutsWork w;
-  nuts_reserve(w, D, max_depth);
+  nuts_reserve(w, D, max_depth, s.block_size);
   for (int64_t i = 0; i < warmup + kept; ++i) {
     RandomStream rs = random_stream(kSeed, chain, static_cast<uint32_t>(i + 1), Purpose::nuts);
     NutsInfo inf = nuts_transition(s, r.state, w, f, ctx, q.data(), rs);
@@ -308,4 +315,197 @@ TEST(Nuts, SplitChainGivesTheSameDraws) {
   EXPECT_EQ(st.inv_metric, whole.state.inv_metric);
   // The step size is fixed after the warm-up.
   for (int64_t i = warmup + 1; i < total; ++i) EXPECT_EQ(whole.info[i].step_size, whole.info[warmup].step_size);
+}
+
+namespace {
+
+// A Gaussian of D = 12: on the coordinates kBlock an AR(1) correlation of
+// rho = 0.95 scaled by sd from 0.1 to 10 (its precision is tridiagonal),
+// elsewhere independent with sd 0.3, 1, 3, 0.05.
+const std::vector<int64_t> kBlock = {0, 1, 2, 3, 8, 9, 10, 11};
+const int kOther[] = {4, 5, 6, 7};
+const double kOtherSd[] = {0.3, 1.0, 3.0, 0.05};
+const double kRho = 0.95;
+
+double block_sd(int r) { return std::pow(10.0, -1.0 + 2.0 * r / 7.0); }
+
+double block_cov(int r, int c) { return block_sd(r) * block_sd(c) * std::pow(kRho, std::abs(r - c)); }
+
+Gauss correlated_gauss() {
+  const int D = 12, B = 8;
+  Gauss G{D, std::vector<double>(D), std::vector<double>(D * D, 0.0)};
+  for (int i = 0; i < D; ++i) G.mean[i] = 0.5 * (i % 4) - 0.7;
+  const double f = 1.0 / (1.0 - kRho * kRho);
+  for (int r = 0; r < B; ++r) {
+    const int64_t i = kBlock[r];
+    const double diag = (r == 0 || r == B - 1) ? 1.0 : 1.0 + kRho * kRho;
+    G.prec[i + i * D] = f * diag / (block_sd(r) * block_sd(r));
+    if (r + 1 < B) {
+      const int64_t j = kBlock[r + 1];
+      G.prec[i + j * D] = G.prec[j + i * D] = -f * kRho / (block_sd(r) * block_sd(r + 1));
+    }
+  }
+  for (int m = 0; m < 4; ++m) G.prec[kOther[m] + kOther[m] * D] = 1.0 / (kOtherSd[m] * kOtherSd[m]);
+  return G;
+}
+
+// The smallest effective sample size over the coordinates (variance over
+// the squared batch-means standard error of the mean).
+double min_ess(const ChainRun& r, int64_t D) {
+  const size_t N = r.draws.size() / D;
+  double least = 1e300;
+  for (int64_t i = 0; i < D; ++i) {
+    std::vector<double> x(N);
+    double mu = 0, v = 0;
+    for (size_t t = 0; t < N; ++t) mu += (x[t] = r.draws[t * D + i]);
+    mu /= N;
+    for (double e : x) v += (e - mu) * (e - mu);
+    v /= N - 1;
+    double m, se;
+    batch_mean(x, m, se);
+    least = std::min(least, v / (se * se));
+  }
+  return least;
+}
+
+int64_t leapfrogs(const ChainRun& r, int64_t from) {
+  int64_t s = 0;
+  for (size_t i = from; i < r.info.size(); ++i) s += r.info[i].leapfrogs;
+  return s;
+}
+
+}  // namespace
+
+TEST(Nuts, DenseBlockRecoversACorrelatedGaussianWithFewerGradients) {
+  const Gauss G = correlated_gauss();
+  const int64_t D = 12, B = 8, warmup = 1000, kept = 8000;
+  std::vector<double> q0(D, 1.0);
+  for (uint32_t chain = 1; chain <= 2; ++chain) {
+    ChainRun dense = run_chain(D, gauss_logp, const_cast<Gauss*>(&G), q0, warmup, kept, chain, 10, kBlock);
+    ChainRun diag = run_chain(D, gauss_logp, const_cast<Gauss*>(&G), q0, warmup, kept, chain);
+    // Means and variances of every coordinate, and the covariance of two
+    // neighbours in the block.
+    for (int64_t i = 0; i < D; ++i) {
+      double var = 0;
+      for (int r = 0; r < B; ++r)
+        if (kBlock[r] == i) var = block_sd(r) * block_sd(r);
+      for (int m = 0; m < 4; ++m)
+        if (kOther[m] == i) var = kOtherSd[m] * kOtherSd[m];
+      double zm, zv;
+      moment_z(dense, D, i, G.mean[i], var, zm, zv);
+      EXPECT_LT(std::fabs(zm), 4.0) << chain << " " << i;
+      EXPECT_LT(std::fabs(zv), 4.0) << chain << " " << i;
+    }
+    std::vector<double> c(kept);
+    for (int64_t t = 0; t < kept; ++t)
+      c[t] = (dense.draws[t * D + 2] - G.mean[2]) * (dense.draws[t * D + 3] - G.mean[3]);
+    double m, se;
+    batch_mean(c, m, se);
+    EXPECT_LT(std::fabs(m - block_cov(2, 3)) / se, 4.0) << chain;
+    // The learnt block is the covariance (within the error of the last
+    // window's estimate), its factor the Cholesky factor of what it holds,
+    // and the diagonal part the variances.
+    const NutsState& st = dense.state;
+    for (int c2 = 0; c2 < B; ++c2)
+      for (int r = 0; r < B; ++r) {
+        const double got = st.block_metric[r + c2 * B], want = block_cov(r, c2);
+        EXPECT_EQ(got, st.block_metric[c2 + r * B]);
+        const double corr = got / std::sqrt(st.block_metric[r + r * B] * st.block_metric[c2 + c2 * B]);
+        EXPECT_LT(std::fabs(corr - want / (block_sd(r) * block_sd(c2))), 0.1) << r << " " << c2;
+        if (r == c2) {
+          EXPECT_GT(got / want, 0.6) << r;
+          EXPECT_LT(got / want, 1.5) << r;
+        }
+        double llt = 0;
+        for (int k = 0; k < B; ++k) llt += st.block_chol[r + k * B] * st.block_chol[c2 + k * B];
+        EXPECT_NEAR(llt, got, 1e-12 * std::fabs(want) + 1e-15) << r << " " << c2;
+      }
+    for (int m2 = 0; m2 < 4; ++m2) {
+      const double ratio = st.inv_metric[kOther[m2]] / (kOtherSd[m2] * kOtherSd[m2]);
+      EXPECT_GT(ratio, 0.6) << m2;
+      EXPECT_LT(ratio, 1.5) << m2;
+    }
+    // The dense block decorrelates the ridge: more effective draws per
+    // gradient of the slowest coordinate than the diagonal metric (which
+    // must take steps as short as the ridge's narrow direction).
+    const double per_dense = min_ess(dense, D) / leapfrogs(dense, warmup);
+    const double per_diag = min_ess(diag, D) / leapfrogs(diag, warmup);
+    EXPECT_GT(per_dense, 2.0 * per_diag) << "ESS per gradient, dense " << per_dense << ", diagonal " << per_diag;
+    std::printf("chain %u: ESS per gradient dense %.4g, diagonal %.4g (ratio %.3g)\n", chain, per_dense, per_diag,
+                per_dense / per_diag);
+  }
+}
+
+TEST(Nuts, DenseBlockChainSplitAndRestoredGivesTheSameDraws) {
+  // D = 4 with the block {1, 3}: split across the window ends and the end
+  // of the warm-up; each piece starts from a state rebuilt from its plain
+  // numbers (the block's factor recomputed, as a checkpoint restores it).
+  Gauss G{4, {0.0, 1.0, -1.0, 2.0}, std::vector<double>(16, 0.0)};
+  const double r = 0.8, s1 = 0.5, s3 = 2.0, det = s1 * s1 * s3 * s3 * (1 - r * r);
+  G.prec[0] = 1.0;
+  G.prec[2 + 2 * 4] = 4.0;
+  G.prec[1 + 1 * 4] = s3 * s3 / det;
+  G.prec[3 + 3 * 4] = s1 * s1 / det;
+  G.prec[1 + 3 * 4] = G.prec[3 + 1 * 4] = -r * s1 * s3 / det;
+  const std::vector<int64_t> block = {1, 3};
+  const int64_t warmup = 200, total = 300;
+  ChainRun whole = run_chain(4, gauss_logp, &G, {1.0, 1.0, 1.0, 1.0}, warmup, total - warmup, 9, 10, block);
+  ChainRun plain = run_chain(4, gauss_logp, &G, {1.0, 1.0, 1.0, 1.0}, warmup, total - warmup, 9);
+  EXPECT_NE(whole.draws, plain.draws);
+  NutsSettings s;
+  s.warmup = warmup;
+  s.block = block.data();
+  s.block_size = 2;
+  std::vector<double> q = {1.0, 1.0, 1.0, 1.0}, draws;
+  NutsState st;
+  nuts_start(st, 4, 2);
+  const int64_t cuts[] = {0, 7, 99, 150, 201, total};
+  for (int c = 0; c + 1 < 6; ++c) {
+    NutsState restored = st;
+    restored.block_chol.assign(4, -7.0);
+    ASSERT_TRUE(nuts_factor_block(restored));
+    EXPECT_EQ(restored.block_chol, st.block_chol) << c;
+    NutsWork w;
+    nuts_reserve(w, 4, s.max_depth, 2);
+    for (int64_t i = cuts[c]; i < cuts[c + 1]; ++i) {
+      RandomStream rs = random_stream(kSeed, 9, static_cast<uint32_t>(i + 1), Purpose::nuts);
+      NutsInfo inf = nuts_transition(s, restored, w, gauss_logp, &G, q.data(), rs);
+      EXPECT_EQ(inf.energy, whole.info[i].energy) << i;
+      if (i >= warmup) draws.insert(draws.end(), q.begin(), q.end());
+    }
+    st = restored;
+  }
+  EXPECT_EQ(draws, whole.draws);
+  EXPECT_EQ(st.block_metric, whole.state.block_metric);
+  EXPECT_EQ(st.inv_metric, whole.state.inv_metric);
+  // The learnt block was not left at the identity.
+  EXPECT_NE(st.block_metric[1], 0.0);
+}
+
+TEST(Nuts, DenseBlockOfTheWrongShapeIsRefused) {
+  // A block metric that is not symmetric positive definite fails its factor.
+  const std::vector<std::vector<double>> bad = {{1.0, 0.5, 0.4, 1.0}, {1.0, 2.0, 2.0, 1.0},
+                                                {1.0, 0.0, 0.0, std::nan("")}, {1.0, 0.0, 0.0}};
+  for (const auto& m : bad) {
+    NutsState st;
+    nuts_start(st, 3, 2);
+    st.block_metric = m;
+    EXPECT_FALSE(nuts_factor_block(st));
+  }
+  // Settings whose block does not fit the state or the work space: no move.
+  Gauss G{2, {0.0, 0.0}, {1.0, 0.0, 0.0, 1.0}};
+  const std::vector<int64_t> block = {0, 1};
+  NutsSettings s;
+  s.block = block.data();
+  s.block_size = 2;
+  NutsState st;
+  nuts_start(st, 2);  // no block
+  NutsWork w;
+  nuts_reserve(w, 2, s.max_depth, 2);
+  std::vector<double> q = {0.3, 0.2};
+  RandomStream rs = random_stream(1, 1, 1, Purpose::nuts);
+  NutsInfo inf = nuts_transition(s, st, w, gauss_logp, &G, q.data(), rs);
+  EXPECT_TRUE(inf.divergent);
+  EXPECT_EQ(inf.leapfrogs, 0);
+  EXPECT_EQ(q[0], 0.3);
 }

@@ -1,6 +1,6 @@
 ## Compares the sampler plug-in of this tree with an earlier build bit for
 ## bit: every output (and the error raised, if any) over random cases of
-## every order 1 to 12, particle counts that are not multiples of 4 among
+## every order 1 to 12, particle counts that are not multiples of 8 or 4 among
 ## them, with dense and diagonal A (a signed zero and a zero on the diagonal
 ## among them), data far from the path (the shifted weights) and a few
 ## failing calls. ARIW_PLUGIN_ROOT and ARIW_BASELINE_PLUGINS name the two

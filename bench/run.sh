@@ -14,14 +14,18 @@
 #  2. each benchmark runs for each build in turn, pinned to one CPU
 #     (ARIW_BENCH_CPU, default 2), ARIW_BENCH_REPS repetitions (default 5),
 #     and the medians (the fastest repetition for the sampler) are reported
-#     (and compared);
+#     (and compared); this tree's sampler runs twice, with its default
+#     groups (eight lanes where the processor has AVX-512) and capped at
+#     four lanes (ARIW_PARTICLE_LANES=4);
 #  3. the kernel benchmarks (our loops against BLAS/LAPACK per order) run
 #     for this tree;
 #  4. bench/time_plugins.m times every plug-in of each build against its
 #     Octave oracle and measures the memory a sampler call adds;
 #  5. with COMMIT, bench/compare_sampler.m compares the two samplers bit
-#     for bit; with ESTIMATOR_COMMIT, bench/compare_estimator.sh the
-#     estimator plug-ins of this tree and of that commit.
+#     for bit, this tree's with its default groups, with four lanes and
+#     with none (the scalar path); with ESTIMATOR_COMMIT,
+#     bench/compare_estimator.sh the estimator plug-ins of this tree and
+#     of that commit.
 # The figures depend on the machine and on what else runs on it; the page
 # records both.
 set -eu
@@ -80,12 +84,18 @@ estimator_work=$build/baseline_estimator
 
 # 2. Each build, benchmark by benchmark, in turn.
 for b in sampler generator response filter; do
-  for side in $sides; do
-    if [ "$side" = current ]; then exe=$build/bench/${b}_bench
-    elif [ "$b" = filter ]; then exe=$filter_work/build/bench/${b}_bench
-    else exe=$work/build/bench/${b}_bench; fi
+  bsides=$sides
+  [ "$b" = sampler ] && bsides="$sides lanes4"
+  for side in $bsides; do
+    lanes=
+    case $side in
+      current) exe=$build/bench/${b}_bench ;;
+      lanes4) exe=$build/bench/${b}_bench lanes=4 ;;
+      *) if [ "$b" = filter ]; then exe=$filter_work/build/bench/${b}_bench; else exe=$work/build/bench/${b}_bench; fi ;;
+    esac
     [ -x "$exe" ] || continue
     echo "running $side $b"
+    env ${lanes:+ARIW_PARTICLE_LANES=$lanes} \
     taskset -c "$cpu" "$exe" --benchmark_filter=-BM_pgibbs_memory --benchmark_repetitions="$reps" \
       --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null > "$tmp/raw.csv" || true
     # The sampler's and the filter's benchmarks report the fastest repetition (less disturbed
@@ -112,9 +122,16 @@ ARIW_PLUGIN_ROOT=$build/plugins ARIW_BASELINE_PLUGINS=${baseline:+$work/build/pl
 
 # 5. The sampler of both builds bit for bit.
 if [ -n "$baseline" ]; then
-  echo "running bench/compare_sampler.m"
-  ARIW_PLUGIN_ROOT=$build/plugins ARIW_BASELINE_PLUGINS=$work/build/plugins \
-    octave-cli --no-gui --norc --quiet "$here/bench/compare_sampler.m" 2>/dev/null > "$tmp/compare.txt" || true
+  for lanes in default 4 0; do
+    echo "running bench/compare_sampler.m ($lanes lanes)"
+    case $lanes in
+      default) label="default groups" setting= ;;
+      0) label="scalar path" setting=ARIW_PARTICLE_LANES=0 ;;
+      *) label="$lanes lanes" setting=ARIW_PARTICLE_LANES=$lanes ;;
+    esac
+    env $setting ARIW_PLUGIN_ROOT=$build/plugins ARIW_BASELINE_PLUGINS=$work/build/plugins \
+      octave-cli --no-gui --norc --quiet "$here/bench/compare_sampler.m" 2>/dev/null | sed "s/^/$label: /" >> "$tmp/compare.txt" || true
+  done
 fi
 
 if [ -n "$estimator_baseline" ]; then
@@ -199,14 +216,14 @@ fi
       { name = $2; gsub(/"/, "", name); sub(/_median$/, "", name); t[$1, name] = $4; if (name ~ /^BM_filter(_conditional)?\// && !(name in fseen)) { fseen[name] = 1; fname[NR] = name } }
       function verdict(ok) { return ok ? "met" : "not met" }
       END {
-        n = "BM_pgibbs_update/3/100/40"; c = t["current", n]; b = t["baseline", n]
+        n = "BM_pgibbs_update/3/100/40"; c = t["current", n]; b = t["baseline", n]; q = t["lanes4", n]
         if (c > 0 && b > 0) {
           step = c * 1000 / 4000
-          printf "- n = 3 (N = 100, T = 40): %.3f us per particle-step, target 0.15 us: %s; %.2fx the earlier tree, target 2.5x: %s.\n", step, verdict(step <= 0.15), b / c, verdict(b / c >= 2.5)
+          printf "- n = 3 (N = 100, T = 40): %.3f us per particle-step, target 0.15 us: %s; %.2fx the earlier tree, target 2.5x: %s%s.\n", step, verdict(step <= 0.15), b / c, verdict(b / c >= 2.5), (q > 0 ? sprintf(" (capped at four lanes: %.3f us, %.2fx)", q * 1000 / 4000, b / q) : "")
         }
-        for (k = 2; k <= 12; k += 2) {
-          n = "BM_pgibbs_update/" k "/250/8"; c = t["current", n]; b = t["baseline", n]
-          if (c > 0 && b > 0) printf "- order %d (N = 250, T = 8): %.2fx the earlier tree, target 2x: %s.\n", k, b / c, verdict(b / c >= 2)
+        for (k = 2; k <= 12; ++k) {
+          n = "BM_pgibbs_update/" k "/250/8"; c = t["current", n]; b = t["baseline", n]; q = t["lanes4", n]
+          if (c > 0 && b > 0) printf "- order %d (N = 250, T = 8): %.2fx the earlier tree, target 2x: %s%s.\n", k, b / c, verdict(b / c >= 2), (q > 0 ? sprintf(" (capped at four lanes: %.2fx)", b / q) : "")
         }
         c1 = t["current", "BM_pgibbs_update/3/1000/4"]; c2 = t["current", "BM_pgibbs_update/3/10000/4"]
         if (c1 > 0) printf "- growth in N at T = 4: %.2f, target 10.5: %s.\n", c2 / c1, verdict(c2 / c1 <= 10.5)
@@ -227,6 +244,32 @@ fi
       }' "$tmp/google.csv"
     echo
   fi
+  # How far each order stays from the arithmetic peak of its lanes.
+  mhz=$(sed -n 's/^cpu MHz[^:]*: *//p' /proc/cpuinfo | head -1)
+  wide=8  # the default groups' peak: eight lanes where the processor has AVX-512
+  grep -q avx512dq /proc/cpuinfo && wide=16
+  echo "The sampler per order against the peak of its lanes (N = 250, T = 8, diagonal A): the flops of a"
+  echo "particle-step counted as the kernels make them (about 5.75n³ + 10n²), per cycle at the clock the"
+  echo "system reports (${mhz:-unknown} MHz; a core that runs faster makes the fractions smaller), against"
+  echo "the peak without fused multiply-adds (they would change the bits): 8 flops per cycle on four AVX2"
+  echo "lanes, 16 on eight AVX-512 lanes (an addition and a multiplication each cycle)."
+  echo
+  echo "| order | flops per particle-step | four lanes: us per particle-step | flops per cycle | of the AVX2 peak | default groups: us per particle-step | flops per cycle | of their peak |"
+  echo "|---|---|---|---|---|---|---|---|"
+  awk -F, -v mhz="${mhz:-0}" -v wide="$wide" '
+    { name = $2; gsub(/"/, "", name); sub(/_median$/, "", name); t[$1, name] = $4; u[$1, name] = $6 }
+    function us(side, n) { return t[side, n] * (u[side, n] == "ms" ? 1000 : u[side, n] == "us" ? 1 : 0.001) / 2000 }
+    END {
+      for (k = 2; k <= 12; ++k) {
+        n = "BM_pgibbs_update/" k "/250/8"
+        if (!(("current", n) in t)) continue
+        flops = 5.75 * k * k * k + 10 * k * k
+        c = us("current", n); q = (("lanes4", n) in t) ? us("lanes4", n) : 0
+        fc = mhz > 0 ? flops / (c * mhz) : 0; fq = (mhz > 0 && q > 0) ? flops / (q * mhz) : 0
+        printf "| %d | %.0f | %s | %s | %s | %.3f | %.2f | %.0f %% |\n", k, flops, (q > 0 ? sprintf("%.3f", q) : "-"), (q > 0 ? sprintf("%.2f", fq) : "-"), (q > 0 ? sprintf("%.0f %%", 100 * fq / 8) : "-"), c, fc, 100 * fc / wide
+      }
+    }' "$tmp/google.csv"
+  echo
   echo "BM_pgibbs_memory: peak resident memory a sampler call (n = 3, N = 1000, T = 500) adds against the"
   echo "2n²NT doubles it keeps plus its outputs (standalone host: the C library's allocator):"
   echo
@@ -234,7 +277,8 @@ fi
   echo
   if [ -n "$baseline" ]; then
     echo "Bit for bit against the earlier tree (bench/compare_sampler.m: every output of the sampler over"
-    echo "random cases of every order 1 to 12, dense and diagonal A, N not a multiple of 4, failing calls):"
+    echo "random cases of every order 1 to 12, dense and diagonal A, N not a multiple of 8 or 4, failing calls;"
+    echo "this tree with its default groups, capped at four lanes and on the scalar path):"
     echo
     sed 's/^/    /' "$tmp/compare.txt"
     echo

@@ -1,7 +1,7 @@
 // One particle Gibbs path update through the standalone services: order n,
 // N particles, T times. n = 3, N = 100, T = 40 (the time per particle-step),
 // N = 1000 and 10000 at T = 4 (the growth in N), n = 5, N = 500, T = 200,
-// n = 10, N = 100, T = 40 and the even orders 2 to 12 at N = 250, T = 8,
+// n = 10, N = 100, T = 40 and every order 2 to 12 at N = 250, T = 8,
 // each with the minor page faults per call, with a diagonal A (as the
 // estimator's calls have) and at two sizes with a full one; and the
 // peak resident memory a call at n = 3, N = 1000, T = 500 adds, against the
@@ -167,10 +167,15 @@ BENCHMARK(BM_pgibbs_update)
     ->Args({5, 500, 200})
     ->Args({10, 100, 40})
     ->Args({2, 250, 8})
+    ->Args({3, 250, 8})
     ->Args({4, 250, 8})
+    ->Args({5, 250, 8})
     ->Args({6, 250, 8})
+    ->Args({7, 250, 8})
     ->Args({8, 250, 8})
+    ->Args({9, 250, 8})
     ->Args({10, 250, 8})
+    ->Args({11, 250, 8})
     ->Args({12, 250, 8})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pgibbs_update_denseA)

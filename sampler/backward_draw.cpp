@@ -61,21 +61,21 @@ void backward_draw(const emlrtStack* sp, const SamplerInputs& in, const emxArray
   resize(sp, g.get(), {1, N});
   resize(sp, v.get(), {1, N});
   check_loop_bound(sp, N);
-  const bool lanes = mw.square && small_order(n) && particle_lanes_enabled();
+  const int width = mw.square && small_order(n) ? particle_lanes() : 0;
   for (int32_T t = T - 1; t >= 1; --t) {
     zero_fill(pT1.get());
     RealView Xinv(const_cast<real_T*>(chosen_inv), {n, n});
     for (int32_T i = 1; i <= N && mw.square;) {
-      // Four at a time where the lanes serve; one by one otherwise, and
-      // where a group declines (the scalar weight raises).
-      const bool group = lanes && i + 3 <= N;
-      if (group && square_backward_group(in, i, t, p_st->data + offset(i, t), chosen_inv, *mw.square,
+      // In groups where the lanes serve; one by one otherwise, and where a
+      // group declines (the scalar weight raises).
+      const int g = group_width(width, N - i + 1);
+      if (g > 0 && square_backward_group(in, g, i, t, p_st->data + offset(i, t), chosen_inv, *mw.square,
                                          pT1->data + (i - 1))) {
-        for (int32_T k = 0; k < 4; ++k) emlrtPollInterrupt(sp);
-        i += 4;
+        for (int32_T k = 0; k < g; ++k) emlrtPollInterrupt(sp);
+        i += g;
         continue;
       }
-      for (const int32_T end = group ? i + 4 : i + 1; i < end; ++i) {
+      for (const int32_T end = i + (g > 0 ? g : 1); i < end; ++i) {
         pT1->data[i - 1] = square_backward_weight(sp, in, i, t, p_st->data + offset(i, t), chosen_inv, *mw.square);
         emlrtPollInterrupt(sp);
       }

@@ -134,23 +134,23 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
   resize(sp, s.pM1.get(), {N});
   zero_fill(s.pM1.get());
   check_loop_bound(sp, N);
-  const bool lanes = sq && small_order(n) && particle_lanes_enabled();
-  // The square path's particles of time t from particle 1 on: in groups of
-  // four from particle 2 where the lanes serve, one by one otherwise (and
-  // where a group declines).
+  const int width = sq && small_order(n) ? particle_lanes() : 0;
+  // The square path's particles of time t from particle 1 on: in groups
+  // (sampler/particle_lanes.h) from particle 2 where the lanes serve, one
+  // by one otherwise (and where a group declines).
   auto square_time = [&](int32_T t, const real_T* indx) {
     for (int32_T i = 1; i <= N;) {
-      const bool group = lanes && i >= 2 && i + 3 <= N;
-      if (group && square_group(sp, in, i, t, indx, slot(p_stinv, i, t), slot(p_st, i, t), s.y->data, s.x->data,
-                                *sq, s.pM1->data + (i - 1))) {
-        for (int32_T k = i; k < i + 4; ++k) {
+      const int g = i >= 2 ? group_width(width, N - i + 1) : 0;
+      if (g > 0 && square_group(sp, in, g, i, t, indx, slot(p_stinv, i, t), slot(p_st, i, t), s.y->data,
+                                s.x->data, *sq, s.pM1->data + (i - 1))) {
+        for (int32_T k = i; k < i + g; ++k) {
           s.pT1dqT1->data[k - 1] = 0.0;
           emlrtPollInterrupt(sp);
         }
-        i += 4;
+        i += g;
         continue;
       }
-      for (const int32_T end = group ? i + 4 : i + 1; i < end; ++i) {
+      for (const int32_T end = i + (g > 0 ? g : 1); i < end; ++i) {
         s.pT1dqT1->data[i - 1] = 0.0;
         s.pM1->data[i - 1] = square_particle(sp, in, i, t, indx, slot(p_stinv, i, t), slot(p_st, i, t), s.y->data,
                                              s.x->data, *sq);

@@ -60,7 +60,7 @@ SquareModel::SquareModel(const emlrtStack* sp, const SamplerInputs& in)
     : n(in.pg_c2r->size[0]), N(in.pg_c2r->size[1]), T(in.pg_c2r->size[2]), diagonal(false), keep_scales(false),
       buf(sp, 1), pd(sp), lu(sp) {
   const int32_T nn = n * n;
-  resize(sp, buf.get(), {emlrtSizeMulR2012b(nn, 13, sp) + 6 * n});
+  resize(sp, buf.get(), {emlrtSizeMulR2012b(nn, 9 + kMaxLanes, sp) + 6 * n});
   pd.reserve(sp, n);
   lu.reserve(sp, n);
   real_T* q = buf->data;
@@ -70,8 +70,8 @@ SquareModel::SquareModel(const emlrtStack* sp, const SamplerInputs& in)
   }
   wish = q;  // 3 n-by-n
   q += 3 * nn;
-  S4 = q;  // 4 n-by-n
-  q += 4 * nn;
+  lane_scales = q;  // kMaxLanes n-by-n
+  q += kMaxLanes * nn;
   dens = q;  // n-by-n, and 2n more
   q += nn + 2 * n;
   for (real_T** slot : {&v, &dlog, &bl, &m}) {
@@ -130,10 +130,10 @@ size_t scale_slot(const SquareModel& w, int32_T i, int32_T t) {
   return static_cast<size_t>(i - 1) + static_cast<size_t>(w.N) * static_cast<size_t>(t - 1);
 }
 
-// Where the scale of slot k goes: its kept slot, or lane l of S4.
+// Where the scale of slot k goes: its kept slot, or that of lane l.
 real_T* scale_at(const SquareModel& w, size_t k, int l) {
   const size_t nn = static_cast<size_t>(w.n) * static_cast<size_t>(w.n);
-  return w.keep_scales ? w.scales + nn * k : w.S4 + nn * static_cast<size_t>(l);
+  return w.keep_scales ? w.scales + nn * k : w.lane_scales + nn * static_cast<size_t>(l);
 }
 
 // The factor of particle i's parent (t >= 2), made when i is its first
@@ -178,30 +178,37 @@ void make_v(const SamplerInputs& in, const real_T* x, SquareModel& w) {
 
 }  // namespace
 
-bool square_group(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
-                  real_T* prec, real_T* state, const real_T* y, const real_T* x, SquareModel& w, real_T* logw) {
+bool square_group(const emlrtStack* sp, const SamplerInputs& in, int width, int32_T i, int32_T t,
+                  const real_T* indx, real_T* prec, real_T* state, const real_T* y, const real_T* x, SquareModel& w,
+                  real_T* logw) {
   const int32_T n = w.n;
   const ptrdiff_t nn = static_cast<ptrdiff_t>(n) * n;
   ProposalLanes g;
   if (t >= 2) {
-    // The factors of the group's first children, four lanes at once.
-    FactorLanes f{{}, {}, {}, {false, false, false, false}, {in.A->data, w.At, in.C->data, in.nu, w.diagonal}};
-    size_t slots[4];
+    // The factors of the group's first children, all lanes at once. A
+    // parent's factor of time t - 1 is made at t only, at its first child,
+    // by the group of that child or, where the group declines, one by one
+    // after it: never before the group, so its mark (at random in a block
+    // that the sweep's stores have evicted from the cache by now) is not
+    // read. The lanes beyond the width are not read: f is not cleared.
+    FactorLanes f;
+    f.model = {in.A->data, w.At, in.C->data, in.nu, w.diagonal};
+    size_t slots[kMaxLanes];
     bool any = false;
-    for (int l = 0; l < 4; ++l) {
+    for (int l = 0; l < width; ++l) {
       const int32_T il = i + l, first = w.first[il - 1];
       slots[l] = scale_slot(w, static_cast<int32_T>(indx[il - 1]), t - 1);
-      f.active[l] = first == il && !w.scale_made[slots[l]];
+      f.active[l] = first == il;
       any = any || f.active[l];
       f.Sigma[l] = w.gathered + nn * (first - 1);  // the parent's state where active
       f.S[l] = scale_at(w, slots[l], l);
       f.L[l] = w.gathered + nn * (il - 1);
     }
-    if (any && !factor_lanes(n, f)) return false;
-    for (int l = 0; l < 4; ++l)
+    if (any && !factor_lanes(width, n, f)) return false;
+    for (int l = 0; l < width; ++l)
       if (f.active[l]) w.scale_made[slots[l]] = 1;
   }
-  for (int l = 0; l < 4; ++l) {
+  for (int l = 0; l < width; ++l) {
     const int32_T il = i + l;
     if (t == 1) {
       // The first proposal of the sweep is particle 2, the first lane of
@@ -222,7 +229,7 @@ bool square_group(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int3
   g.v = w.v;
   g.mu = in.mu->data;
   g.B = in.B->data;
-  return proposal_lanes(n, g, logw);
+  return proposal_lanes(width, n, g, logw);
 }
 
 real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
@@ -259,18 +266,18 @@ real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i,
   return logmvnpdf(sp, n, y, w.m, state, prec, w.lu, w.dens);
 }
 
-bool square_backward_group(const SamplerInputs& in, int32_T i, int32_T t, const real_T* Sigma, const real_T* Xinv,
-                           SquareModel& w, real_T* logw) {
+bool square_backward_group(const SamplerInputs& in, int width, int32_T i, int32_T t, const real_T* Sigma,
+                           const real_T* Xinv, SquareModel& w, real_T* logw) {
   const int32_T n = w.n;
   const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
   BackwardLanes b{{}, {}, {}, Xinv, {in.A->data, w.At, in.C->data, in.nu, w.diagonal}};
-  for (int l = 0; l < 4; ++l) {
+  for (int l = 0; l < width; ++l) {
     const size_t k = scale_slot(w, i + l, t);
     b.made[l] = w.keep_scales && w.scale_made[k];
     b.Psi[l] = b.made[l] ? scale_at(w, k, l) : Sigma + nn * l;
     b.Sigma[l] = Sigma + nn * l;
   }
-  return backward_lanes(n, b, logw);
+  return backward_lanes(width, n, b, logw);
 }
 
 real_T square_backward_weight(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t,

@@ -52,7 +52,7 @@ struct SquareModel {
   PdinvWork pd;
   LuWork lu;
   real_T *At, *AS, *P, *Uinv, *L0, *wish, *dens, *v, *dlog, *bl, *m;
-  real_T* S4;                  // four n-by-n scales where they are not kept
+  real_T* lane_scales;         // an n-by-n scale per lane of a group where they are not kept
   bool v_made = false, L0_made = false;
   // Regions of the call's working block (square_storage):
   real_T* scales = nullptr;    // n*n per particle of times 1 .. T-1: its transition scale (where kept)
@@ -82,16 +82,17 @@ void square_gather(const real_T* indx, const real_T* p_st_prev, int32_T t, Squar
 real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
                        real_T* prec, real_T* state, const real_T* y, const real_T* x, SquareModel& w);
 
-// Particles i .. i+3 (2 <= i, i + 3 <= N) of time t at once, four lanes
-// (sampler/particle_lanes.h): what square_particle makes for each, their log
-// densities into logw[0..3]; prec and state are the slots of particle i
-// (those of the others follow). False where a lane meets a value the scalar
-// path refuses: the caller then makes the four by square_particle, which
+// Particles i .. i+width-1 (2 <= i, i + width - 1 <= N) of time t at once,
+// in `width` (4 or 8) lanes (sampler/particle_lanes.h): what square_particle
+// makes for each, their log densities into logw[0..width-1]; prec and state
+// are the slots of particle i (those of the others follow). False where a lane meets a value the scalar
+// path refuses: the caller then makes them by square_particle, which
 // raises in the scalar order (factors already made are kept, not made
 // again). Only the factor of V0inv may raise here, at particle 2, the first
 // lane of the first group, where nothing of the group comes before it.
-bool square_group(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
-                  real_T* prec, real_T* state, const real_T* y, const real_T* x, SquareModel& w, real_T* logw);
+bool square_group(const emlrtStack* sp, const SamplerInputs& in, int width, int32_T i, int32_T t,
+                  const real_T* indx, real_T* prec, real_T* state, const real_T* y, const real_T* x, SquareModel& w,
+                  real_T* logw);
 
 // A new time: PHI*x_t is made afresh at its first use.
 inline void square_new_time(SquareModel& w) { w.v_made = false; }
@@ -99,11 +100,11 @@ inline void square_new_time(SquareModel& w) { w.v_made = false; }
 // logiwishpdf_propto(S(Sigma), nu, Xinv): the backward log weight of
 // particle i (1-based) of time t < T, whose state is Sigma; its scale is
 // the sweep's where the sweep made it.
-// square_backward_weight for particles i .. i+3 of time t at once (Sigma the
-// slot of particle i); false where a lane's determinant is negative (the
-// caller then takes them one by one, which raises).
-bool square_backward_group(const SamplerInputs& in, int32_T i, int32_T t, const real_T* Sigma, const real_T* Xinv,
-                           SquareModel& w, real_T* logw);
+// square_backward_weight for particles i .. i+width-1 of time t at once
+// (Sigma the slot of particle i); false where a lane's determinant is
+// negative (the caller then takes them one by one, which raises).
+bool square_backward_group(const SamplerInputs& in, int width, int32_T i, int32_T t, const real_T* Sigma,
+                           const real_T* Xinv, SquareModel& w, real_T* logw);
 
 real_T square_backward_weight(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t,
                               const real_T* Sigma, const real_T* Xinv, SquareModel& w);

@@ -1,5 +1,5 @@
-// The four-lane kernels against the scalar small-order kernels, bit for bit,
-// at every order they serve: random matrices of either sign over many binary
+// The four-lane (AVX2) and eight-lane (AVX-512) kernels against the scalar
+// small-order kernels, bit for bit, at every order they serve: random matrices of either sign over many binary
 // orders, with exact zeros of both signs, ties in magnitude (the first
 // largest is the pivot), zero pivots and NaN or Inf entries.
 #include <cmath>
@@ -72,57 +72,73 @@ bool same(const std::vector<double>& a, const std::vector<double>& b) {
   return true;
 }
 
+constexpr int kMaxWidth = lanes8::kWidth;
+
 struct LaneResults {
-  double det[4];
-  bool chol_bad[4];
-  std::vector<double> U[4], inv[4], prod[4];
+  double det[kMaxWidth];
+  bool chol_bad[kMaxWidth];
+  std::vector<double> U[kMaxWidth], inv[kMaxWidth], prod[kMaxWidth];
 };
 
-template <int n>
-ARIW_LANES void run_lanes(const std::vector<double>* a, const std::vector<double>* b, LaneResults& out) {
-  using lanes::V;
-  constexpr int nn = n * n;
-  V A[nn], B[nn], LU[nn], U[nn], inv[nn], P[nn], scratch[3 * nn];
-  const real_T* pa[4] = {a[0].data(), a[1].data(), a[2].data(), a[3].data()};
-  const real_T* pb[4] = {b[0].data(), b[1].data(), b[2].data(), b[3].data()};
-  lanes::load(nn, pa, A);
-  lanes::load(nn, pb, B);
-  for (int q = 0; q < nn; ++q) LU[q] = A[q];
-  const V d = lanes::det<n>(LU);
-  const lanes::M bad = lanes::cholesky_upper<n>(A, U);
-  lanes::pdinv<n>(A, inv, scratch, scratch + nn, scratch + 2 * nn);
-  lanes::gemm<n, n, n>(A, B, P);
-  for (int l = 0; l < 4; ++l) {
-    out.det[l] = d[l];
-    out.chol_bad[l] = bad[l] != 0;
-    out.U[l].resize(nn);
-    out.inv[l].resize(nn);
-    out.prod[l].resize(nn);
-    for (int q = 0; q < nn; ++q) {
-      out.U[l][q] = U[q][l];
-      out.inv[l][q] = inv[q][l];
-      out.prod[l][q] = P[q][l];
-    }
+// The kernels of one width (namespace NS, compiled for TARGET) on the
+// first kWidth of a and b: a function's instruction set is fixed where it
+// is defined, so each width has its own definition, from this one text.
+#define ARIW_RUN_LANES(name, NS, TARGET)                                      \
+  template <int n>                                                            \
+  TARGET void name(const std::vector<double>* a, const std::vector<double>* b, LaneResults& out) { \
+    using NS::V;                                                              \
+    constexpr int nn = n * n, W = NS::kWidth;                                 \
+    V A[nn], B[nn], LU[nn], U[nn], inv[nn], P[nn], scratch[3 * nn];           \
+    const real_T* pa[W];                                                      \
+    const real_T* pb[W];                                                      \
+    for (int l = 0; l < W; ++l) {                                             \
+      pa[l] = a[l].data();                                                    \
+      pb[l] = b[l].data();                                                    \
+    }                                                                         \
+    NS::load(nn, pa, A);                                                      \
+    NS::load(nn, pb, B);                                                      \
+    for (int q = 0; q < nn; ++q) LU[q] = A[q];                                \
+    const V d = NS::det<n>(LU);                                               \
+    const NS::M bad = NS::cholesky_upper<n>(A, U);                            \
+    NS::pdinv<n>(A, inv, scratch, scratch + nn, scratch + 2 * nn);            \
+    NS::gemm<n, n, n>(A, B, P);                                               \
+    for (int l = 0; l < W; ++l) {                                             \
+      out.det[l] = d[l];                                                      \
+      out.chol_bad[l] = bad[l] != 0;                                          \
+      out.U[l].resize(nn);                                                    \
+      out.inv[l].resize(nn);                                                  \
+      out.prod[l].resize(nn);                                                 \
+      for (int q = 0; q < nn; ++q) {                                          \
+        out.U[l][q] = U[q][l];                                                \
+        out.inv[l][q] = inv[q][l];                                            \
+        out.prod[l][q] = P[q][l];                                             \
+      }                                                                       \
+    }                                                                         \
   }
-}
+ARIW_RUN_LANES(run_lanes4, lanes, ARIW_LANES)
+ARIW_RUN_LANES(run_lanes8, lanes8, ARIW_LANES8)
+#undef ARIW_RUN_LANES
 
 template <int n>
-void check_order(Lcg& r) {
+void check_order(int width, Lcg& r) {
   const int32_T nn = n * n;
   LuWork lu(stack());
   lu.reserve(stack(), n);
   PdinvWork pd(stack());
   pd.reserve(stack(), n);
   for (int rep = 0; rep < 150; ++rep) {
-    std::vector<double> a[4], b[4];
-    for (int l = 0; l < 4; ++l) {
+    std::vector<double> a[kMaxWidth], b[kMaxWidth];
+    for (int l = 0; l < width; ++l) {
       a[l] = matrix(n, (rep + l) % 4, r);
       b[l] = matrix(n, 0, r);
     }
     LaneResults got;
-    run_lanes<n>(a, b, got);
-    for (int l = 0; l < 4; ++l) {
-      const std::string what = "order " + std::to_string(n) + ", case " + std::to_string(rep) + ", lane " +
+    if (width == 8)
+      run_lanes8<n>(a, b, got);
+    else
+      run_lanes4<n>(a, b, got);
+    for (int l = 0; l < width; ++l) {
+      const std::string what = std::to_string(width) + " lanes, order " + std::to_string(n) + ", case " + std::to_string(rep) + ", lane " +
                                std::to_string(l);
       const double d = det(stack(), n, a[l].data(), lu);
       ASSERT_TRUE(same(got.det[l], d)) << "det, " << what << ": " << got.det[l] << " vs " << d;
@@ -141,8 +157,8 @@ void check_order(Lcg& r) {
 }
 
 template <int... n>
-void check_orders(std::integer_sequence<int, n...>, Lcg& r) {
-  (check_order<n + 1>(r), ...);
+void check_orders(std::integer_sequence<int, n...>, int width, Lcg& r) {
+  (check_order<n + 1>(width, r), ...);
 }
 
 }  // namespace
@@ -152,5 +168,11 @@ class LanesTest : public LeakCheckedTest {};
 TEST_F(LanesTest, EveryLaneHasTheScalarKernelsBits) {
   if (!lanes::lanes_supported()) GTEST_SKIP() << "no AVX2 on this processor";
   Lcg r{11};
-  check_orders(std::make_integer_sequence<int, 12>{}, r);
+  check_orders(std::make_integer_sequence<int, 12>{}, 4, r);
+}
+
+TEST_F(LanesTest, EveryLaneOfEightHasTheScalarKernelsBits) {
+  if (!lanes8::lanes_supported()) GTEST_SKIP() << "no AVX-512 on this processor";
+  Lcg r{12};
+  check_orders(std::make_integer_sequence<int, 12>{}, 8, r);
 }

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -286,34 +288,51 @@ TEST_F(PgibbsTest, WorkingBlockIsKeptBetweenCallsUntilReleased) {
 
 namespace {
 
-// The update with the four-particle lanes on or off (the scalar path).
-Outcome outcome_lanes(Case& c, bool lanes) {
-  set_particle_lanes(lanes);
+// The update with groups of at most `width` lanes (0: the scalar path).
+Outcome outcome_lanes(Case& c, int width) {
+  set_particle_lanes(width);
   Outcome o = outcome(c, false);
-  set_particle_lanes(true);
+  set_particle_lanes(-1);
   return o;
 }
 
+// The widths this processor runs besides the scalar path.
+std::vector<int> lane_widths() {
+  std::vector<int> w;
+  for (int width : {4, 8}) {
+    set_particle_lanes(width);
+    if (particle_lanes() == width) w.push_back(width);
+  }
+  set_particle_lanes(-1);
+  return w;
+}
+
+// Every width against the scalar path.
 void expect_lanes_scalar(Case& c, const std::string& what, const std::string& id = "") {
-  const Outcome a = outcome_lanes(c, true), b = outcome_lanes(c, false);
+  const Outcome b = outcome_lanes(c, 0);
   EXPECT_EQ(b.id, id) << what;
-  EXPECT_EQ(a.id, b.id) << what;
-  EXPECT_EQ(a.p_sm, b.p_sm) << what;
-  EXPECT_EQ(a.p_sminv, b.p_sminv) << what;
-  EXPECT_EQ(a.p_neff, b.p_neff) << what;
-  EXPECT_EQ(a.polls, b.polls) << what;
+  for (int width : lane_widths()) {
+    const Outcome a = outcome_lanes(c, width);
+    const std::string w = what + ", " + std::to_string(width) + " lanes";
+    EXPECT_EQ(a.id, b.id) << w;
+    EXPECT_EQ(a.p_sm, b.p_sm) << w;
+    EXPECT_EQ(a.p_sminv, b.p_sminv) << w;
+    EXPECT_EQ(a.p_neff, b.p_neff) << w;
+    EXPECT_EQ(a.polls, b.polls) << w;
+  }
 }
 
 }  // namespace
 
 TEST_F(PgibbsTest, LanesAreTheScalarPathToTheBit) {
-  // Every order the lanes serve, particle counts with a remainder of 1, 2
-  // and 3 beyond the groups (particle 1 is always made alone), dense and
+  // Every order the lanes serve, particle counts with remainders of 1 to 7
+  // beyond the groups of eight and of 1 to 3 beyond those of four (particle
+  // 1 is made alone in the sweep, not in the backward draw), dense and
   // diagonal A; with the data far from the particles too (shifted weights).
-  if (!particle_lanes_enabled()) GTEST_SKIP() << "no AVX2 on this processor: the scalar path is the only one";
+  if (lane_widths().empty()) GTEST_SKIP() << "no AVX2 on this processor: the scalar path is the only one";
   int32_T k = 0;
   for (int32_T n = 1; n <= 12; ++n)
-    for (int32_T N : {6, 8, 11, 40}) {
+    for (int32_T N : {6, 8, 11, 14, 21, 40}) {
       Case c(n, N, 5, 300 + static_cast<uint64_t>(++k));
       if (k % 2) make_dense(c);
       if (k % 5 == 0)
@@ -322,15 +341,38 @@ TEST_F(PgibbsTest, LanesAreTheScalarPathToTheBit) {
     }
 }
 
+TEST_F(PgibbsTest, TheWidthIsTheWidestServedUnderItsCap) {
+  // ARIW_PARTICLE_LANES caps the width (CTest runs this test once more
+  // with it set to 4: cpp.sampler.lanes_environment), set_particle_lanes
+  // over it; -1 returns to the environment's cap.
+  const int widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") ? 8
+                     : __builtin_cpu_supports("avx2")                                         ? 4
+                                                                                              : 0;
+  const char* env = std::getenv("ARIW_PARTICLE_LANES");
+  const int cap = env ? std::atoi(env) : 8;
+  EXPECT_EQ(particle_lanes(), std::min(widest, cap));
+  for (int width : {0, 4, 8}) {
+    set_particle_lanes(width);
+    EXPECT_EQ(particle_lanes(), std::min(widest, width)) << width;
+  }
+  set_particle_lanes(-1);
+  EXPECT_EQ(particle_lanes(), std::min(widest, cap));
+}
+
 TEST_F(PgibbsTest, LanesMeetingRefusedValuesFailAsTheScalarPathDoes) {
   // A refused value in a lane other than the first: the group declines and
   // the particles one by one raise the scalar path's error, after the same
   // polls.
-  if (!particle_lanes_enabled()) GTEST_SKIP() << "no AVX2 on this processor: the scalar path is the only one";
+  if (lane_widths().empty()) GTEST_SKIP() << "no AVX2 on this processor: the scalar path is the only one";
   {
     Case c(3, 9, 4);
     c.c2r->data[1 + 3 * (3 + 9 * 2)] = -1.0;  // particle 4 (third lane of 2..5) at t = 3
     expect_lanes_scalar(c, "negative chi-square variate", "Coder:toolbox:ElFunDomainError");
+  }
+  {
+    Case c(3, 12, 4);
+    c.c2r->data[1 + 3 * (7 + 12 * 2)] = -1.0;  // particle 8 (the seventh lane of 2..9) at t = 3
+    expect_lanes_scalar(c, "negative chi-square variate in a high lane", "Coder:toolbox:ElFunDomainError");
   }
   {
     // C = -0.4 I: the scale of a parent with a small state is not positive
@@ -354,7 +396,7 @@ TEST_F(PgibbsTest, LanesMeetingRefusedValuesFailAsTheScalarPathDoes) {
     Case c(2 + static_cast<int32_T>(seed % 3), 13, 4, seed);
     for (int32_T q = 0; q < c.n * c.n; q += c.n + 1) c.C->data[q] = seed % 2 ? -0.05 : -0.2;
     expect_lanes_scalar(c, "indefinite C, seed " + std::to_string(seed),
-                        outcome_lanes(c, false).id);
+                        outcome_lanes(c, 0).id);
   }
 }
 

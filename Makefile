@@ -71,9 +71,11 @@ demo-python: all
 	  $(PYTHON) examples/python_demo.py
 
 # make bench BASELINE=<commit> also times that commit beside this tree
-# (FILTER_BASELINE=<commit>: the estimator's filter beside that one instead).
+# (FILTER_BASELINE=<commit>: the estimator's filter beside that one instead;
+# ESTIMATOR_BASELINE=<commit>: every fit of the estimator against that
+# commit's, bit for bit).
 bench: all
-	sh bench/run.sh $(BUILD_DIR) $(BASELINE) $(FILTER_BASELINE)
+	sh bench/run.sh $(BUILD_DIR) "$(BASELINE)" "$(FILTER_BASELINE)" "$(ESTIMATOR_BASELINE)"
 
 # Side by side with Stan (bench/stan_compare.sh): make bench-stan
 # BENCH_DATA=sim150|demo|tiny|daily BENCH_OPTS="'draws', 500, 'sampler', 'pg'"

@@ -2,7 +2,8 @@
 // filter (unconditional, as a pmmh proposal runs it) at n = 2 to 4, on
 // simulated-looking data, with and without the B weight correction; and
 // the path update of the Gibbs step (the conditional filter on a reference
-// path, then the backward draw).
+// path, then the backward draw), also at N = 1000 and 10000 with T = 4 for
+// its growth in N. Arguments: n, N, B != 0, T.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace {
 void run(benchmark::State& state, bool conditional) {
   const int32_t n = static_cast<int32_t>(state.range(0)), N = static_cast<int32_t>(state.range(1));
   const bool with_b = state.range(2) != 0;
-  const int32_t T = 200, p = n, k = 1 + p + n;
+  const int32_t T = static_cast<int32_t>(state.range(3)), p = n, k = 1 + p + n;
   std::vector<double> y(T * n), x(T * p);
   for (int32_t t = 0; t < T; ++t)
     for (int32_t i = 0; i < n; ++i) {
@@ -69,11 +70,18 @@ double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(
 
 }  // namespace
 
-BENCHMARK(BM_filter_conditional)->ComputeStatistics("min", fastest)->Args({3, 100, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_filter_conditional)
+    ->ComputeStatistics("min", fastest)
+    ->Args({3, 100, 1, 200})
+    ->Args({3, 1000, 1, 4})
+    ->Args({3, 10000, 1, 4})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_filter)
     ->ComputeStatistics("min", fastest)
-    ->Args({2, 100, 0})
-    ->Args({3, 100, 0})
-    ->Args({3, 100, 1})
-    ->Args({4, 100, 1})
+    ->Args({2, 100, 0, 200})
+    ->Args({3, 100, 0, 200})
+    ->Args({3, 100, 1, 200})
+    ->Args({4, 100, 1, 200})
+    ->Args({3, 1000, 1, 4})
+    ->Args({3, 10000, 1, 4})
     ->Unit(benchmark::kMillisecond);

@@ -1,10 +1,12 @@
 #!/bin/sh
-# bench/run.sh [BUILD_DIR [COMMIT [FILTER_COMMIT]]]
+# bench/run.sh [BUILD_DIR [COMMIT [FILTER_COMMIT [ESTIMATOR_COMMIT]]]]
 #
 # Times this tree and writes docs/performance.md; with COMMIT (make bench
 # BASELINE=<commit>), times that commit beside it in the same run, and the
 # estimator's filter beside FILTER_COMMIT (make bench FILTER_BASELINE=...;
-# COMMIT when not given):
+# COMMIT when not given); with ESTIMATOR_COMMIT (make bench
+# ESTIMATOR_BASELINE=...), compares every fit of the estimator's samplers
+# with that commit's bit for bit (bench/compare_estimator.sh):
 #  1. COMMIT, if given, is exported into BUILD_DIR/baseline and built with
 #     this tree's benchmark sources (sampler, generator, response, and
 #     filter where it has the estimator); FILTER_COMMIT likewise into
@@ -21,7 +23,9 @@
 #     Octave oracle and measures the memory a sampler call adds;
 #  5. with COMMIT, bench/compare_sampler.m compares the two samplers bit
 #     for bit, this tree's with its default groups, with four lanes and
-#     with none (the scalar path).
+#     with none (the scalar path); with ESTIMATOR_COMMIT,
+#     bench/compare_estimator.sh the estimator plug-ins of this tree and
+#     of that commit.
 # The figures depend on the machine and on what else runs on it; the page
 # records both.
 set -eu
@@ -29,6 +33,7 @@ build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
 baseline=${2:-}
 filter_baseline=${3:-$baseline}
+estimator_baseline=${4:-}
 cpu=${ARIW_BENCH_CPU:-2}
 reps=${ARIW_BENCH_REPS:-5}
 jobs=${JOBS:-4}
@@ -43,7 +48,7 @@ sides=current
 # 1. The other commits, with this tree's benchmark sources (those of the
 #    subsystems the commit has: a tree older than the estimator has no
 #    filter to time), refreshed at every run.
-prepare() {  # prepare COMMIT DIR [TARGET]
+prepare() {  # prepare COMMIT DIR [TARGETS]
   commit=$1 dir=$2 target=${3:-}
   if [ ! -f "$dir/commit" ] || [ "$(cat "$dir/commit")" != "$commit" ]; then
     echo "building $commit in $dir"
@@ -62,7 +67,8 @@ prepare() {  # prepare COMMIT DIR [TARGET]
   done
   cmake -S "$dir/src" -B "$dir/build" > "$dir/configure.log"
   if [ -n "$target" ]; then
-    cmake --build "$dir/build" -j "$jobs" --target "$target" > "$dir/build.log"
+    # shellcheck disable=SC2086  # the targets are words
+    cmake --build "$dir/build" -j "$jobs" --target $target > "$dir/build.log"
   else
     cmake --build "$dir/build" -j "$jobs" > "$dir/build.log"
   fi
@@ -73,6 +79,8 @@ if [ -n "$filter_baseline" ] && [ "$filter_baseline" != "$baseline" ]; then
   filter_work=$build/baseline_filter
   prepare "$filter_baseline" "$filter_work" filter_bench
 fi
+estimator_work=$build/baseline_estimator
+[ -n "$estimator_baseline" ] && prepare "$estimator_baseline" "$estimator_work" "plugin_estimator plugin_estimator_estimate_prepare plugin_iw_innovations"
 
 # 2. Each build, benchmark by benchmark, in turn.
 for b in sampler generator response filter; do
@@ -126,13 +134,18 @@ if [ -n "$baseline" ]; then
   done
 fi
 
+if [ -n "$estimator_baseline" ]; then
+  echo "running bench/compare_estimator.sh"
+  sh "$here/bench/compare_estimator.sh" "$build/plugins" "$estimator_work/build/plugins" > "$tmp/estimator_bits.txt" || true
+fi
+
 # The page.
 {
   echo "# Performance"
   echo
   echo "Written by \`make bench\` (bench/run.sh) on $(date -u '+%Y-%m-%d %H:%M UTC'). Reproduce with"
   echo
-  echo "    make bench                    # BASELINE=<commit> to time a commit beside this tree (FILTER_BASELINE=<commit> for the estimator filter); ARIW_BENCH_CPU=<cpu> ARIW_BENCH_REPS=<n>"
+  echo "    make bench                    # BASELINE=<commit> to time a commit beside this tree (FILTER_BASELINE=<commit> for the estimator filter, ESTIMATOR_BASELINE=<commit> to compare the estimator's fits bit for bit); ARIW_BENCH_CPU=<cpu> ARIW_BENCH_REPS=<n>"
   echo
   echo "Machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) CPUs, L2 $(lscpu | sed -n 's/^L2 cache: *//p'), L3 $(lscpu | sed -n 's/^L3 cache: *//p');"
   echo "load average at the end of the run: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine makes the figures noisy)."
@@ -171,7 +184,7 @@ fi
         c = t["current", n]; b = t["baseline", n]
         step = ""
         if (n ~ /^BM_pgibbs_update(_denseA)?\//) { split(n, a, "/"); f = (u[n] == "ms") ? 1e6 : 1; step = sprintf("%.3f us", c * f / (a[3] * a[4]) / 1000) }
-        if (n ~ /^BM_filter(_conditional)?\//) { split(n, a, "/"); f = (u[n] == "ms") ? 1e6 : 1; step = sprintf("%.3f us", c * f / (a[3] * 200) / 1000) }  # T = 200
+        if (n ~ /^BM_filter(_conditional)?\//) { split(n, a, "/"); f = (u[n] == "ms") ? 1e6 : 1; step = sprintf("%.3f us", c * f / (a[3] * a[5]) / 1000) }  # n/N/B/T
         if (base == "") printf "| %s | %.4g %s | %s |\n", n, c, u[n], step
         else printf "| %s | %.4g %s | %s | %s | %s |\n", n, c, u[n], (b == "" ? "-" : sprintf("%.4g %s", b, u[n])), (b == "" ? "-" : sprintf("%.2fx", b / c)), step
       }
@@ -219,7 +232,14 @@ fi
           n = fname[k]; c = t["current", n]; b = t["baseline", n]
           if (!(c > 0 && b > 0)) continue
           split(n, a, "/"); goal = (a[2] == 3) ? 2.5 : 2
-          printf "- estimator %s %s (n = %s, N = %s, T = 200, %s): %.2fx the earlier filter, target %gx: %s.\n", (n ~ /conditional/ ? "path update (conditional filter and backward draw)" : "filter"), n, a[2], a[3], (a[4] ? "B != 0" : "B = 0"), b / c, goal, verdict(b / c >= goal)
+          printf "- estimator %s %s (n = %s, N = %s, T = %s, %s): %.2fx the earlier filter, target %gx: %s.\n", (n ~ /conditional/ ? "path update (conditional filter and backward draw)" : "filter"), n, a[2], a[3], a[5], (a[4] ? "B != 0" : "B = 0"), b / c, goal, verdict(b / c >= goal)
+        }
+        # Their growth in N at T = 4, against the target of the sampler.
+        split("BM_filter_conditional BM_filter", kinds, " ")
+        for (q = 1; q <= 2; ++q) {
+          c1 = t["current", kinds[q] "/3/1000/1/4"]; c2 = t["current", kinds[q] "/3/10000/1/4"]
+          b1 = t["baseline", kinds[q] "/3/1000/1/4"]; b2 = t["baseline", kinds[q] "/3/10000/1/4"]
+          if (c1 > 0) printf "- estimator %s growth in N at T = 4 (n = 3, B != 0): time(N = 10000)/time(N = 1000) = %.2f%s, target 10.5: %s.\n", (q == 1 ? "path update" : "filter"), c2 / c1, (b1 > 0 ? sprintf(" (earlier filter %.2f)", b2 / b1) : ""), verdict(c2 / c1 <= 10.5)
         }
       }' "$tmp/google.csv"
     echo
@@ -261,6 +281,14 @@ fi
     echo "this tree with its default groups, capped at four lanes and on the scalar path):"
     echo
     sed 's/^/    /' "$tmp/compare.txt"
+    echo
+  fi
+  if [ -n "$estimator_baseline" ]; then
+    echo "Every fit of the estimator against ${estimator_baseline} bit for bit (bench/compare_estimator.sh, bench/estimator_bits.m:"
+    echo "ariw_estimate with pmmh, gibbs and nuts with the coefficients given the path and in the trajectory,"
+    echo "n = 1 to 4, N = 13 and 48, two seeds, two chains each; a digest of every number of each fit):"
+    echo
+    sed 's/^/    /' "$tmp/estimator_bits.txt"
     echo
   fi
   echo "## Plug-ins in Octave against the oracles of tests/"

@@ -18,17 +18,25 @@ const double kMinusInf = -std::numeric_limits<double>::infinity();
 // Z_ii^2 ~ chi-square(d - i) (0-based i) and standard normals below, then
 // Sigma = H' H with H = Z^-1 L', so that Sigma^-1 = L^-T Z Z' L^-1 is
 // Wishart(d, (L L')^-1).
-void draw_bartlett_factor(double d, int32_t n, RandomStream& rs, double* Z) {
+// laws[j] holds the constants of chi-square(d - j) (bartlett_laws). Only
+// the diagonal and the lower triangle of Z are written: the products that
+// use Z read nothing above its diagonal.
+void draw_bartlett_factor(const GammaLaw* laws, int32_t n, RandomStream& rs, double* Z) {
   for (int32_t j = 0; j < n; ++j) {
-    for (int32_t i = 0; i < j; ++i) Z[i + j * n] = 0.0;
-    Z[j + j * n] = std::sqrt(chi_square(rs, d - j));
+    Z[j + j * n] = std::sqrt(chi_square(rs, laws[j]));
     for (int32_t i = j + 1; i < n; ++i) Z[i + j * n] = normal(rs);
   }
 }
 
-void draw_inverse_wishart(const double* L, double d, int32_t n, RandomStream& rs, double* sigma,
+// The constants of the Bartlett factor's chi-squares at d degrees of
+// freedom, made once per time step rather than per draw.
+void bartlett_laws(double d, int32_t n, GammaLaw* laws) {
+  for (int32_t j = 0; j < n; ++j) laws[j] = gamma_law(0.5 * (d - j));
+}
+
+void draw_inverse_wishart(const double* L, const GammaLaw* laws, int32_t n, RandomStream& rs, double* sigma,
                           double* Z, double* H) {
-  draw_bartlett_factor(d, n, rs, Z);
+  draw_bartlett_factor(laws, n, rs, Z);
   bartlett_inverse_product(L, Z, n, H, sigma);
 }
 
@@ -38,7 +46,7 @@ void draw_inverse_wishart(const double* L, double d, int32_t n, RandomStream& rs
 // combined on the lanes. False when a parent has no factor (checked
 // before its child draws, as the scalar sweep does).
 template <class ParentFactor>
-bool draw_group_lanes(int32_t first, int32_t N, int32_t n, double d, RandomStream& rs, double* zlanes, double* sig_t,
+bool draw_group_lanes(int32_t first, int32_t N, int32_t n, const GammaLaw* laws, RandomStream& rs, double* zlanes, double* sig_t,
                       ParentFactor parent_factor) {
   const size_t nn = static_cast<size_t>(n) * n;
   for (int32_t j = first; j < N; j += 4) {
@@ -56,7 +64,7 @@ bool draw_group_lanes(int32_t first, int32_t N, int32_t n, double d, RandomStrea
       L[l] = parent_factor(j + l);
       if (!L[l]) return false;
       Z[l] = zlanes + nn * l;
-      draw_bartlett_factor(d, n, rs, zlanes + nn * l);
+      draw_bartlett_factor(laws, n, rs, zlanes + nn * l);
       out[l] = sig_t + nn * (j + l);
     }
     bartlett_group(n, L, Z, count, out);
@@ -160,6 +168,7 @@ void filter_reserve(FilterWork& w, int32_t n, int32_t T, int32_t N) {
   w.cumw.resize(N + 1);
   w.scratch.resize(8 * nn + 8 * n + 2 * N + 2);
   w.buckets.resize(N + 1);
+  w.laws.resize(n);
   w.factor.resize(nn * N);
   w.factor_ok.resize(N);
   w.zlanes.resize(4 * nn);
@@ -192,6 +201,7 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
   const double lgm_nu = predictive_constant(P.nu, n);
   const int32_t first = reference ? 1 : 0;  // first resampled slot
   const bool lanes = filter_lanes_enabled(n);
+  const double log_N = xlog(static_cast<double>(N));
   double loglik = 0.0;
 
   for (int32_t t = 0; t < T; ++t) {
@@ -218,13 +228,16 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
       if (!chol_lower(M, Lp, n)) return kMinusInf;
       for (int32_t j = 0; j < N; ++j) anc_t[j] = 0;
       if (first > 0) std::memcpy(sig_t, reference, nn * sizeof(double));
+      bartlett_laws(d + 1, n, w.laws.data());
       if (lanes)
-        draw_group_lanes(first, N, n, d + 1, rs, w.zlanes.data(), sig_t, [Lp](int32_t) { return Lp; });
+        draw_group_lanes(first, N, n, w.laws.data(), rs, w.zlanes.data(), sig_t, [Lp](int32_t) { return Lp; });
       else
-        for (int32_t j = first; j < N; ++j) draw_inverse_wishart(Lp, d + 1, n, rs, sig_t + nn * j, Z, H);
+        for (int32_t j = first; j < N; ++j) draw_inverse_wishart(Lp, w.laws.data(), n, rs, sig_t + nn * j, Z, H);
       w.ess[0] = N;
     } else {
       const double* sig_prev = &w.sigma[nn * N * (t - 1)];
+      const GammaLaw* laws_nu = w.laws.data();
+      if (t == 1) bartlett_laws(P.nu + 1, n, w.laws.data());
       const double* lw_prev = &w.logw[static_cast<size_t>(N) * (t - 1)];
       double* ldpsi_t = &w.logdet_psi[static_cast<size_t>(N) * t];
       if (lanes) {
@@ -273,7 +286,7 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
       if (lanes) {
         const double* factor = w.factor.data();
         const uint8_t* ok = w.factor_ok.data();
-        if (!draw_group_lanes(first, N, n, P.nu + 1, rs, w.zlanes.data(), sig_t, [=](int32_t j) {
+        if (!draw_group_lanes(first, N, n, laws_nu, rs, w.zlanes.data(), sig_t, [=](int32_t j) {
               const int32_t a = anc_t[j];
               return ok[a] ? factor + nn * a : nullptr;
             }))
@@ -290,13 +303,13 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
             if (!chol_lower(M, Lp, n)) return kMinusInf;
             factored = a;
           }
-          draw_inverse_wishart(Lp, P.nu + 1, n, rs, sig_t + nn * j, Z, H);
+          draw_inverse_wishart(Lp, laws_nu, n, rs, sig_t + nn * j, Z, H);
         }
       }
     }
     // The weights of the new particles: uniform when B = 0 (fully adapted).
     if (bzero) {
-      for (int32_t j = 0; j < N; ++j) lw_t[j] = -xlog(static_cast<double>(N));
+      for (int32_t j = 0; j < N; ++j) lw_t[j] = -log_N;
       continue;
     }
     if (lanes) {
@@ -328,7 +341,7 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
     double ess = 0.0;
     double ls = normalise_log_weights(lw_t, N, &ess, spacing);
     if (!std::isfinite(ls)) return kMinusInf;
-    loglik += ls - xlog(static_cast<double>(N));
+    loglik += ls - log_N;
     if (t == 0) w.ess[0] = ess;
   }
   return std::isfinite(loglik) ? loglik : kMinusInf;

@@ -34,6 +34,7 @@ struct FilterWork {
   // per-time scratch
   std::vector<double> psi, psi_chol, evec, lv, cumw, scratch;
   std::vector<int32_t> buckets;
+  std::vector<GammaLaw> laws;     // n: the chi-square constants of the Bartlett factor at this step
   // the four-lane path (estimation/filter_lanes.h): the factor of
   // Psi + e e' of every parent, made with its weight, whether it exists,
   // and the Bartlett factors of four particles

@@ -40,7 +40,8 @@ bool parent_group(const ParentLanes& g, int32_t i0, int32_t count, double* ldpsi
                   double* factor, uint8_t* factor_ok);
 
 // sigma_l = L_l (Z_l Z_l')^-1 L_l' for l < count: factors L_l and Bartlett
-// factors Z_l (n*n each, lower triangular), results into sigma[l].
+// factors Z_l (n*n each, of which only the diagonal and the lower
+// triangle are read), results into sigma[l].
 void bartlett_group(int32_t n, const double* const L[4], const double* const Z[4], int32_t count,
                     double* const sigma[4]);
 

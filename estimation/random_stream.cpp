@@ -1,56 +1,153 @@
 #include "estimation/random_stream.h"
 
 #include <Random123/philox.h>
+#include <immintrin.h>
 
 #include <cmath>
 
 namespace ariw {
 namespace estimation {
 
-void refill(RandomStream& s) {
+namespace {
+
+// The block counter (ctr[2], ctr[3]) as one 64-bit number, ctr[2] low.
+uint64_t block_counter(const uint32_t ctr[4]) { return (static_cast<uint64_t>(ctr[3]) << 32) | ctr[2]; }
+
+void philox_scalar(const uint32_t key[2], const uint32_t ctr[4], int32_t count, uint32_t* out) {
   r123::Philox4x32 gen;
-  r123::Philox4x32::ctr_type c = {{s.ctr[0], s.ctr[1], s.ctr[2], s.ctr[3]}};
-  r123::Philox4x32::key_type k = {{s.key[0], s.key[1]}};
-  r123::Philox4x32::ctr_type r = gen(c, k);
-  for (int i = 0; i < 4; ++i) s.word[i] = r.v[i];
+  const r123::Philox4x32::key_type k = {{key[0], key[1]}};
+  const uint64_t b0 = block_counter(ctr);
+  for (int32_t b = 0; b < count; ++b) {
+    const uint64_t cb = b0 + static_cast<uint64_t>(b);
+    const r123::Philox4x32::ctr_type c = {{ctr[0], ctr[1], static_cast<uint32_t>(cb), static_cast<uint32_t>(cb >> 32)}};
+    const r123::Philox4x32::ctr_type r = gen(c, k);
+    for (int i = 0; i < 4; ++i) out[4 * b + i] = r.v[i];
+  }
+}
+
+// Four blocks per vector, each 32-bit word in the low half of a 64-bit
+// lane: _mm256_mul_epu32 makes Philox's four 32 x 32 -> 64-bit products of
+// a round at once and ignores the high halves, so they need no masking
+// until the words are stored. Two vectors of blocks go through the rounds
+// side by side, so that one's products overlap the other's. The rounds
+// and key bumps are Random123's philox4x32_R(10, ...).
+__attribute__((target("avx2"))) void philox_avx2(const uint32_t key[2], const uint32_t ctr[4], int32_t count,
+                                                  uint32_t* out) {
+  constexpr int G = 2;
+  const __m256i m0 = _mm256_set1_epi64x(0xD2511F53), m1 = _mm256_set1_epi64x(0xCD9E8D57),
+                low = _mm256_set1_epi64x(0xFFFFFFFFLL);
+  const uint64_t b0 = block_counter(ctr);
+  for (int32_t g = 0; g < count; g += 4 * G) {
+    __m256i x0[G], x1[G], x2[G], x3[G];
+    for (int h = 0; h < G; ++h) {
+      uint64_t c2[4], c3[4];
+      for (int l = 0; l < 4; ++l) {
+        const uint64_t cb = b0 + static_cast<uint64_t>(g + 4 * h + l);
+        c2[l] = static_cast<uint32_t>(cb);
+        c3[l] = cb >> 32;
+      }
+      x0[h] = _mm256_set1_epi64x(ctr[0]);
+      x1[h] = _mm256_set1_epi64x(ctr[1]);
+      x2[h] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c2));
+      x3[h] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c3));
+    }
+    uint32_t k0 = key[0], k1 = key[1];
+    for (int r = 0; r < 10; ++r) {
+      if (r > 0) {
+        k0 += 0x9E3779B9u;
+        k1 += 0xBB67AE85u;
+      }
+      const __m256i kv0 = _mm256_set1_epi64x(k0), kv1 = _mm256_set1_epi64x(k1);
+      for (int h = 0; h < G; ++h) {
+        const __m256i p0 = _mm256_mul_epu32(x0[h], m0), p1 = _mm256_mul_epu32(x2[h], m1);
+        x0[h] = _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi64(p1, 32), x1[h]), kv0);
+        x1[h] = p1;
+        x2[h] = _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi64(p0, 32), x3[h]), kv1);
+        x3[h] = p0;
+      }
+    }
+    // Words (w0, w1) and (w2, w3) of each block as one 64-bit lane each,
+    // then interleaved into the blocks' order.
+    for (int h = 0; h < G; ++h) {
+      const int32_t first = g + 4 * h, m = count - first < 4 ? count - first : 4;
+      const __m256i a = _mm256_or_si256(_mm256_and_si256(x0[h], low), _mm256_slli_epi64(x1[h], 32));
+      const __m256i b = _mm256_or_si256(_mm256_and_si256(x2[h], low), _mm256_slli_epi64(x3[h], 32));
+      const __m256i ab02 = _mm256_unpacklo_epi64(a, b), ab13 = _mm256_unpackhi_epi64(a, b);
+      const __m256i blocks01 = _mm256_permute2x128_si256(ab02, ab13, 0x20),
+                    blocks23 = _mm256_permute2x128_si256(ab02, ab13, 0x31);
+      if (m == 4) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * first), blocks01);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * first + 8), blocks23);
+      } else {
+        uint32_t w[16];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), blocks01);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + 8), blocks23);
+        for (int i = 0; i < 4 * m; ++i) out[4 * first + i] = w[i];
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void philox_blocks(const uint32_t key[2], const uint32_t ctr[4], int32_t count, bool lanes, uint32_t* out) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (lanes && avx2)
+    philox_avx2(key, ctr, count, out);
+  else
+    philox_scalar(key, ctr, count, out);
+}
+
+namespace {
+
+// The uniforms of word pairs 2i, 2i + 1 (uniform_of_words) on the lanes:
+// the 53 bits as 2^32 times their top 21 plus their low 32, each made exact
+// in a double by the 2^52 trick, their sum exact; then the same + 0.5 and
+// * 2^-53 as one at a time.
+__attribute__((target("avx2"))) void units_avx2(const uint32_t* word, double* unit) {
+  const __m256i magic = _mm256_set1_epi64x(0x4330000000000000LL);
+  const __m256d two52 = _mm256_set1_pd(0x1p52), two32 = _mm256_set1_pd(0x1p32), half = _mm256_set1_pd(0.5),
+                scale = _mm256_set1_pd(0x1p-53);
+  for (int i = 0; i < kStreamWords / 2; i += 4) {
+    // four pairs (hi, lo) as 64-bit lanes hi << 32 | lo
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(word + 2 * i));
+    const __m256i v = _mm256_or_si256(_mm256_slli_epi64(w, 32), _mm256_srli_epi64(w, 32));
+    const __m256i bits = _mm256_srli_epi64(v, 11);
+    const __m256i top = _mm256_srli_epi64(bits, 32), low = _mm256_and_si256(bits, _mm256_set1_epi64x(0xFFFFFFFFLL));
+    const __m256d t = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(top, magic)), two52);
+    const __m256d l = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(low, magic)), two52);
+    const __m256d x = _mm256_add_pd(_mm256_mul_pd(t, two32), l);
+    _mm256_storeu_pd(unit + i, _mm256_mul_pd(_mm256_add_pd(x, half), scale));
+  }
+}
+
+}  // namespace
+
+void refill(RandomStream& s) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  philox_blocks(s.key, s.ctr, kStreamBlocks, true, s.word);
+  if (avx2)
+    units_avx2(s.word, s.unit);
+  else
+    for (int i = 0; i < kStreamWords / 2; ++i) s.unit[i] = uniform_of_words(s.word[2 * i], s.word[2 * i + 1]);
+  const uint64_t next = block_counter(s.ctr) + kStreamBlocks;  // past 2^32 blocks the fourth word counts
+  s.ctr[2] = static_cast<uint32_t>(next);
+  s.ctr[3] = static_cast<uint32_t>(next >> 32);
   s.used = 0;
-  ++s.ctr[2];
-  if (s.ctr[2] == 0) ++s.ctr[3];  // more than 2^32 blocks of one purpose
 }
 
 RandomStream random_stream(uint32_t seed_key, uint32_t chain, uint32_t iteration, Purpose purpose,
                            uint32_t sub) {
-  RandomStream s{};
+  RandomStream s{};  // the buffers too: a stream is compared whole, drawn from or not
   s.key[0] = seed_key;
   s.key[1] = chain;
   s.ctr[0] = iteration;
   s.ctr[1] = (static_cast<uint32_t>(purpose) << 24) | (sub & 0xFFFFFFu);
   s.ctr[2] = 0;
   s.ctr[3] = 0;
-  s.used = 4;
-  s.has_spare = false;
+  s.used = kStreamWords;
   return s;
 }
-
-double gamma(RandomStream& s, double shape) {
-  if (shape < 1.0) {
-    // Gamma(a) = Gamma(a + 1) U^(1/a)
-    double g = gamma(s, shape + 1.0);
-    return g * xexp(xlog(uniform(s)) / shape);
-  }
-  double d = shape - 1.0 / 3.0, c = 1.0 / std::sqrt(9.0 * d);
-  for (;;) {
-    double z = normal(s), v = 1.0 + c * z;
-    if (v <= 0.0) continue;
-    v = v * v * v;
-    double u = uniform(s);
-    // The squeeze accepts most draws without a logarithm.
-    if (u < 1.0 - 0.0331 * (z * z) * (z * z)) return d * v;
-    if (xlog(u) < 0.5 * z * z + d - d * v + d * xlog(v)) return d * v;
-  }
-}
-
-double chi_square(RandomStream& s, double dof) { return 2.0 * gamma(s, 0.5 * dof); }
 
 uint32_t seed_key(const double* seed, int32_t count) {
   if (count == 1 && seed[0] >= 0 && seed[0] < 4294967296.0) return static_cast<uint32_t>(seed[0]);

@@ -25,11 +25,18 @@ enum class Purpose : uint32_t {
   nuts = 8,         // momenta and tree choices of a NUTS transition (and its step-size searches)
 };
 
+// Philox blocks made at a time: the stream's words are those of blocks
+// 0, 1, 2, ... in order whatever the batch, which only saves the calls and
+// lets the blocks of a batch be computed side by side.
+constexpr int32_t kStreamBlocks = 8;
+constexpr int32_t kStreamWords = 4 * kStreamBlocks;
+
 struct RandomStream {
   uint32_t key[2];
-  uint32_t ctr[4];
-  uint32_t word[4];
-  int32_t used;  // words of `word` consumed; 4 means refill
+  uint32_t ctr[4];  // the counter of the next block to make
+  uint32_t word[kStreamWords];
+  double unit[kStreamWords / 2];  // unit[i]: the uniform of words 2i and 2i + 1
+  int32_t used;  // words of `word` consumed; kStreamWords means refill
   double spare_normal;
   bool has_spare;
 };
@@ -39,19 +46,39 @@ struct RandomStream {
 RandomStream random_stream(uint32_t seed_key, uint32_t chain, uint32_t iteration, Purpose purpose,
                            uint32_t sub = 0);
 
-// The next four words of the stream (out of line: one Philox4x32-10 block).
+// The next kStreamBlocks Philox4x32-10 blocks into `word` (out of line;
+// four-lane integer arithmetic where the processor has AVX2, the same
+// words either way).
 void refill(RandomStream& s);
 
+// count blocks at counters ctr, ctr + 1, ... (the third word counting,
+// carrying into the fourth) under key, 4 words each into out; on the
+// lanes or one block at a time (for the tests of their words).
+void philox_blocks(const uint32_t key[2], const uint32_t ctr[4], int32_t count, bool lanes, uint32_t* out);
+
 inline uint32_t next_word(RandomStream& s) {
-  if (s.used == 4) refill(s);
+  if (s.used == kStreamWords) refill(s);
   return s.word[s.used++];
 }
 
-// Uniform on the open interval (0, 1), 53 random bits.
-inline double uniform(RandomStream& s) {
-  uint64_t hi = next_word(s), lo = next_word(s);
-  uint64_t bits = ((hi << 32) | lo) >> 11;
+// The uniform on (0, 1) of words hi, lo: their top 53 bits (converted as a
+// signed number: exact below 2^53, and one instruction) plus a half, times
+// 2^-53.
+inline double uniform_of_words(uint64_t hi, uint64_t lo) {
+  const int64_t bits = static_cast<int64_t>(((hi << 32) | lo) >> 11);
   return (static_cast<double>(bits) + 0.5) * 0x1p-53;
+}
+
+// Uniform on the open interval (0, 1), 53 random bits from the next two
+// words; made with the buffer where the two are a pair of it.
+inline double uniform(RandomStream& s) {
+  if ((s.used & 1) == 0 && s.used < kStreamWords) {
+    const double u = s.unit[s.used >> 1];
+    s.used += 2;
+    return u;
+  }
+  const uint64_t hi = next_word(s), lo = next_word(s);
+  return uniform_of_words(hi, lo);
 }
 
 // Standard normal: Marsaglia's polar method, a pair per accepted point of
@@ -75,11 +102,45 @@ inline double normal(RandomStream& s) {
 // Standard exponential.
 inline double exponential(RandomStream& s) { return -xlog(uniform(s)); }
 
-// Gamma(shape, 1) by Marsaglia and Tsang (2000); shape > 0.
-double gamma(RandomStream& s, double shape);
+// The constants of Marsaglia and Tsang's method for one shape, made once
+// for the many draws of that shape: d = a - 1/3 and c = 1/sqrt(9 d) of
+// a = shape, or of a = shape + 1 below 1 (Gamma(shape) = Gamma(shape + 1)
+// U^(1/shape)).
+struct GammaLaw {
+  double shape, d, c;
+};
 
-// Chi-square with dof > 0 degrees of freedom: 2 Gamma(dof / 2).
-double chi_square(RandomStream& s, double dof);
+inline GammaLaw gamma_law(double shape) {
+  const double a = shape < 1.0 ? shape + 1.0 : shape;
+  const double d = a - 1.0 / 3.0;
+  return GammaLaw{shape, d, 1.0 / std::sqrt(9.0 * d)};
+}
+
+// Gamma(shape, 1), shape > 0, by Marsaglia and Tsang (2000) from its
+// constants.
+inline double gamma(RandomStream& s, const GammaLaw& g) {
+  const double d = g.d, c = g.c;
+  double x;
+  for (;;) {
+    double z = normal(s), v = 1.0 + c * z;
+    if (v <= 0.0) continue;
+    v = v * v * v;
+    double u = uniform(s);
+    // The squeeze accepts most draws without a logarithm.
+    if (u < 1.0 - 0.0331 * (z * z) * (z * z) || xlog(u) < 0.5 * z * z + d - d * v + d * xlog(v)) {
+      x = d * v;
+      break;
+    }
+  }
+  return g.shape < 1.0 ? x * xexp(xlog(uniform(s)) / g.shape) : x;
+}
+
+inline double gamma(RandomStream& s, double shape) { return gamma(s, gamma_law(shape)); }
+
+// Chi-square with dof > 0 degrees of freedom: 2 Gamma(dof / 2), from the
+// constants of gamma_law(dof / 2) where many draws share them.
+inline double chi_square(RandomStream& s, const GammaLaw& half_dof) { return 2.0 * gamma(s, half_dof); }
+inline double chi_square(RandomStream& s, double dof) { return chi_square(s, gamma_law(0.5 * dof)); }
 
 // The 32-bit key of a seed given as whole numbers (a vector seed is folded
 // element by element, so [1 2] and [2 1] are different runs).

@@ -105,18 +105,6 @@ void BM_joint_gradient(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(joint_log_density(data, c.prior, frame, xj.data(), grad.data(), w));
 }
 
-struct JointCtx {
-  const Data* data;
-  const Prior* prior;
-  const CoefficientFrame* frame;
-  JointWork* work;
-};
-
-double joint_target(const double* x, double* grad, void* ctx) {
-  JointCtx& t = *static_cast<JointCtx*>(ctx);
-  return joint_log_density(*t.data, *t.prior, *t.frame, x, grad, *t.work);
-}
-
 // One transition per iteration from the same point (unit metric, step
 // size 0.01, at most 2^5 steps, no adaptation); range(2) = 1 puts phi and
 // g in a dense block, as the sampler's 'metric', 'dense' does.
@@ -129,7 +117,7 @@ void BM_nuts_leapfrog(benchmark::State& state) {
   const int64_t Dq = static_cast<int64_t>(c.q.size()), D = static_cast<int64_t>(x0.size());
   JointWork jw;
   joint_reserve(jw, data);
-  JointCtx ctx{&data, &c.prior, &frame, &jw};
+  JointTarget ctx{&data, &c.prior, &frame, &jw};
   std::vector<int64_t> block;
   if (state.range(2)) {
     for (int64_t i = 0; i < coordinate_count(n); ++i) block.push_back(i);

@@ -204,19 +204,6 @@ double position_target(const double* q, double* grad, void* ctx) {
   return position_log_density(*t.data, *t.prior, t.G, q, grad, *t.work);
 }
 
-// The target with G inside the position: p(q, G | y).
-struct JointTarget {
-  const Data* data;
-  const Prior* prior;
-  const CoefficientFrame* frame;
-  JointWork* work;
-};
-
-double joint_target(const double* x, double* grad, void* ctx) {
-  JointTarget& t = *static_cast<JointTarget*>(ctx);
-  return joint_log_density(*t.data, *t.prior, *t.frame, x, grad, *t.work);
-}
-
 // One NUTS transition of (phi, path) given G, or of (phi, path, G); false
 // when the position could not be entered or left (the state then stays).
 bool nuts_step(const Data& data, const Prior& prior, const Settings& s, ChainState& st, ChainWork& w, uint32_t it,

@@ -82,5 +82,10 @@ double joint_log_density(const Data& data, const Prior& prior, const Coefficient
   return lp;
 }
 
+double joint_target(const double* x, double* grad, void* ctx) {
+  JointTarget& t = *static_cast<JointTarget*>(ctx);
+  return joint_log_density(*t.data, *t.prior, *t.frame, x, grad, *t.work);
+}
+
 }  // namespace estimation
 }  // namespace ariw

@@ -55,5 +55,16 @@ void joint_reserve(JointWork& w, const Data& data);
 double joint_log_density(const Data& data, const Prior& prior, const CoefficientFrame& frame, const double* x,
                          double* grad, JointWork& w);
 
+// joint_log_density as the target of a NUTS transition (nuts.h): ctx is a
+// JointTarget.
+struct JointTarget {
+  const Data* data;
+  const Prior* prior;
+  const CoefficientFrame* frame;
+  JointWork* work;
+};
+
+double joint_target(const double* x, double* grad, void* ctx);
+
 }  // namespace estimation
 }  // namespace ariw

@@ -6,7 +6,7 @@
 // order each, stated beside them, and the library is compiled without
 // contraction into fused multiply-adds (-ffp-contract=off) and without
 // CPU-dependent dispatch (linalg/lanes.h, chosen at run time, repeats the
-// same operations four problems at a time), so they give the same bits on
+// same operations four or eight problems at a time), so they give the same bits on
 // every machine.
 // Above kSmallOrder the BLAS/LAPACK calls are kept: there they win.
 #pragma once

@@ -106,13 +106,13 @@ function r = ariw_calibration (prior, n, T, replications, varargin)
   r.names = [symbols; arrayfun(@(i) sprintf ('logvar(%d,T)', i), (1:n)', 'UniformOutput', false)];
   r.truth = cell2mat (cellfun (@(c) c.truth, out(:), 'UniformOutput', false));
   r.ranks = cell2mat (cellfun (@(c) c.ranks, out(:), 'UniformOutput', false));
-  edges = floor ((0:o.ranks).' * o.bins / (o.ranks + 1)) + 1;   % bin of each rank
+  bin = floor ((0:o.ranks).' * o.bins / (o.ranks + 1)) + 1;   % the bin of each rank
   Q = numel (r.names);
   r.counts = zeros (o.bins, Q);
   for q = 1:Q
-    r.counts(:,q) = accumarray (edges(r.ranks(:,q) + 1), 1, [o.bins 1]);
+    r.counts(:,q) = accumarray (bin(r.ranks(:,q) + 1), 1, [o.bins 1]);
   end
-  expected = replications * accumarray (edges, 1, [o.bins 1]) / (o.ranks + 1);
+  expected = replications * accumarray (bin, 1, [o.bins 1]) / (o.ranks + 1);
   r.chi2 = sum ((r.counts - expected) .^ 2 ./ expected, 1);
   r.pvalue = 1 - gammainc (r.chi2 / 2, (o.bins - 1) / 2);
   r.replications = replications; r.n = n; r.T = T;
@@ -167,6 +167,10 @@ end
 %! assert (size (r1.ranks), [6 7]);
 %! assert (all (r1.ranks(:) >= 0 & r1.ranks(:) <= 4 & r1.ranks(:) == fix (r1.ranks(:))));
 %! assert (sum (r1.counts), 6 * ones (1, 7));
+%! ## with ranks 0..4 in 5 bins each rank is its own bin; the p-value of a
+%! ## chi-square with 4 degrees of freedom is exp(-x/2) (1 + x/2)
+%! assert (r1.counts, cell2mat (arrayfun (@(b) sum (r1.ranks == b, 1), (0:4)', "UniformOutput", false)));
+%! assert (r1.pvalue, exp (-r1.chi2 / 2) .* (1 + r1.chi2 / 2), 1e-12);
 %! assert (r1.chi2, sum ((r1.counts - 6 / 5) .^ 2 / (6 / 5)), 1e-12);
 %! r3 = ariw_calibration (prior, 1, 8, 6, run{:}, "parallel", false, "seed", 2);
 %! assert (! isequal (r1.truth, r3.truth));

@@ -539,8 +539,8 @@ def _run_chain(model, o, c, report=None, start=None):
     return r
 
 
-def _draws_short(results, rule):
-    """Whether finished chains fall short of the draws='auto' rule: some scalar
+def _draws_short(results, rule, p):
+    """Whether finished chains (p regressors) fall short of the draws='auto' rule: some scalar
     parameter with bulk ESS below rule["ess"] or split R-hat above
     rule["rhat"] over all chains; and the worst of them in words (a constant
     quantity, NaN, does not count)."""
@@ -550,7 +550,6 @@ def _draws_short(results, rule):
     n = results[0]["paths"].shape[0]
     theta = param_rows(np.concatenate([r["draws"] for r in results], axis=1), n)
     rhat, ess = rhat_ess(theta.reshape(C, D, -1).transpose(1, 0, 2))
-    p = (theta.shape[1] - n * (n + 1) // 2 - 1 - n) // n - 1 - n
     symbols = param_symbols(n, p)
     why = []
     with np.errstate(invalid="ignore"):
@@ -741,7 +740,7 @@ def estimate(data, lags=1, exogenous=None, draws="auto", burnin=500, thin=1, cha
         o["draws_stages"] = [o["draws"]]
         rule = o["draws_auto"]
         while rule and all(r["done"] for r in results) and o["draws"] < rule["max"]:
-            short, why = _draws_short(results, rule)
+            short, why = _draws_short(results, rule, p)
             if not short:
                 break
             o["draws"] = min(o["draws"] + rule["step"], rule["max"])

@@ -67,6 +67,27 @@ FilterRun filter_run(bool lanes, const Data& data, const Params& P, const Prior&
   return r;
 }
 
+// How many arguments (x padded with fill to whole groups of four) the
+// four-lane function maps to other bits than the scalar one (NaN matches
+// any NaN); the first five are reported.
+int64_t lane_differences(std::vector<double> x, double fill, void (*four)(const double*, double*),
+                         double (*scalar)(double), const char* name) {
+  while (x.size() % 4) x.push_back(fill);
+  int64_t differ = 0;
+  for (size_t i = 0; i < x.size(); i += 4) {
+    double out[4];
+    four(&x[i], out);
+    for (int l = 0; l < 4; ++l) {
+      const double want = scalar(x[i + l]);
+      if (!same_bits(&out[l], &want, 1) && !(std::isnan(out[l]) && std::isnan(want))) {
+        if (differ < 5) ADD_FAILURE() << name << "(" << x[i + l] << "): lanes " << out[l] << ", scalar " << want;
+        ++differ;
+      }
+    }
+  }
+  return differ;
+}
+
 }  // namespace
 
 TEST(FilterLanes, LogarithmOnTheLanesHasTheScalarBits) {
@@ -84,20 +105,7 @@ TEST(FilterLanes, LogarithmOnTheLanesHasTheScalarBits) {
     if (i % 16 == 3) v = -v;
     x.push_back(v);
   }
-  while (x.size() % 4) x.push_back(3.0);
-  int64_t differ = 0;
-  for (size_t i = 0; i < x.size(); i += 4) {
-    double out[4];
-    xlog_four(&x[i], out);
-    for (int l = 0; l < 4; ++l) {
-      const double want = xlog(x[i + l]);
-      if (!same_bits(&out[l], &want, 1) && !(std::isnan(out[l]) && std::isnan(want))) {
-        if (differ < 5) ADD_FAILURE() << "xlog(" << x[i + l] << "): lanes " << out[l] << ", scalar " << want;
-        ++differ;
-      }
-    }
-  }
-  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(lane_differences(x, 3.0, xlog_four, xlog, "xlog"), 0);
 }
 
 TEST(FilterLanes, ExponentialOnTheLanesHasTheScalarBits) {
@@ -119,20 +127,7 @@ TEST(FilterLanes, ExponentialOnTheLanesHasTheScalarBits) {
     if (i % 8 == 2) v = std::ldexp(uniform(s) - 0.5, -static_cast<int>(uniform(s) * 40));
     x.push_back(v);
   }
-  while (x.size() % 4) x.push_back(1.0);
-  int64_t differ = 0;
-  for (size_t i = 0; i < x.size(); i += 4) {
-    double out[4];
-    xexp_four(&x[i], out);
-    for (int l = 0; l < 4; ++l) {
-      const double want = xexp(x[i + l]);
-      if (!same_bits(&out[l], &want, 1) && !(std::isnan(out[l]) && std::isnan(want))) {
-        if (differ < 5) ADD_FAILURE() << "xexp(" << x[i + l] << "): lanes " << out[l] << ", scalar " << want;
-        ++differ;
-      }
-    }
-  }
-  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(lane_differences(x, 1.0, xexp_four, xexp, "xexp"), 0);
 }
 
 TEST(FilterLanes, FilterRunsHaveTheScalarPathsBits) {

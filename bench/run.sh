@@ -165,6 +165,13 @@ fi
       sed -n '/^## Where the two differ/,/^## [^W]/p' "$here/bench/results/$set.md" | sed '/^## [^W]/d; s/^## /#### /'
     fi
   done
+  if [ -f "$here/bench/results/calibration.md" ]; then
+    echo
+    echo "### Calibration of the default sampler (bench/results/calibration.md)"
+    echo
+    sed -n '/^[0-9]* replications of/p; /^The rank of each true value/p' "$here/bench/results/calibration.md" | sed 'G'
+    sed -n '/^Smallest p-value/p' "$here/bench/results/calibration.md" | sed 's|docs/calibration.png|[calibration.png](calibration.png)|'
+  fi
   echo
   echo "## Library calls (Google Benchmark, standalone host services)"
   echo

@@ -54,7 +54,12 @@ void backward_draw(const emlrtStack* sp, const SamplerInputs& in, const emxArray
   for (int32_T i = 0; i < N; ++i) r->data[i] = p_wnt->data[(T - 1) + static_cast<ptrdiff_t>(Tw) * i];
   emlrtDynamicBoundsCheckR2012b(T, 1, nuu0, "pg_uu0", sp);
   int32_T j = particle_index(sp, b_multinomial_resampling(sp, r, uu0->data[T - 1], rw), N, "p_st");
-  const real_T* chosen_inv = p_stinv->data + offset(j, T);
+  // The chosen precision: stored by the general path, made again on the
+  // square one.
+  auto precision = [&](int32_T j, int32_T t) {
+    return mw.square ? square_precision(sp, in, j, t, p_st->data, *mw.square) : p_stinv->data + offset(j, t);
+  };
+  const real_T* chosen_inv = precision(j, T);
   emit(sp, p_st->data + offset(j, T), chosen_inv, n, T, p_sm, p_sminv);
 
   resize(sp, pT1.get(), {1, N});
@@ -112,7 +117,7 @@ void backward_draw(const emlrtStack* sp, const SamplerInputs& in, const emxArray
 
     emlrtDynamicBoundsCheckR2012b(t, 1, nuu0, "pg_uu0", sp);
     j = particle_index(sp, b_multinomial_resampling(sp, v, uu0->data[t - 1], rw), N, "p_st");
-    chosen_inv = p_stinv->data + offset(j, t);
+    chosen_inv = precision(j, t);
     emit(sp, p_st->data + offset(j, t), chosen_inv, n, t, p_sm, p_sminv);
     emlrtPollInterrupt(sp);
   }

@@ -137,12 +137,13 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
   const int width = sq && small_order(n) ? particle_lanes() : 0;
   // The square path's particles of time t from particle 1 on: in groups
   // (sampler/particle_lanes.h) from particle 2 where the lanes serve, one
-  // by one otherwise (and where a group declines).
+  // by one otherwise (and where a group declines). Their precisions go to
+  // scratch: p_stinv has no storage there (square_precision).
   auto square_time = [&](int32_T t, const real_T* indx) {
     for (int32_T i = 1; i <= N;) {
       const int g = i >= 2 ? group_width(width, N - i + 1) : 0;
-      if (g > 0 && square_group(sp, in, g, i, t, indx, slot(p_stinv, i, t), slot(p_st, i, t), s.y->data,
-                                s.x->data, *sq, s.pM1->data + (i - 1))) {
+      if (g > 0 && square_group(sp, in, g, i, t, indx, sq->lane_prec, slot(p_st, i, t), s.y->data, s.x->data,
+                                *sq, s.pM1->data + (i - 1))) {
         for (int32_T k = i; k < i + g; ++k) {
           s.pT1dqT1->data[k - 1] = 0.0;
           emlrtPollInterrupt(sp);
@@ -152,7 +153,7 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
       }
       for (const int32_T end = i + (g > 0 ? g : 1); i < end; ++i) {
         s.pT1dqT1->data[i - 1] = 0.0;
-        s.pM1->data[i - 1] = square_particle(sp, in, i, t, indx, slot(p_stinv, i, t), slot(p_st, i, t), s.y->data,
+        s.pM1->data[i - 1] = square_particle(sp, in, i, t, indx, sq->lane_prec, slot(p_st, i, t), s.y->data,
                                              s.x->data, *sq);
         emlrtPollInterrupt(sp);
       }

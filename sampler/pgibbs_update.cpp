@@ -16,10 +16,10 @@ int32_T slot_count(const emlrtStack* sp, int32_T n, int32_T N, int32_T T) {
   return count;
 }
 
-// Every particle of every time and its precision (n-by-n-by-N-by-T each),
-// kept until the backward draw, the weights of every time (T-by-N, zero),
-// and, for the square path, its scales and
-// marks (square_storage), all in the plug-in's kept block (runtime/
+// Every particle of every time and, on the general path, its precision
+// (n-by-n-by-N-by-T each), kept until the backward draw, the weights of
+// every time (T-by-N, zero), and, for the square path, its scales, marks
+// and parents (square_storage), all in the plug-in's kept block (runtime/
 // kept_block.h), which a chain of calls of one size reuses instead of having
 // it mapped, faulted in and unmapped on every call. The block is not
 // zero-filled: the sweep writes every slot before any is read.
@@ -31,17 +31,18 @@ struct StoredParticles {
   StoredParticles(const emlrtStack* sp, int32_T n, int32_T N, int32_T T, bool square, bool keep_scales)
       : slots(slot_count(sp, n, N, T)), weights(emlrtSizeMulR2012b(T, N, sp)), st(nullptr, {n, n, N, T}),
         stinv(nullptr, {n, n, N, T}), wnt(nullptr, {T, N}) {
-    const size_t count = static_cast<size_t>(slots);
-    const size_t doubles = 2 * count + static_cast<size_t>(weights) + (square ? ariw::square_doubles(n, N, T, keep_scales) : 0);
+    const size_t count = static_cast<size_t>(slots), arrays = square ? 1 : 2;
+    const size_t doubles = arrays * count + static_cast<size_t>(weights) +
+                           (square ? ariw::square_doubles(n, N, T, keep_scales) : 0);
     const size_t ints = square ? ariw::square_ints(N, T) : 0;
     char* block = static_cast<char*>(kept_block(sp, sizeof(real_T) * doubles + sizeof(int32_T) * ints));
     real_T* d = reinterpret_cast<real_T*>(block);
     st->data = d;
-    stinv->data = d + count;
-    wnt->data = d + 2 * count;
+    stinv->data = square ? nullptr : d + count;
+    wnt->data = d + arrays * count;
     std::memset(wnt->data, 0, sizeof(real_T) * static_cast<size_t>(weights));
     if (square) {
-      square_doubles = d + 2 * count + weights;
+      square_doubles = wnt->data + weights;
       square_ints = reinterpret_cast<int32_T*>(d + doubles);
     }
   }

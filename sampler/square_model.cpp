@@ -54,13 +54,14 @@ size_t square_doubles(int32_T n, int32_T N, int32_T T, bool keep_scales) {
   return nn * static_cast<size_t>(N) * (keep_scales ? static_cast<size_t>(T) : 1);
 }
 
-size_t square_ints(int32_T N, int32_T T) { return static_cast<size_t>(N) * (static_cast<size_t>(T) + 2); }
+// Marks and parents for times 1 .. T-1 and 2 .. T, first, seen and owner.
+size_t square_ints(int32_T N, int32_T T) { return static_cast<size_t>(N) * (2 * static_cast<size_t>(T) + 1); }
 
 SquareModel::SquareModel(const emlrtStack* sp, const SamplerInputs& in)
     : n(in.pg_c2r->size[0]), N(in.pg_c2r->size[1]), T(in.pg_c2r->size[2]), diagonal(false), keep_scales(false),
       buf(sp, 1), pd(sp), lu(sp) {
   const int32_T nn = n * n;
-  resize(sp, buf.get(), {emlrtSizeMulR2012b(nn, 9 + kMaxLanes, sp) + 6 * n});
+  resize(sp, buf.get(), {emlrtSizeMulR2012b(nn, 11 + 2 * kMaxLanes, sp) + 6 * n});
   pd.reserve(sp, n);
   lu.reserve(sp, n);
   real_T* q = buf->data;
@@ -70,8 +71,14 @@ SquareModel::SquareModel(const emlrtStack* sp, const SamplerInputs& in)
   }
   wish = q;  // 3 n-by-n
   q += 3 * nn;
-  lane_scales = q;  // kMaxLanes n-by-n
-  q += kMaxLanes * nn;
+  for (real_T** slot : {&lane_scales, &lane_prec}) {  // kMaxLanes n-by-n each
+    *slot = q;
+    q += kMaxLanes * nn;
+  }
+  for (real_T** slot : {&chosen_prec, &chosen_factor}) {
+    *slot = q;
+    q += nn;
+  }
   dens = q;  // n-by-n, and 2n more
   q += nn + 2 * n;
   for (real_T** slot : {&v, &dlog, &bl, &m}) {
@@ -94,6 +101,7 @@ void square_storage(SquareModel& w, real_T* doubles, int32_T* ints) {
   w.first = ints + scale_slots;
   w.seen = w.first + w.N;
   w.owner = w.seen + w.N;
+  w.parents = w.owner + w.N;
   std::memset(w.scale_made, 0, sizeof(int32_T) * scale_slots);
   std::memset(w.seen, 0, sizeof(int32_T) * static_cast<size_t>(w.N));
 }
@@ -112,6 +120,7 @@ void square_gather(const real_T* indx, const real_T* p_st_prev, int32_T t, Squar
       __builtin_prefetch(p_st_prev + nn * q + nn - 1);
     }
     const int32_T p = static_cast<int32_T>(indx[i - 1]) - 1;
+    w.parents[static_cast<size_t>(i - 1) + static_cast<size_t>(w.N) * static_cast<size_t>(t - 2)] = p + 1;
     if (w.seen[p] != t) {
       w.seen[p] = t;
       w.owner[p] = i;
@@ -136,6 +145,16 @@ real_T* scale_at(const SquareModel& w, size_t k, int l) {
   return w.keep_scales ? w.scales + nn * k : w.lane_scales + nn * static_cast<size_t>(l);
 }
 
+// The proposal's scale factor L = Uinv' (Uinv from pdinv of the scale S)
+// of a parent's state Sigma; L may be Sigma.
+void parent_factor(const emlrtStack* sp, const SamplerInputs& in, const real_T* Sigma, real_T* S, real_T* L,
+                   SquareModel& w) {
+  const int32_T n = w.n;
+  iwscale(n, in.A->data, w.At, in.C->data, in.nu, Sigma, w.AS, w.P, S, w.diagonal);
+  pdinv(sp, n, S, nullptr, w.Uinv, w.pd);
+  transpose(n, n, w.Uinv, L);
+}
+
 // The factor of particle i's parent (t >= 2), made when i is its first
 // child and it is not made yet (a group may have made it). The first
 // child's slot holds the parent's state; the scale goes to the parent's
@@ -145,15 +164,11 @@ real_T* scale_at(const SquareModel& w, size_t k, int l) {
 void make_factor(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
                  SquareModel& w) {
   if (w.first[i - 1] != i) return;
-  const int32_T n = w.n;
-  const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
+  const size_t nn = static_cast<size_t>(w.n) * static_cast<size_t>(w.n);
   const size_t k = scale_slot(w, static_cast<int32_T>(indx[i - 1]), t - 1);
   if (w.scale_made[k]) return;
   real_T* slot = w.gathered + nn * static_cast<size_t>(i - 1);
-  real_T* S = scale_at(w, k, 0);
-  iwscale(n, in.A->data, w.At, in.C->data, in.nu, slot, w.AS, w.P, S, w.diagonal);
-  pdinv(sp, n, S, nullptr, w.Uinv, w.pd);
-  transpose(n, n, w.Uinv, slot);
+  parent_factor(sp, in, slot, scale_at(w, k, 0), slot, w);
   w.scale_made[k] = 1;
 }
 
@@ -230,6 +245,26 @@ bool square_group(const emlrtStack* sp, const SamplerInputs& in, int width, int3
   g.mu = in.mu->data;
   g.B = in.B->data;
   return proposal_lanes(width, n, g, logw);
+}
+
+const real_T* square_precision(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t,
+                               const real_T* p_st, SquareModel& w) {
+  const int32_T n = w.n;
+  const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
+  if (i == 1) {
+    pdinv(sp, n, in.p_sm0->data + nn * static_cast<size_t>(t - 1), w.chosen_prec, nullptr, w.pd);
+    return w.chosen_prec;
+  }
+  const real_T* L = w.L0;
+  if (t >= 2) {
+    const size_t parent = static_cast<size_t>(
+        w.parents[static_cast<size_t>(i - 1) + static_cast<size_t>(w.N) * static_cast<size_t>(t - 2)]);
+    const real_T* Sigma = p_st + nn * ((parent - 1) + static_cast<size_t>(w.N) * static_cast<size_t>(t - 2));
+    parent_factor(sp, in, Sigma, w.lane_scales, w.chosen_factor, w);
+    L = w.chosen_factor;
+  }
+  mywishrnd(sp, n, L, variates(in.pg_c2r, i, t), variates(in.pg_snr, i, t), w.chosen_prec, w.wish);
+  return w.chosen_prec;
 }
 
 real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,

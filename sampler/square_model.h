@@ -17,6 +17,13 @@
 // parents are gathered, in the order of their first child, into contiguous
 // storage, and the sweep reads them there in particle order instead of at
 // random across the previous time's particles.
+//
+// Footprint: the precisions (the Wishart draws) are not stored per particle.
+// The backward draw needs only the chosen particle's of each time, and
+// makes it again (square_precision) from what is kept: the state of its
+// parent, its drawn index and its variates, by the same steps and so with
+// the same bits. A time's stores are then one n-by-n slot per particle
+// instead of two, which at large N is the traffic that leaves the caches.
 #pragma once
 
 #include "sampler/model.h"
@@ -40,7 +47,7 @@ bool square_keeps_scales(const SamplerInputs& in);
 // Doubles and 32-bit integers the square path keeps beside the stored
 // particles (square_storage): a scale slot per particle of times 1 .. T-1
 // (where the scales are kept) and one gathered parent state per particle,
-// and the integer marks.
+// and the integer marks and drawn parents.
 size_t square_doubles(int32_T n, int32_T N, int32_T T, bool keep_scales);
 size_t square_ints(int32_T N, int32_T T);
 
@@ -53,6 +60,9 @@ struct SquareModel {
   LuWork lu;
   real_T *At, *AS, *P, *Uinv, *L0, *wish, *dens, *v, *dlog, *bl, *m;
   real_T* lane_scales;         // an n-by-n scale per lane of a group where they are not kept
+  real_T* lane_prec;           // an n-by-n precision per lane of a group (not kept: square_precision)
+  real_T* chosen_prec;         // square_precision's result
+  real_T* chosen_factor;       // and the factor of the chosen particle's parent
   bool v_made = false, L0_made = false;
   // Regions of the call's working block (square_storage):
   real_T* scales = nullptr;    // n*n per particle of times 1 .. T-1: its transition scale (where kept)
@@ -61,6 +71,7 @@ struct SquareModel {
   int32_T* first = nullptr;    // per particle: the first particle (>= 2) of its parent at this time
   int32_T* seen = nullptr;     // per parent: the time it was last gathered for
   int32_T* owner = nullptr;    // per parent: its first child at that time
+  int32_T* parents = nullptr;  // per particle of times 2 .. T: its drawn parent (1-based)
   SquareModel(const emlrtStack* sp, const SamplerInputs& in);
 };
 
@@ -71,13 +82,13 @@ void square_storage(SquareModel& w, real_T* doubles, int32_T* ints);
 // The parents of time t (indx, checked) gathered: for each particle i >= 2
 // in order, its parent's state at t - 1 (from p_st_prev, the slots of time
 // t - 1) is copied into slot i of `gathered` when i is the parent's first
-// child, and first(i) names that child.
+// child, and first(i) names that child; the indices are kept in `parents`.
 void square_gather(const real_T* indx, const real_T* p_st_prev, int32_T t, SquareModel& w);
 
 // Particle i (1-based) at time t: the reference (i = 1) or a proposal from
 // V0inv (t = 1) or from the transition scale of its parent (gathered by
 // square_gather); writes its precision to *prec and its state to *state
-// (n-by-n slots of p_stinv and p_st) and returns its observation log density
+// (n-by-n each: scratch and the slot of p_st) and returns its observation log density
 // for y (row t of yt) and x (row t of xt).
 real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
                        real_T* prec, real_T* state, const real_T* y, const real_T* x, SquareModel& w);
@@ -85,7 +96,7 @@ real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i,
 // Particles i .. i+width-1 (2 <= i, i + width - 1 <= N) of time t at once,
 // in `width` (4 or 8) lanes (sampler/particle_lanes.h): what square_particle
 // makes for each, their log densities into logw[0..width-1]; prec and state
-// are the slots of particle i (those of the others follow). False where a lane meets a value the scalar
+// are the n-by-n places of particle i (those of the others follow). False where a lane meets a value the scalar
 // path refuses: the caller then makes them by square_particle, which
 // raises in the scalar order (factors already made are kept, not made
 // again). Only the factor of V0inv may raise here, at particle 2, the first
@@ -93,6 +104,14 @@ real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i,
 bool square_group(const emlrtStack* sp, const SamplerInputs& in, int width, int32_T i, int32_T t,
                   const real_T* indx, real_T* prec, real_T* state, const real_T* y, const real_T* x, SquareModel& w,
                   real_T* logw);
+
+// The precision (Wishart draw) of particle i (1-based) of time t that the
+// sweep made, made again: pdinv of the reference for i = 1, else the draw
+// from the factor of V0inv (t = 1) or of the parent's state at t - 1 (p_st
+// the stored states, parents the kept indices). Into w.chosen_prec, which
+// it returns. It cannot fail where the sweep made the particle.
+const real_T* square_precision(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t,
+                               const real_T* p_st, SquareModel& w);
 
 // A new time: PHI*x_t is made afresh at its first use.
 inline void square_new_time(SquareModel& w) { w.v_made = false; }

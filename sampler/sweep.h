@@ -6,7 +6,9 @@
 
 namespace ariw {
 
-// Fills p_st, p_stinv (n-by-n-by-N-by-T), p_wnt (T-by-N) and p_neff (T).
+// Fills p_st, p_stinv (n-by-n-by-N-by-T), p_wnt (T-by-N) and p_neff (T);
+// on the square path (mw.square) p_stinv is neither written nor read, and
+// needs no storage.
 void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder order, emxArray_real_T* p_st,
                    emxArray_real_T* p_stinv, emxArray_real_T* p_wnt, emxArray_real_T* p_neff, ModelWork& mw,
                    ResampleWork& rw);

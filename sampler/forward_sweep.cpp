@@ -135,10 +135,9 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
   zero_fill(s.pM1.get());
   check_loop_bound(sp, N);
   const int width = sq && small_order(n) ? particle_lanes() : 0;
-  // The square path's particles of time t from particle 1 on: in groups
-  // (sampler/particle_lanes.h) from particle 2 where the lanes serve, one
-  // by one otherwise (and where a group declines). Their precisions go to
-  // scratch: p_stinv has no storage there (square_precision).
+  // The square path's particles of time t from particle 1 on: in groups (sampler/particle_lanes.h) from
+  // particle 2 where the lanes serve, one by one otherwise (and where a group declines). Their precisions
+  // go to scratch: p_stinv has no storage there (square_precision).
   auto square_time = [&](int32_T t, const real_T* indx) {
     for (int32_T i = 1; i <= N;) {
       const int g = i >= 2 ? group_width(width, N - i + 1) : 0;

@@ -41,20 +41,20 @@ void draw_inverse_wishart(const double* L, const GammaLaw* laws, int32_t n, Rand
 }
 
 // Particles first .. N-1 of a time step drawn from IW(d, L L') with L the
-// factor of their parent (parent_factor(j)), four at a time: the Bartlett
+// factor of their parent (parent_factor(j)), `width` at a time: the Bartlett
 // factors are drawn particle by particle in the stream's order, then
 // combined on the lanes. False when a parent has no factor (checked
 // before its child draws, as the scalar sweep does).
 template <class ParentFactor>
-bool draw_group_lanes(int32_t first, int32_t N, int32_t n, const GammaLaw* laws, RandomStream& rs, double* zlanes, double* sig_t,
-                      ParentFactor parent_factor) {
+bool draw_group_lanes(int width, int32_t first, int32_t N, int32_t n, const GammaLaw* laws, RandomStream& rs,
+                      double* zlanes, double* sig_t, ParentFactor parent_factor) {
   const size_t nn = static_cast<size_t>(n) * n;
-  for (int32_t j = first; j < N; j += 4) {
-    const int32_t count = N - j < 4 ? N - j : 4;
-    const double* L[4];
-    const double* Z[4];
-    double* out[4];
-    for (int32_t l = 0; l < 4; ++l) {
+  for (int32_t j = first; j < N; j += width) {
+    const int32_t count = N - j < width ? N - j : width;
+    const double* L[kMaxFilterLanes];
+    const double* Z[kMaxFilterLanes];
+    double* out[kMaxFilterLanes];
+    for (int32_t l = 0; l < width; ++l) {
       if (l >= count) {
         L[l] = L[0];
         Z[l] = Z[0];
@@ -67,7 +67,7 @@ bool draw_group_lanes(int32_t first, int32_t N, int32_t n, const GammaLaw* laws,
       draw_bartlett_factor(laws, n, rs, zlanes + nn * l);
       out[l] = sig_t + nn * (j + l);
     }
-    bartlett_group(n, L, Z, count, out);
+    bartlett_group(width, n, L, Z, count, out);
   }
   return true;
 }
@@ -171,7 +171,7 @@ void filter_reserve(FilterWork& w, int32_t n, int32_t T, int32_t N) {
   w.laws.resize(n);
   w.factor.resize(nn * N);
   w.factor_ok.resize(N);
-  w.zlanes.resize(4 * nn);
+  w.zlanes.resize(kMaxFilterLanes * nn);
 }
 
 double run_filter(const Data& data, const Params& P, const Prior& prior, FilterWork& w, RandomStream& rs,
@@ -200,7 +200,8 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
   const double k = P.nu - n - 1;
   const double lgm_nu = predictive_constant(P.nu, n);
   const int32_t first = reference ? 1 : 0;  // first resampled slot
-  const bool lanes = filter_lanes_enabled(n);
+  const int width = filter_lanes_enabled(n) ? filter_lanes_width() : 0;
+  const bool lanes = width > 0;
   const double log_N = xlog(static_cast<double>(N));
   double loglik = 0.0;
 
@@ -230,7 +231,7 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
       if (first > 0) std::memcpy(sig_t, reference, nn * sizeof(double));
       bartlett_laws(d + 1, n, w.laws.data());
       if (lanes)
-        draw_group_lanes(first, N, n, w.laws.data(), rs, w.zlanes.data(), sig_t, [Lp](int32_t) { return Lp; });
+        draw_group_lanes(width, first, N, n, w.laws.data(), rs, w.zlanes.data(), sig_t, [Lp](int32_t) { return Lp; });
       else
         for (int32_t j = first; j < N; ++j) draw_inverse_wishart(Lp, w.laws.data(), n, rs, sig_t + nn * j, Z, H);
       w.ess[0] = N;
@@ -242,8 +243,8 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
       double* ldpsi_t = &w.logdet_psi[static_cast<size_t>(N) * t];
       if (lanes) {
         const ParentLanes g{n, k, P.nu, lgm_nu, P.C.data(), P.a.data(), bzero ? nullptr : B, e0, sig_prev, lw_prev};
-        for (int32_t i = 0; i < N; i += 4)
-          if (!parent_group(g, i, N - i < 4 ? N - i : 4, ldpsi_t, w.evec.data(), w.lv.data(), w.factor.data(),
+        for (int32_t i = 0; i < N; i += width)
+          if (!parent_group(width, g, i, N - i < width ? N - i : width, ldpsi_t, w.evec.data(), w.lv.data(), w.factor.data(),
                             w.factor_ok.data()))
             return kMinusInf;
       } else {
@@ -286,7 +287,7 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
       if (lanes) {
         const double* factor = w.factor.data();
         const uint8_t* ok = w.factor_ok.data();
-        if (!draw_group_lanes(first, N, n, laws_nu, rs, w.zlanes.data(), sig_t, [=](int32_t j) {
+        if (!draw_group_lanes(width, first, N, n, laws_nu, rs, w.zlanes.data(), sig_t, [=](int32_t j) {
               const int32_t a = anc_t[j];
               return ok[a] ? factor + nn * a : nullptr;
             }))
@@ -313,16 +314,16 @@ double run_filter(const Data& data, const Params& P, const Prior& prior, FilterW
       continue;
     }
     if (lanes) {
-      for (int32_t j = 0; j < N; j += 4) {
-        const int32_t count = N - j < 4 ? N - j : 4;
-        const double* S[4];
-        const double* e[4];
-        for (int32_t l = 0; l < 4; ++l) {
+      for (int32_t j = 0; j < N; j += width) {
+        const int32_t count = N - j < width ? N - j : width;
+        const double* S[kMaxFilterLanes];
+        const double* e[kMaxFilterLanes];
+        for (int32_t l = 0; l < width; ++l) {
           const int32_t jl = j + (l < count ? l : count - 1);
           S[l] = sig_t + nn * jl;
           e[l] = &w.evec[static_cast<size_t>(n) * (t == 0 ? 0 : anc_t[jl])];
         }
-        if (!child_weight_group(n, B, e0, S, e, count, lw_t + j)) return kMinusInf;
+        if (!child_weight_group(width, n, B, e0, S, e, count, lw_t + j)) return kMinusInf;
       }
     } else {
       for (int32_t j = 0; j < N; ++j) {
@@ -374,7 +375,8 @@ bool backward_draw(const Params& P, FilterWork& w, RandomStream& rs, double* pat
   double* S = L + nn;
   double* inv_work = S + nn;
   double* coef = inv_work + nn;  // a_a a_b, the products the scalar loop makes first
-  const bool lanes = filter_lanes_enabled(n);
+  const int width = filter_lanes_enabled(n) ? filter_lanes_width() : 0;
+  const bool lanes = width > 0;
   for (int32_t bb = 0; bb < n; ++bb)
     for (int32_t a = 0; a < n; ++a) coef[a + bb * n] = P.a[a] * P.a[bb];
   int32_t b = draw_from_log_weights(&w.logw[static_cast<size_t>(N) * (T - 1)], N, w.cumw.data(), rs);
@@ -390,7 +392,7 @@ bool backward_draw(const Params& P, FilterWork& w, RandomStream& rs, double* pat
       const double* lw_t = &w.logw[static_cast<size_t>(N) * t];
       const double* ldpsi = &w.logdet_psi[static_cast<size_t>(N) * (t + 1)];
       const FilterBackwardLanes g{n, coef, S, sig_t, lw_t, ldpsi, 0.5 * P.nu, 0.5 * k, trCS};
-      for (int32_t i = 0; i < N; i += 4) backward_group(g, i, N - i < 4 ? N - i : 4, w.lv.data());
+      for (int32_t i = 0; i < N; i += width) backward_group(width, g, i, N - i < width ? N - i : width, w.lv.data());
     } else {
       for (int32_t i = 0; i < N; ++i) {
         const double* X = &w.sigma[nn * (N * static_cast<size_t>(t) + i)];

@@ -35,9 +35,9 @@ struct FilterWork {
   std::vector<double> psi, psi_chol, evec, lv, cumw, scratch;
   std::vector<int32_t> buckets;
   std::vector<GammaLaw> laws;     // n: the chi-square constants of the Bartlett factor at this step
-  // the four-lane path (estimation/filter_lanes.h): the factor of
-  // Psi + e e' of every parent, made with its weight, whether it exists,
-  // and the Bartlett factors of four particles
+  // the lanes (estimation/filter_lanes.h): the factor of Psi + e e' of
+  // every parent, made with its weight, whether it exists, and the
+  // Bartlett factors of a group's particles
   std::vector<double> factor, zlanes;
   std::vector<uint8_t> factor_ok;
 };

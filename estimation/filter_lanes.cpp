@@ -1,6 +1,8 @@
 #include "estimation/filter_lanes.h"
 
-#include "estimation/lanes_math.h"
+#include <atomic>
+
+#include "estimation/scalar_math.h"
 #include "linalg/lanes.h"
 
 namespace ariw {
@@ -8,281 +10,98 @@ namespace estimation {
 
 namespace {
 
-using lanes::M;
-using lanes::splat;
-using lanes::V;
-constexpr int W = lanes::kWidth;
-
 static_assert(kFilterLanesMaxOrder == lanes::kMaxOrder, "the orders of the kernels");
+static_assert(kMaxFilterLanes == lanes8::kWidth, "the widest lanes");
 
-bool g_enabled = true;
+// The groups of each width, from one source.
+namespace filter4 {
+namespace Lw = lanes;
+using Lw::M;
+using Lw::V;
+constexpr int W = Lw::kWidth;
+#define ARIW_LANES_TARGET ARIW_LANES
+#include "estimation/lanes_math.h"
+#include "estimation/filter_lanes_groups.h"
+#undef ARIW_LANES_TARGET
+}  // namespace filter4
 
-// chol_lower on lanes; true in the lanes where it fails.
-template <int n>
-ARIW_LANES M chol_lower_lanes(const V* A, V* L) {
-  M bad = M{0, 0, 0, 0};
-  for (int j = 0; j < n; ++j) {
-    V d = A[j + j * n];
-    for (int k = 0; k < j; ++k) d = d - L[j + k * n] * L[j + k * n];
-    bad |= ~(d > splat(0.0)) | ~lanes::finite(d);
-    const V ljj = lanes::root(d);
-    L[j + j * n] = ljj;
-    for (int i = 0; i < j; ++i) L[i + j * n] = splat(0.0);
-    for (int i = j + 1; i < n; ++i) {
-      V s = A[i + j * n];
-      for (int k = 0; k < j; ++k) s = s - L[i + k * n] * L[j + k * n];
-      L[i + j * n] = s / ljj;
-    }
-  }
-  return bad;
+namespace filter8 {
+namespace Lw = lanes8;
+using Lw::M;
+using Lw::V;
+constexpr int W = Lw::kWidth;
+#define ARIW_LANES_TARGET ARIW_LANES8
+#include "estimation/lanes_math.h"
+#include "estimation/filter_lanes_groups.h"
+#undef ARIW_LANES_TARGET
+}  // namespace filter8
+
+int supported_width() {
+  static const int width = lanes8::lanes_supported() ? 8 : lanes::lanes_supported() ? 4 : 0;
+  return width;
 }
 
-// chol_logdet on lanes: the lanes whose diagonal product leaves the normal
-// range sum their logarithms as the scalar code does.
-template <int n>
-ARIW_LANES V chol_logdet_lanes(const V* L) {
-  V prod = splat(1.0);
-  for (int i = 0; i < n; ++i) prod = prod * L[i + i * n];
-  const M in_range = (prod > splat(1e-280)) & (prod < splat(1e280));
-  V r = splat(2.0) * xlog_lanes(prod);
-  if (lanes::any(~in_range))
-    for (int l = 0; l < W; ++l) {
-      if (in_range[l]) continue;
-      double s = 0.0;
-      for (int i = 0; i < n; ++i) s += xlog(L[i + i * n][l]);
-      r[l] = 2.0 * s;
-    }
-  return r;
-}
-
-// chol_quadratic on lanes: b' (L L')^-1 b.
-template <int n>
-ARIW_LANES V quadratic_lanes(const V* L, const V* b) {
-  V x[n];
-  for (int i = 0; i < n; ++i) {
-    V s = b[i];
-    for (int k = 0; k < i; ++k) s = s - L[i + k * n] * x[k];
-    x[i] = s / L[i + i * n];
-  }
-  V q = splat(0.0);
-  for (int i = 0; i < n; ++i) q = q + x[i] * x[i];
-  return q;
-}
-
-// The first count lanes of A to their matrices.
-template <int n>
-ARIW_LANES void store_matrix(const V* A, int32_t count, double* const p[W]) {
-  if (count == W) {
-    lanes::store(n * n, A, p);
-    return;
-  }
-  for (int l = 0; l < count; ++l)
-    for (int q = 0; q < n * n; ++q) p[l][q] = A[q][l];
-}
-
-template <int n>
-ARIW_LANES bool parent_lanes(const ParentLanes& g, int32_t i0, int32_t count, double* ldpsi, double* evec, double* lv,
-                             double* factor, uint8_t* factor_ok) {
-  constexpr int nn = n * n;
-  const double* S[W];
-  double* F[W];
-  for (int l = 0; l < W; ++l) {
-    const int32_t i = i0 + (l < count ? l : count - 1);
-    S[l] = g.sig_prev + static_cast<size_t>(nn) * i;
-    F[l] = factor + static_cast<size_t>(nn) * i;
-  }
-  V Sg[nn], psi[nn], L[nn];
-  lanes::load(nn, S, Sg);
-  const V k = splat(g.k);
-  for (int b = 0; b < n; ++b)
-    for (int a = b; a < n; ++a)
-      psi[a + b * n] = k * (splat(g.C[a + b * n]) + splat(g.a[a] * g.a[b]) * Sg[a + b * n]);
-  if (lanes::any(chol_lower_lanes<n>(psi, L))) return false;
-  const V ld = chol_logdet_lanes<n>(L);
-  V e[n];
-  if (g.B) {
-    V lg[n];
-    for (int j = 0; j < n; ++j) lg[j] = xlog_lanes(psi[j + j * n] / k);
-    for (int r = 0; r < n; ++r) {
-      V s = splat(g.e0[r]);
-      for (int j = 0; j < n; ++j) s = s - splat(g.B[r + j * n]) * lg[j];
-      e[r] = s;
-    }
-  } else {
-    for (int r = 0; r < n; ++r) e[r] = splat(g.e0[r]);
-  }
-  const V q = quadratic_lanes<n>(L, e);
-  const V lp = (splat(g.lgm) - splat(0.5) * ld) - splat(0.5 * (g.nu + 1)) * xlog1p_lanes(q);
-  // Psi + e e' (lower triangle) and its factor, reusing Sg and L.
-  for (int b = 0; b < n; ++b)
-    for (int a = b; a < n; ++a) Sg[a + b * n] = psi[a + b * n] + e[a] * e[b];
-  const M bad = chol_lower_lanes<n>(Sg, L);
-  store_matrix<n>(L, count, F);
-  for (int l = 0; l < count; ++l) {
-    const int32_t i = i0 + l;
-    ldpsi[i] = ld[l];
-    lv[i] = g.lw_prev[i] + lp[l];
-    for (int r = 0; r < n; ++r) evec[static_cast<size_t>(n) * i + r] = e[r][l];
-    factor_ok[i] = bad[l] == 0;
-  }
-  return true;
-}
-
-template <int n>
-ARIW_LANES void bartlett_lanes(const double* const Lp[W], const double* const Zp[W], int32_t count,
-                               double* const sigma[W]) {
-  constexpr int nn = n * n;
-  V L[nn], Z[nn], H[nn];
-  lanes::load(nn, Lp, L);
-  lanes::load(nn, Zp, Z);
-  for (int c = 0; c < n; ++c)
-    for (int r = 0; r < n; ++r) {
-      V s = r <= c ? L[c + r * n] : splat(0.0);
-      for (int q = 0; q < r; ++q) s = s - Z[r + q * n] * H[q + c * n];
-      H[r + c * n] = s / Z[r + r * n];
-    }
-  for (int b = 0; b < n; ++b)
-    for (int a = b; a < n; ++a) {
-      V s = splat(0.0);
-      for (int r = 0; r < n; ++r) s = s + H[r + a * n] * H[r + b * n];
-      L[a + b * n] = s;
-      L[b + a * n] = s;
-    }
-  store_matrix<n>(L, count, sigma);
-}
-
-template <int n>
-ARIW_LANES bool child_weight_lanes(const double* B, const double* e0, const double* const S[W],
-                                   const double* const e[W], int32_t count, double* lw) {
-  constexpr int nn = n * n;
-  V Sv[nn], L[nn], ev[n], v2[n], lg[n];
-  lanes::load(nn, S, Sv);
-  if (lanes::any(chol_lower_lanes<n>(Sv, L))) return false;
-  for (int q = 0; q < n; ++q) lg[q] = xlog_lanes(Sv[q + q * n]);
-  for (int r = 0; r < n; ++r) {
-    V s = splat(e0[r]);
-    for (int q = 0; q < n; ++q) s = s - splat(B[r + q * n]) * lg[q];
-    v2[r] = s;
-  }
-  lanes::load(n, e, ev);
-  const V w = splat(-0.5) * (quadratic_lanes<n>(L, v2) - quadratic_lanes<n>(L, ev));
-  for (int l = 0; l < count; ++l) lw[l] = w[l];
-  return true;
-}
-
-template <int n>
-ARIW_LANES bool backward_lanes(const FilterBackwardLanes& g, int32_t i0, int32_t count, double* lv) {
-  constexpr int nn = n * n;
-  const double* X[W];
-  for (int l = 0; l < W; ++l) X[l] = g.sigma + static_cast<size_t>(nn) * (i0 + (l < count ? l : count - 1));
-  V Xv[nn];
-  lanes::load(nn, X, Xv);
-  V tr = splat(0.0);
-  for (int q = 0; q < nn; ++q) tr = tr + (splat(g.coef[q]) * Xv[q]) * splat(g.S[q]);
-  for (int l = 0; l < count; ++l) {
-    const int32_t i = i0 + l;
-    lv[i] = (g.logw[i] + g.half_nu * g.ldpsi[i]) - g.half_k * (g.trCS + tr[l]);
-  }
-  return true;
-}
-
-template <int n>
-struct Parent {
-  template <class... A>
-  ARIW_LANES static bool run(A... args) { return parent_lanes<n>(args...); }
-};
-template <int n>
-struct Bartlett {
-  template <class... A>
-  ARIW_LANES static bool run(A... args) {
-    bartlett_lanes<n>(args...);
-    return true;
-  }
-};
-template <int n>
-struct Backward {
-  template <class... A>
-  ARIW_LANES static bool run(A... args) { return backward_lanes<n>(args...); }
-};
-template <int n>
-struct ChildWeight {
-  template <class... A>
-  ARIW_LANES static bool run(A... args) { return child_weight_lanes<n>(args...); }
-};
-
-ARIW_LANES bool parent_avx2(const ParentLanes& g, int32_t i0, int32_t count, double* ldpsi, double* evec, double* lv,
-                            double* factor, uint8_t* factor_ok) {
-  return lanes::dispatch_order<Parent>(g.n, g, i0, count, ldpsi, evec, lv, factor, factor_ok);
-}
-
-ARIW_LANES void bartlett_avx2(int32_t n, const double* const L[W], const double* const Z[W], int32_t count,
-                              double* const sigma[W]) {
-  lanes::dispatch_order<Bartlett>(n, L, Z, count, sigma);
-}
-
-ARIW_LANES bool child_weight_avx2(int32_t n, const double* B, const double* e0, const double* const S[W],
-                                  const double* const e[W], int32_t count, double* lw) {
-  return lanes::dispatch_order<ChildWeight>(n, B, e0, S, e, count, lw);
-}
-
-ARIW_LANES void backward_avx2(const FilterBackwardLanes& g, int32_t i0, int32_t count, double* lv) {
-  lanes::dispatch_order<Backward>(g.n, g, i0, count, lv);
-}
-
-ARIW_LANES void xlog_avx2(const double x[W], double out[W]) {
-  const V r = xlog_lanes(V{x[0], x[1], x[2], x[3]});
-  for (int l = 0; l < W; ++l) out[l] = r[l];
-}
-
-ARIW_LANES void xexp_avx2(const double x[W], double out[W]) {
-  const V r = xexp_lanes(V{x[0], x[1], x[2], x[3]});
-  for (int l = 0; l < W; ++l) out[l] = r[l];
-}
-
-// The groups of four; the remainder is the scalar xexp's.
-ARIW_LANES int32_t exp_shifted_avx2(const double* x, double shift, int32_t count, double* out) {
-  int32_t i = 0;
-  for (; i + W <= count; i += W) {
-    const V r = xexp_lanes(V{x[i], x[i + 1], x[i + 2], x[i + 3]} - splat(shift));
-    for (int l = 0; l < W; ++l) out[i + l] = r[l];
-  }
-  return i;
-}
+std::atomic<int> g_cap{-1};
 
 }  // namespace
 
-bool filter_lanes_enabled(int32_t n) {
-  static const bool supported = lanes::lanes_supported();
-  return supported && g_enabled && n >= 1 && n <= kFilterLanesMaxOrder;
+int filter_lanes_width() {
+  const int cap = g_cap.load(std::memory_order_relaxed), width = supported_width();
+  return cap >= 0 && cap < width ? cap : width;
 }
 
-void set_filter_lanes(bool on) { g_enabled = on; }
+bool filter_lanes_enabled(int32_t n) { return filter_lanes_width() > 0 && n >= 1 && n <= kFilterLanesMaxOrder; }
 
-bool parent_group(const ParentLanes& g, int32_t i0, int32_t count, double* ldpsi, double* evec, double* lv,
-                  double* factor, uint8_t* factor_ok) {
-  return parent_avx2(g, i0, count, ldpsi, evec, lv, factor, factor_ok);
+void set_filter_lanes(int width) { g_cap.store(width, std::memory_order_relaxed); }
+
+bool parent_group(int width, const ParentLanes& g, int32_t i0, int32_t count, double* ldpsi, double* evec,
+                  double* lv, double* factor, uint8_t* factor_ok) {
+  return width == 8 ? filter8::parent(g, i0, count, ldpsi, evec, lv, factor, factor_ok)
+                    : filter4::parent(g, i0, count, ldpsi, evec, lv, factor, factor_ok);
 }
 
-void bartlett_group(int32_t n, const double* const L[W], const double* const Z[W], int32_t count,
-                    double* const sigma[W]) {
-  bartlett_avx2(n, L, Z, count, sigma);
+void bartlett_group(int width, int32_t n, const double* const L[], const double* const Z[], int32_t count,
+                    double* const sigma[]) {
+  if (width == 8)
+    filter8::bartlett(n, L, Z, count, sigma);
+  else
+    filter4::bartlett(n, L, Z, count, sigma);
 }
 
-bool child_weight_group(int32_t n, const double* B, const double* e0, const double* const S[W],
-                        const double* const e[W], int32_t count, double* lw) {
-  return child_weight_avx2(n, B, e0, S, e, count, lw);
+bool child_weight_group(int width, int32_t n, const double* B, const double* e0, const double* const S[],
+                        const double* const e[], int32_t count, double* lw) {
+  return width == 8 ? filter8::child_weight(n, B, e0, S, e, count, lw)
+                    : filter4::child_weight(n, B, e0, S, e, count, lw);
 }
 
-void backward_group(const FilterBackwardLanes& g, int32_t i0, int32_t count, double* lv) { backward_avx2(g, i0, count, lv); }
+void backward_group(int width, const FilterBackwardLanes& g, int32_t i0, int32_t count, double* lv) {
+  if (width == 8)
+    filter8::backward(g, i0, count, lv);
+  else
+    filter4::backward(g, i0, count, lv);
+}
 
 void exp_shifted(const double* x, double shift, int32_t count, double* out) {
-  int32_t i = filter_lanes_enabled(1) ? exp_shifted_avx2(x, shift, count, out) : 0;
+  const int width = filter_lanes_width();
+  int32_t i = width == 8 ? filter8::exp_shifted_groups(x, shift, count, out)
+              : width == 4 ? filter4::exp_shifted_groups(x, shift, count, out)
+                           : 0;
   for (; i < count; ++i) out[i] = xexp(x[i] - shift);
 }
 
-void xlog_four(const double x[W], double out[W]) { xlog_avx2(x, out); }
+void xlog_lanes_of(int width, const double* x, double* out) {
+  if (width == 8)
+    filter8::log_of(x, out);
+  else
+    filter4::log_of(x, out);
+}
 
-void xexp_four(const double x[W], double out[W]) { xexp_avx2(x, out); }
+void xexp_lanes_of(int width, const double* x, double* out) {
+  if (width == 8)
+    filter8::exp_of(x, out);
+  else
+    filter4::exp_of(x, out);
+}
 
 }  // namespace estimation
 }  // namespace ariw

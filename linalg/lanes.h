@@ -42,6 +42,9 @@ ARIW_LANES inline V select(M m, V a, V b) { return (V)((m & (M)a) | (~m & (M)b))
 ARIW_LANES inline bool any(M m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
 ARIW_LANES inline M finite(V v) { return (v - v) == splat(0.0); }  // Inf - Inf and NaN give NaN
 ARIW_LANES inline V root(V v) { return (V)_mm256_sqrt_pd((__m256d)v); }
+// Each lane truncated towards zero to a 32-bit integer and back (lanes
+// beyond the 32-bit range give -2^31).
+ARIW_LANES inline V truncate(V v) { return (V)_mm256_cvtepi32_pd(_mm256_cvttpd_epi32((__m256d)v)); }
 
 // The 4-by-4 transpose of rows a, b, c, d.
 ARIW_LANES inline void transpose4(V& a, V& b, V& c, V& d) {
@@ -110,6 +113,10 @@ ARIW_LANES8 inline M finite(V v) { return (v - v) == splat(0.0); }  // Inf - Inf
 // unmasked intrinsic's undefined pass-through operand trips GCC 12's
 // uninitialised-value warnings.
 ARIW_LANES8 inline V root(V v) { return (V)_mm512_mask_sqrt_pd((__m512d)v, 0xff, (__m512d)v); }
+// As the four-lane truncate (the masked forms: see root).
+ARIW_LANES8 inline V truncate(V v) {
+  return (V)_mm512_maskz_cvtepi32_pd(0xff, _mm512_maskz_cvttpd_epi32(0xff, (__m512d)v));
+}
 
 // Eight operands in and out of lanes, as the four-lane load and store: four
 // elements of each of the eight at a time, lanes 0-3 and 4-7 transposed as

@@ -1,9 +1,10 @@
-// The estimator filter's four-lane path against its scalar path, bit for
-// bit: the logarithm and the exponential on the lanes over sweeps of their
-// whole ranges and their edge values, and whole filter runs (conditional and not, with and
-// without the B correction, then the backward or lineage draw) over
-// random cases of every order 1 to 12 and particle counts that are not
-// multiples of four, at scales that reach the scalar code's rare branches.
+// The estimator filter's lanes (four, and eight where the processor has
+// AVX-512) against its scalar path, bit for bit: the logarithm and the
+// exponential on the lanes over sweeps of their whole ranges and their edge
+// values, and whole filter runs (conditional and not, with and without the
+// B correction, then the backward or lineage draw) over random cases of
+// every order 1 to 12 and particle counts that are not multiples of four
+// or eight, at scales that reach the scalar code's rare branches.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,9 +40,10 @@ struct FilterRun {
   RandomStream rs;
 };
 
-FilterRun filter_run(bool lanes, const Data& data, const Params& P, const Prior& pr, int32_t N, const double* reference,
+// With groups of `width` lanes (0: the scalar path).
+FilterRun filter_run(int width, const Data& data, const Params& P, const Prior& pr, int32_t N, const double* reference,
         uint32_t iteration) {
-  set_filter_lanes(lanes);
+  set_filter_lanes(width);
   FilterWork w;
   filter_reserve(w, data.n, data.T, N);
   FilterRun r;
@@ -63,24 +65,35 @@ FilterRun filter_run(bool lanes, const Data& data, const Params& P, const Prior&
     // log |Psi| exists from the second time on
     r.logdet_psi.assign(w.logdet_psi.begin() + N, w.logdet_psi.end());
   }
-  set_filter_lanes(true);
+  set_filter_lanes(-1);
   return r;
 }
 
-// How many arguments (x padded with fill to whole groups of four) the
-// four-lane function maps to other bits than the scalar one (NaN matches
-// any NaN); the first five are reported.
-int64_t lane_differences(std::vector<double> x, double fill, void (*four)(const double*, double*),
-                         double (*scalar)(double), const char* name) {
-  while (x.size() % 4) x.push_back(fill);
+// The widths this processor runs besides the scalar path.
+std::vector<int> lane_widths() {
+  set_filter_lanes(-1);
+  const int widest = filter_lanes_width();
+  if (widest == 8) return {4, 8};
+  if (widest == 4) return {4};
+  return {};
+}
+
+// How many arguments (x padded with fill to whole groups of `width`) the
+// lanes' function maps to other bits than the scalar one (NaN matches any
+// NaN); the first five are reported.
+int64_t lane_differences(std::vector<double> x, double fill, int width,
+                         void (*on_lanes)(int, const double*, double*), double (*scalar)(double), const char* name) {
+  while (x.size() % width) x.push_back(fill);
   int64_t differ = 0;
-  for (size_t i = 0; i < x.size(); i += 4) {
-    double out[4];
-    four(&x[i], out);
-    for (int l = 0; l < 4; ++l) {
+  for (size_t i = 0; i < x.size(); i += width) {
+    double out[kMaxFilterLanes];
+    on_lanes(width, &x[i], out);
+    for (int l = 0; l < width; ++l) {
       const double want = scalar(x[i + l]);
       if (!same_bits(&out[l], &want, 1) && !(std::isnan(out[l]) && std::isnan(want))) {
-        if (differ < 5) ADD_FAILURE() << name << "(" << x[i + l] << "): lanes " << out[l] << ", scalar " << want;
+        if (differ < 5)
+          ADD_FAILURE() << name << " on " << width << " lanes (" << x[i + l] << "): lanes " << out[l] << ", scalar "
+                        << want;
         ++differ;
       }
     }
@@ -105,7 +118,7 @@ TEST(FilterLanes, LogarithmOnTheLanesHasTheScalarBits) {
     if (i % 16 == 3) v = -v;
     x.push_back(v);
   }
-  EXPECT_EQ(lane_differences(x, 3.0, xlog_four, xlog, "xlog"), 0);
+  for (int width : lane_widths()) EXPECT_EQ(lane_differences(x, 3.0, width, xlog_lanes_of, xlog, "xlog"), 0);
 }
 
 TEST(FilterLanes, ExponentialOnTheLanesHasTheScalarBits) {
@@ -127,13 +140,13 @@ TEST(FilterLanes, ExponentialOnTheLanesHasTheScalarBits) {
     if (i % 8 == 2) v = std::ldexp(uniform(s) - 0.5, -static_cast<int>(uniform(s) * 40));
     x.push_back(v);
   }
-  EXPECT_EQ(lane_differences(x, 1.0, xexp_four, xexp, "xexp"), 0);
+  for (int width : lane_widths()) EXPECT_EQ(lane_differences(x, 1.0, width, xexp_lanes_of, xexp, "xexp"), 0);
 }
 
 TEST(FilterLanes, FilterRunsHaveTheScalarPathsBits) {
   if (!filter_lanes_enabled(1)) GTEST_SKIP() << "no AVX2 here";
   RandomStream s = random_stream(5, 7, 1, Purpose::start);
-  const int32_t counts[] = {1, 2, 3, 5, 6, 7, 9, 14, 31};
+  const int32_t counts[] = {1, 2, 3, 5, 6, 7, 9, 14, 31};  // none a multiple of four
   int32_t cases = 0, finite = 0;
   for (int32_t n = 1; n <= kFilterLanesMaxOrder; ++n)
     for (int32_t c = 0; c < 12; ++c) {
@@ -171,22 +184,25 @@ TEST(FilterLanes, FilterRunsHaveTheScalarPathsBits) {
           for (int32_t j = 0; j < n; ++j) ref[n * n * t + i + j * n] = (i == j ? 1.0 + uniform(s) : 0.1 / n) * scale;
       Data data{n, T, p, k, y.data(), x.data()};
       const double* reference = conditional ? ref.data() : nullptr;
-      const FilterRun a = filter_run(true, data, P, pr, N, reference, c + 1),
-                      b = filter_run(false, data, P, pr, N, reference, c + 1);
-      const std::string what = "n = " + std::to_string(n) + ", N = " + std::to_string(N) + ", case " + std::to_string(c);
+      const FilterRun b = filter_run(0, data, P, pr, N, reference, c + 1);
       ++cases;
-      EXPECT_TRUE(same_bits(&a.loglik, &b.loglik, 1)) << what << ": " << a.loglik << " vs " << b.loglik;
-      EXPECT_TRUE(same_stream(a.rs, b.rs)) << what;
-      if (!std::isfinite(b.loglik)) continue;
-      ++finite;
-      EXPECT_TRUE(same_bits(a.sigma.data(), b.sigma.data(), b.sigma.size())) << what;
-      EXPECT_TRUE(same_bits(a.logw.data(), b.logw.data(), b.logw.size())) << what;
-      EXPECT_TRUE(same_bits(a.logdet_psi.data(), b.logdet_psi.data(), b.logdet_psi.size())) << what;
-      EXPECT_TRUE(same_bits(a.ess.data(), b.ess.data(), b.ess.size())) << what;
-      EXPECT_EQ(a.ancestor, b.ancestor) << what;
-      EXPECT_EQ(a.drawn, b.drawn) << what;
-      EXPECT_TRUE(same_bits(a.path.data(), b.path.data(), b.path.size())) << what;
-      EXPECT_TRUE(same_bits(a.last_weights.data(), b.last_weights.data(), b.last_weights.size())) << what;
+      if (std::isfinite(b.loglik)) ++finite;
+      for (int width : lane_widths()) {
+        const FilterRun a = filter_run(width, data, P, pr, N, reference, c + 1);
+        const std::string what = "n = " + std::to_string(n) + ", N = " + std::to_string(N) + ", case " +
+                                 std::to_string(c) + ", " + std::to_string(width) + " lanes";
+        EXPECT_TRUE(same_bits(&a.loglik, &b.loglik, 1)) << what << ": " << a.loglik << " vs " << b.loglik;
+        EXPECT_TRUE(same_stream(a.rs, b.rs)) << what;
+        if (!std::isfinite(b.loglik)) continue;
+        EXPECT_TRUE(same_bits(a.sigma.data(), b.sigma.data(), b.sigma.size())) << what;
+        EXPECT_TRUE(same_bits(a.logw.data(), b.logw.data(), b.logw.size())) << what;
+        EXPECT_TRUE(same_bits(a.logdet_psi.data(), b.logdet_psi.data(), b.logdet_psi.size())) << what;
+        EXPECT_TRUE(same_bits(a.ess.data(), b.ess.data(), b.ess.size())) << what;
+        EXPECT_EQ(a.ancestor, b.ancestor) << what;
+        EXPECT_EQ(a.drawn, b.drawn) << what;
+        EXPECT_TRUE(same_bits(a.path.data(), b.path.data(), b.path.size())) << what;
+        EXPECT_TRUE(same_bits(a.last_weights.data(), b.last_weights.data(), b.last_weights.size())) << what;
+      }
     }
   // most runs end with a likelihood (the comparison covers the whole run)
   EXPECT_GT(finite, cases * 2 / 3);

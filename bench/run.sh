@@ -277,8 +277,10 @@ fi
       }
     }' "$tmp/google.csv"
   echo
-  echo "BM_pgibbs_memory: peak resident memory a sampler call (n = 3, N = 1000, T = 500) adds against the"
-  echo "2n²NT doubles it keeps plus its outputs (standalone host: the C library's allocator):"
+  echo "BM_pgibbs_memory: peak resident memory a sampler call (n = 3, N = 1000, T = 500) adds against"
+  echo "2n²NT doubles (every particle's state and precision, which the general path keeps; the square path"
+  echo "keeps the states only and makes the chosen precisions again) plus its outputs (standalone host: the"
+  echo "C library's allocator):"
   echo
   sed -n 's/^\([a-z]*\) .*added_MB=\([0-9.]*\) floor_MB=\([0-9.]*\) ratio=\([0-9.]*\).*/- \1 tree: added \2 MB, floor \3 MB, ratio \4/p' "$tmp/memory.txt"
   echo

@@ -4,8 +4,10 @@
 // n = 10, N = 100, T = 40 and every order 2 to 12 at N = 250, T = 8,
 // each with the minor page faults per call, with a diagonal A (as the
 // estimator's calls have) and at two sizes with a full one; and the
-// peak resident memory a call at n = 3, N = 1000, T = 500 adds, against the
-// 2*n^2*N*T doubles it keeps plus its outputs. Inputs are drawn once with a
+// peak resident memory a call at n = 3, N = 1000, T = 500 adds, against
+// 2*n^2*N*T doubles plus its outputs (every particle's state and precision,
+// as the general path keeps them; the square path keeps the states only).
+// Inputs are drawn once with a
 // fixed seed; the reference path is fed back between iterations, as an MCMC
 // loop does. Only the entry's own header is used, so that the same source
 // also builds against an earlier tree (bench/run.sh).

@@ -108,6 +108,7 @@ function tab = ariw_summary (fit)
   end
   if (any (t.rhat > 1.01))
     fprintf ('%s\n', '* R-hat above 1.01: the chains do not agree yet; run longer (draws, burnin) before relying on these rows.');
+    chain_means_line (fit, t);
   end
   if (isfield (fit, 'logvar_rhat') && ~all (isnan (fit.logvar_rhat(:))))
     [r, w] = max (fit.logvar_rhat(:)); [i, tt] = ind2sub (size (fit.logvar_rhat), w);
@@ -117,6 +118,27 @@ function tab = ariw_summary (fit)
       fprintf ('%s\n', '  the chains do not agree on the path yet: run longer before relying on its bands.');
     end
   end
+end
+
+% For the row with the worst R-hat, its mean in each chain and the chain
+% farthest from the others' mean: a chain that spent part of the run in
+% another region of the posterior shows there, which tells a run too short
+% to settle from chains that found different regions.
+function chain_means_line (fit, t)
+  if (~isfield (fit, 'chain') || numel (fit.chain) ~= rows (fit.param_draws))
+    return;
+  end
+  ids = unique (fit.chain(:))';
+  if (numel (ids) < 2)
+    return;
+  end
+  [r, k] = max (t.rhat);
+  m = arrayfun (@(c) mean (fit.param_draws(fit.chain == c, k)), ids);
+  others = arrayfun (@(j) mean (m([1:j-1, j+1:end])), 1:numel (ids));
+  [~, far] = max (abs (m - others));
+  texts = arrayfun (@(v) sprintf ('%.4g', v), m, 'UniformOutput', false);
+  fprintf ('  worst: %s (R-hat %.3f); its mean per chain: %s; chain %d lies farthest from the others\n', ...
+           t.name{k}, r, strjoin (texts, ', '), ids(far));
 end
 
 % The block samplers' diagnostics, with a warning in words where one is bad.
@@ -209,6 +231,22 @@ end
 %! assert (! isempty (regexp (out, '\ninflation <- q2 +-4\.5 ', 'once')), out);
 %! tab = ariw_summary (fit);
 %! assert (tab.name, names); assert (tab.q50(4), 14.5);
+
+%!test
+%! ## R-hat above 1.01: the worst row's mean per chain names the chain that
+%! ## differs (here chain 2 sits at 5 where chains 1 and 3 sit near 0).
+%! names = {'mu(1)'; 'nu'};
+%! D = [zeros(12, 1), 10 + (1:12)'];
+%! D(5:8, 1) = 5;
+%! fit = struct ('param_draws', D, 'param_names', {names}, 'chain', kron ((1:3)', ones (4, 1)), ...
+%!               'rhat', [1.4; 1.0], 'ess_bulk', [5; 12], 'neff_mean', [5; 3; 4], ...
+%!               'acceptance', struct ('A', 0.3, 'C', 0.25, 'nu', 0.4), 'names', {{'inflation'}}, ...
+%!               'y', zeros (3, 1), 'lags', 1, ...
+%!               'options', struct ('chains', 3, 'draws', 4, 'burnin', 4, 'thin', 1, 'particles', 10, 'seed', 1));
+%! out = evalc ('ariw_summary (fit)');
+%! assert (! isempty (strfind (out, 'worst: mu(1) (R-hat 1.400); its mean per chain: 0, 5, 0; chain 2 lies farthest')), out);
+%! fit.rhat = [1; 1];
+%! assert (isempty (strfind (evalc ('ariw_summary (fit)'), 'worst:')));
 
 %!test
 %! ## nuts: its diagnostics are printed; divergences, a low E-BFMI and

@@ -339,7 +339,8 @@ class Fit:
         """The sampler's diagnostics as the lines ariw_summary prints, with a
         warning in words where one is bad: for 'nuts' the accept statistic,
         step sizes, tree depth, divergences and E-BFMI; for 'pmmh' and
-        'gibbs' the acceptance of the moves of A, C and nu."""
+        'gibbs' the acceptance of the moves of A, C and nu; where an R-hat
+        is above 1.01, the worst parameter's mean per chain."""
         d, o = self.diagnostics, self.options
         out = []
         if len(o.get("draws_stages", ())) > 1:
@@ -399,7 +400,28 @@ class Fit:
         if fails > 0:
             out.append(f"  warning: {fails} iterations met a numerical failure (a matrix not positive definite); "
                        "they were rejected.")
+        out.extend(self._agreement_lines())
         return "\n".join(out)
+
+    def _agreement_lines(self):
+        # R-hat above 1.01: the row with the worst R-hat, its mean in each
+        # chain and the chain farthest from the others' mean (as ariw_summary
+        # prints under its table): a chain that spent part of the run in
+        # another region of the posterior shows there.
+        rhat = np.asarray(self.rhat, dtype=float)
+        if not (rhat.size and np.nanmax(rhat) > 1.01):
+            return []
+        out = [f"  warning: R-hat above 1.01 for {int(np.sum(rhat > 1.01))} of {rhat.size} parameters: the chains "
+               "do not agree yet; run longer (draws, burnin) before relying on them."]
+        ids = np.unique(self.chain)
+        if ids.size > 1:
+            k = int(np.nanargmax(rhat))
+            m = np.array([self.param_draws[self.chain == c, k].mean() for c in ids])
+            others = np.array([np.delete(m, j).mean() for j in range(m.size)])
+            far = ids[int(np.argmax(np.abs(m - others)))]
+            out.append(f"  worst: {self.param_names[k]} (R-hat {rhat[k]:.3f}); its mean per chain: "
+                       + ", ".join(f"{v:.4g}" for v in m) + f"; chain {far} lies farthest from the others")
+        return out
 
     def params(self, r):
         """The parameters of draw r (a row of param_draws) as a dict of

@@ -86,6 +86,14 @@ def test_nuts_diagnostics_and_their_report():
     assert d["max_depth_hits"].sum() > 0.1 * 18
     assert "warning: " in text and "raise max_depth" in text
     assert str(f).startswith(repr(f)) and text in str(f)
+    # R-hat above 1.01: the worst row's mean per chain names the chain that
+    # differs (chain 2 at 5, chains 1 and 3 at 0)
+    f.rhat = np.ones_like(f.rhat)
+    assert "R-hat above" not in f.sampler_report()
+    f.rhat[0], f.param_draws = 1.4, f.param_draws.copy()
+    f.param_draws[:, 0] = np.where(f.chain == 2, 5.0, 0.0)
+    assert (f"worst: {f.param_names[0]} (R-hat 1.400); its mean per chain: 0, 5, 0; chain 2 lies farthest "
+            "from the others") in f.sampler_report()
     p = ariw.estimate(Y, **SMALL, sampler="pmmh", parallel=False)
     assert p.sampler_report().startswith("sampler: particle marginal Metropolis-Hastings; acceptance")
     assert "divergences" not in p.diagnostics and p.diagnostics["min_filter_ess"].shape == (3,)

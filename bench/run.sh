@@ -163,6 +163,10 @@ fi
       sed -n '/^- ours:/,/^Largest R-hat/p' "$here/bench/results/$set.md"
       echo
       sed -n '/^## Where the two differ/,/^## [^W]/p' "$here/bench/results/$set.md" | sed '/^## [^W]/d; s/^## /#### /'
+      if [ -f "$here/bench/results/$set-spread.md" ]; then
+        echo
+        echo "How much of this ratio is timing and how much the seed: bench/results/$set-spread.md."
+      fi
     fi
   done
   if [ -f "$here/bench/results/calibration.md" ]; then

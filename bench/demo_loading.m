@@ -3,23 +3,6 @@
 % prior and with B held near 0 (the last n columns of coef_sd set to 1e-3,
 % everything else the default prior). Writes bench/results/demo-loading.md.
 %   octave-cli bench/demo_loading.m        (ARIW_BENCH_SEEDS: seeds, default "1 4")
-1;
-function s = ifelse_text (c, a, b)
-  if (c)
-    s = a;
-  else
-    s = b;
-  end
-end
-
-function s = platform_text ()
-  s = sprintf ('GNU Octave %s', OCTAVE_VERSION);
-end
-
-function s = fileread_first (f)
-  s = strtrim (fileread (f));
-end
-
 here = fileparts (mfilename ('fullpath'));
 root = fileparts (here);
 addpath (fullfile (root, 'octave'));
@@ -33,16 +16,16 @@ infl = col ('infl'); tbill = col ('tbilrate');
 Y = [400 * diff(log (col ('realgdp'))), infl(2:end), tbill(2:end)];
 n = columns (Y);
 base = {'lags', 1, 'chains', 4, 'workers', 4, 'draws', 1000, 'quiet', true};
+% the default prior of this data (from a run of one iteration), B's sd 1e-3
+probe = ariw_estimate (Y, 'lags', 1, 'chains', 1, 'draws', 1, 'burnin', 1, 'quiet', true, 'parallel', false);
+held_prior = struct ('coef_mean', probe.prior.coef_mean, 'coef_sd', probe.prior.coef_sd);
+held_prior.coef_sd(:, end-n+1:end) = 1e-3;
 rows_out = {};
 for seed = seeds
   for held = [false true]
     opts = [base, {'seed', seed}];
     if (held)
-      % the default prior of this data, from a run of one iteration
-      probe = ariw_estimate (Y, 'lags', 1, 'chains', 1, 'draws', 1, 'burnin', 1, 'quiet', true, 'parallel', false);
-      pr = probe.prior;
-      pr.coef_sd(:, end-n+1:end) = 1e-3;
-      opts = [opts, {'prior', struct('coef_mean', pr.coef_mean, 'coef_sd', pr.coef_sd)}];
+      opts = [opts, {'prior', held_prior}];
     end
     t0 = tic ();
     fit = ariw_estimate (Y, opts{:});
@@ -51,7 +34,7 @@ for seed = seeds
     [ess, i] = min (fit.ess_bulk);
     [rh, j] = max (fit.rhat);
     rows_out{end+1} = sprintf ('| %d | %s | %.1f s | %s | %s | %s | %.0f (%s) | %.3f (%s) |', seed, ...
-                               ifelse_text (held, 'held near 0', 'default prior'), secs, ...
+                               merge (held, 'held near 0', 'default prior'), secs, ...
                                num2str (d.step_size', '%.4f '), num2str (round (d.leapfrogs_mean'), '%d '), ...
                                num2str (d.divergences', '%d '), ess, fit.param_symbols{i}, rh, fit.param_symbols{j});
     printf ('%s\n', rows_out{end});
@@ -60,7 +43,7 @@ end
 fid = fopen (fullfile (root, 'bench', 'results', 'demo-loading.md'), 'w');
 fprintf (fid, '# The loading B and the sampler on the demo data\n\n');
 fprintf (fid, 'Written on %s UTC by `octave-cli bench/demo_loading.m` (%s); %d CPUs, load %s.\n\n', ...
-         datestr (now, 'yyyy-mm-dd HH:MM'), platform_text (), nproc (), fileread_first ('/proc/loadavg'));
+         datestr (now, 'yyyy-mm-dd HH:MM'), ['GNU Octave ' OCTAVE_VERSION], nproc (), strtrim (fileread ('/proc/loadavg')));
 fprintf (fid, ['The demo data (n = 3, lags 1, T = 201), 4 chains of 1000 draws after 500 burn-in ' ...
                'sweeps in 4 worker processes, the whole call timed. B: the default prior (sd 0.1 ' ...
                'times the series'' sd) or held near 0 (sd 1e-3).\n\n']);

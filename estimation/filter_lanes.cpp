@@ -36,17 +36,12 @@ constexpr int W = Lw::kWidth;
 #undef ARIW_LANES_TARGET
 }  // namespace filter8
 
-int supported_width() {
-  static const int width = lanes8::lanes_supported() ? 8 : lanes::lanes_supported() ? 4 : 0;
-  return width;
-}
-
 std::atomic<int> g_cap{-1};
 
 }  // namespace
 
 int filter_lanes_width() {
-  const int cap = g_cap.load(std::memory_order_relaxed), width = supported_width();
+  const int cap = g_cap.load(std::memory_order_relaxed), width = widest_lanes();
   return cap >= 0 && cap < width ? cap : width;
 }
 

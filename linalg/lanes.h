@@ -160,3 +160,13 @@ ARIW_LANES8 inline void store(int32_T count, const V* in, real_T* const p[kWidth
 #undef ARIW_LANES_TARGET
 
 }  // namespace ariw::lanes8
+
+namespace ariw {
+
+// The widest lanes this processor runs: 8, 4, or 0 when it has neither.
+inline int widest_lanes() {
+  static const int width = lanes8::lanes_supported() ? 8 : lanes::lanes_supported() ? 4 : 0;
+  return width;
+}
+
+}  // namespace ariw

@@ -33,12 +33,6 @@ constexpr int W = Lw::kWidth;
 #undef ARIW_LANES_TARGET
 }  // namespace lanes8_groups
 
-// The widest groups the processor runs.
-int supported_width() {
-  static const int width = lanes8::lanes_supported() ? 8 : lanes::lanes_supported() ? 4 : 0;
-  return width;
-}
-
 // The cap ARIW_PARTICLE_LANES asks for (-1: none, the default).
 int environment_cap() {
   const char* v = std::getenv("ARIW_PARTICLE_LANES");
@@ -58,7 +52,7 @@ int particle_lanes() {
   static const int environment = environment_cap();
   const int set = g_cap.load(std::memory_order_relaxed);
   const int cap = set >= 0 ? set : environment;
-  const int width = supported_width();
+  const int width = widest_lanes();
   return cap >= 0 && cap < width ? cap : width;
 }
 

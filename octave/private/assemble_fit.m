@@ -22,24 +22,20 @@ function fit = assemble_fit (chains, model, opts)
   draws = cellfun (@(c) c.draws(:), chains, 'UniformOutput', false);
   fit.draws = vertcat (draws{:});
   fit.chain = kron ((1:C)', ones (D, 1));
-  paths = cellfun (@(c) c.paths, chains, 'UniformOutput', false);
-  paths = cat (4, paths{:});
-  fit.sigma_T = reshape (paths(:, :, T, :), n, n, []);
   q = [0.05 0.5 0.95];
   fit.quantile_levels = q;
-  fit.sigma_mean = mean (paths, 4);
-  fit.sigma_quantiles = quantile (paths, q, 4);
-  sd = zeros (n, T, C * D);
-  for i = 1:n
-    sd(i,:,:) = sqrt (paths(i,i,:,:));
-  end
-  corr = paths ./ (reshape (sd, n, 1, T, []) .* reshape (sd, 1, n, T, []));
-  fit.corr_quantiles = quantile (corr, q, 4);
-  lv = 2 * log (sd);
-  fit.logvar_mean = mean (lv, 3);
-  fit.logvar_quantiles = quantile (lv, q, 3);
+  s = path_summaries (chains, n, T, q);
+  fit.sigma_T = s.sigma_T;
+  fit.sigma_mean = s.sigma_mean;
+  fit.sigma_quantiles = s.sigma_quantiles;
+  fit.corr_quantiles = s.corr_quantiles;
+  lv = s.lv;
+  fit.logvar_mean = s.logvar_mean;
+  fit.logvar_quantiles = s.logvar_quantiles;
+  s = [];
   if (opts.keep_paths)
-    fit.paths = paths;
+    paths = cellfun (@(c) c.paths, chains, 'UniformOutput', false);
+    fit.paths = cat (4, paths{:});
   end
   [theta, symbols] = param_pack (fit.draws);
   [names, coef_names] = param_labels (fit.names, fit.lags, exo_names);

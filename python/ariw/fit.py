@@ -18,6 +18,36 @@ def _quantile(a, axis):
     return np.moveaxis(np.quantile(a, QUANTILE_LEVELS, axis=axis, method="hazen"), 0, -1)
 
 
+def path_summaries(chains, n, T, block_doubles=2 ** 23):
+    """The path's summaries over the kept draws of all chains (each chain's
+    "paths" n-by-n-by-T-by-D): sigma_mean, the quantiles of Sigma_t and of
+    the correlations, the log-variances lv (n-by-T-by-draws, the chains one
+    after another), their mean and quantiles, and sigma_T. The paths are read
+    a block of times at a time (block_doubles, 64 MB by default, caps a
+    block) so that no copy of all of them is made: a long run's paths take
+    gigabytes. Each summary is computed on the same vectors as over the whole
+    array, so the values are the same."""
+    K = sum(c["paths"].shape[3] for c in chains)
+    nq = len(QUANTILE_LEVELS)
+    s = {"sigma_mean": np.zeros((n, n, T)), "sigma_quantiles": np.zeros((n, n, T, nq)),
+         "corr_quantiles": np.zeros((n, n, T, nq)), "lv": np.zeros((n, T, K), order="F")}
+    step = max(1, block_doubles // max(1, n * n * K))
+    for t0 in range(0, T, step):
+        ts = slice(t0, min(T, t0 + step))
+        block = np.concatenate([c["paths"][:, :, ts, :] for c in chains], axis=3)
+        s["sigma_mean"][:, :, ts] = block.mean(axis=3)
+        s["sigma_quantiles"][:, :, ts] = _quantile(block, 3)
+        sd = np.sqrt(np.stack([block[i, i] for i in range(n)]))   # n-by-times-by-draws
+        block /= sd[:, None] * sd[None, :]
+        s["corr_quantiles"][:, :, ts] = _quantile(block, 3)
+        del block
+        s["lv"][:, ts] = 2 * np.log(sd)
+    s["logvar_mean"] = s["lv"].mean(axis=2)
+    s["logvar_quantiles"] = _quantile(s["lv"], 2)
+    s["sigma_T"] = np.concatenate([c["paths"][:, :, T - 1, :] for c in chains], axis=2)
+    return s
+
+
 def _lower(n):
     """Positions (column-major) of the entries on and below the diagonal."""
     return np.flatnonzero(np.tril(np.ones((n, n), dtype=bool)).ravel(order="F"))
@@ -240,19 +270,16 @@ class Fit:
         self.param_draws = param_rows(V, n)
         self.param_symbols = param_symbols(n, p)
         self.param_names, coef = param_labels(names, lags, exogenous_names)
-        paths = np.concatenate([c["paths"] for c in chains], axis=3)
-        self.sigma_T = paths[:, :, T - 1, :].copy()
+        s = path_summaries(chains, n, T)
+        self.sigma_T = s["sigma_T"]
         self.quantile_levels = QUANTILE_LEVELS
-        self.sigma_mean = paths.mean(axis=3)
-        self.sigma_quantiles = _quantile(paths, 3)
-        sd = np.sqrt(np.stack([paths[i, i] for i in range(n)]))   # n-by-T-by-draws
-        corr = paths / (sd[:, None] * sd[None, :])
-        self.corr_quantiles = _quantile(corr, 3)
-        lv = 2 * np.log(sd)
-        self.logvar_mean = lv.mean(axis=2)
-        self.logvar_quantiles = _quantile(lv, 2)
+        self.sigma_mean, self.sigma_quantiles = s["sigma_mean"], s["sigma_quantiles"]
+        self.corr_quantiles = s["corr_quantiles"]
+        lv = s["lv"]
+        self.logvar_mean, self.logvar_quantiles = s["logvar_mean"], s["logvar_quantiles"]
+        del s
         if o["keep_paths"]:
-            self.paths = paths
+            self.paths = np.concatenate([c["paths"] for c in chains], axis=3)
         kept = D * o["thin"]
         self.acceptance = np.array([c["accepted"] / kept for c in chains])
         self.neff_chain = np.column_stack([c["neff_sum"] / kept for c in chains])

@@ -524,3 +524,26 @@ def test_progress_line_only_on_a_terminal():
     assert b"\rariw.estimate: 16/16 sweeps of 2 chains" in seen, seen
     piped = subprocess.run([sys.executable, "-c", code], capture_output=True, env=env, check=True)
     assert piped.stderr == b""
+
+
+def test_path_summaries_in_blocks_of_times_equal_those_over_all_paths():
+    from ariw.fit import _quantile, path_summaries
+    rng = np.random.default_rng(5)
+    n, T = 2, 5
+    chains = []
+    for c in range(3):
+        R = rng.standard_normal((n, n + 2, T * (4 + c)))
+        S = np.einsum("ikm,jkm->ijm", R, R)
+        # laid out as the chains hand them over: column-major n-by-n-by-T-by-D
+        chains.append({"paths": S.reshape(n * n * T * (4 + c), order="F").reshape(n, n, T, -1, order="F")})
+    paths = np.concatenate([c["paths"] for c in chains], axis=3)
+    sd = np.sqrt(np.stack([paths[i, i] for i in range(n)]))
+    corr = paths / (sd[:, None] * sd[None, :])
+    lv = 2 * np.log(sd)
+    for cap in (1, 2 * n * n * paths.shape[3], 10 ** 9):
+        s = path_summaries(chains, n, T, cap)
+        for key, want in (("sigma_mean", paths.mean(axis=3)), ("sigma_quantiles", _quantile(paths, 3)),
+                          ("corr_quantiles", _quantile(corr, 3)), ("lv", lv),
+                          ("logvar_mean", lv.mean(axis=2)), ("logvar_quantiles", _quantile(lv, 2)),
+                          ("sigma_T", paths[:, :, T - 1, :])):
+            assert_same_bits(s[key], want, f"{key}, blocks of {cap} doubles")

@@ -70,20 +70,22 @@ function e = ess_of (z)
   L = 2 ^ nextpow2 (2 * N);
   f = fft (zc, L);
   acov = real (ifft (f .* conj (f)));
-  acov = acov(1:N,:) / N;                  % lag 0..N-1, divisor N
-  mean_var = mean (acov(1,:)) * N / (N - 1);
+  % the autocovariances at lag 0..N-1 (divisor N), averaged over the
+  % chains once rather than lag by lag inside the loop below
+  acov = mean (acov(1:N,:) / N, 2);
+  mean_var = acov(1) * N / (N - 1);
   var_plus = mean_var * (N - 1) / N;
   if (M > 1)
     var_plus = var_plus + var (mean (z));
   end
   rho = zeros (N, 1);
   rho_even = 1; rho(1) = 1;
-  rho_odd = 1 - (mean_var - mean (acov(2,:))) / var_plus; rho(2) = rho_odd;
+  rho_odd = 1 - (mean_var - acov(2)) / var_plus; rho(2) = rho_odd;
   t = 0;
   while (t < N - 5 && rho_even + rho_odd > 0)
     t = t + 2;
-    rho_even = 1 - (mean_var - mean (acov(t+1,:))) / var_plus;
-    rho_odd = 1 - (mean_var - mean (acov(t+2,:))) / var_plus;
+    rho_even = 1 - (mean_var - acov(t+1)) / var_plus;
+    rho_odd = 1 - (mean_var - acov(t+2)) / var_plus;
     if (rho_even + rho_odd >= 0)
       rho(t+1) = rho_even; rho(t+2) = rho_odd;
     end

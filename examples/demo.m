@@ -65,12 +65,27 @@ if (isempty (data))
 end
 
 % 4. Recovery check: data simulated from known parameters, the posterior
-% means of this fit with no log-variances in the mean (B = 0)
+% means of this fit with no log-variances in the mean (B = 0), four data
+% sets. One data set's coverage strays far from 90% (its path is a single
+% draw, and the times of one series are strongly correlated); the mean
+% over several says more.
 truth = fit.draws(1);
 for f = {'A', 'C', 'nu', 'mu', 'PHI'}
   truth.(f{1}) = mean (cat (3, fit.draws.(f{1})), 3);
 end
 truth.B = zeros (size (truth.B));
-fprintf ('\nknown parameters: the posterior means above, with B = 0\n');
-ariw_recovery (truth, size (fit.y, 1), 2, 'draws', 300, 'burnin', 200, 'chains', 2, 'quiet', false);
+T_sim = size (fit.y, 1);
+fprintf ('\nrecovery on %d simulated observations from known parameters (the posterior means above, with B = 0):\n', T_sim);
+fprintf ('  %-10s %-44s %s\n', 'data set', 'true log-variance inside its 90% band', 'true parameters inside their 90% intervals');
+logvar_cover = []; param_cover = [];
+for data_seed = 2:5
+  r = ariw_recovery (truth, T_sim, data_seed, 'draws', 300, 'burnin', 200, 'chains', 2, 'quiet', true);
+  logvar_cover(:, end+1) = r.logvar_coverage;
+  param_cover(end+1) = r.param_coverage;
+  fprintf ('  %-10d %-44s %d of %d\n', data_seed, strjoin (arrayfun (@(c) sprintf ('%.0f%%', 100 * c), ...
+           r.logvar_coverage', 'UniformOutput', false), ', '), sum (r.inside), numel (r.inside));
+end
+fprintf ('  %-10s %-44s %.0f%%\n', 'mean', strjoin (arrayfun (@(c) sprintf ('%.0f%%', 100 * c), ...
+         mean (logvar_cover, 2)', 'UniformOutput', false), ', '), 100 * mean (param_cover));
+fprintf ('  (a sampler that is right covers about 90%% on average over data sets)\n');
 fprintf ('\ndemo finished in %.0f s\n', toc (t_start));

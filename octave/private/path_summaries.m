@@ -14,8 +14,7 @@ function s = path_summaries (chains, n, T, q, block_doubles)
   if (nargin < 5)
     block_doubles = 2^23;
   end
-  counts = cellfun (@(c) size (c.paths, 4), chains(:)');
-  K = sum (counts);
+  K = sum (cellfun (@(c) size (c.paths, 4), chains));
   nq = numel (q);
   s.sigma_mean = zeros (n, n, T);
   s.sigma_quantiles = zeros (n, n, T, nq);

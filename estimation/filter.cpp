@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "estimation/bartlett_factors.h"
 #include "estimation/dense.h"
 #include "estimation/filter_lanes.h"
 
@@ -17,23 +18,7 @@ const double kMinusInf = -std::numeric_limits<double>::infinity();
 // Sigma ~ IW(d, L L') by the Bartlett construction: Z lower triangular with
 // Z_ii^2 ~ chi-square(d - i) (0-based i) and standard normals below, then
 // Sigma = H' H with H = Z^-1 L', so that Sigma^-1 = L^-T Z Z' L^-1 is
-// Wishart(d, (L L')^-1).
-// laws[j] holds the constants of chi-square(d - j) (bartlett_laws). Only
-// the diagonal and the lower triangle of Z are written: the products that
-// use Z read nothing above its diagonal.
-void draw_bartlett_factor(const GammaLaw* laws, int32_t n, RandomStream& rs, double* Z) {
-  for (int32_t j = 0; j < n; ++j) {
-    Z[j + j * n] = std::sqrt(chi_square(rs, laws[j]));
-    for (int32_t i = j + 1; i < n; ++i) Z[i + j * n] = normal(rs);
-  }
-}
-
-// The constants of the Bartlett factor's chi-squares at d degrees of
-// freedom, made once per time step rather than per draw.
-void bartlett_laws(double d, int32_t n, GammaLaw* laws) {
-  for (int32_t j = 0; j < n; ++j) laws[j] = gamma_law(0.5 * (d - j));
-}
-
+// Wishart(d, (L L')^-1). laws are bartlett_laws(d).
 void draw_inverse_wishart(const double* L, const GammaLaw* laws, int32_t n, RandomStream& rs, double* sigma,
                           double* Z, double* H) {
   draw_bartlett_factor(laws, n, rs, Z);
@@ -41,9 +26,9 @@ void draw_inverse_wishart(const double* L, const GammaLaw* laws, int32_t n, Rand
 }
 
 // Particles first .. N-1 of a time step drawn from IW(d, L L') with L the
-// factor of their parent (parent_factor(j)), `width` at a time: the Bartlett
-// factors are drawn particle by particle in the stream's order, then
-// combined on the lanes. False when a parent has no factor (checked
+// factor of their parent (parent_factor(j)), `width` at a time: the
+// group's Bartlett factors in the stream's order (draw_bartlett_factors),
+// then combined on the lanes. False when a parent has no factor (checked
 // before its child draws, as the scalar sweep does).
 template <class ParentFactor>
 bool draw_group_lanes(int width, int32_t first, int32_t N, int32_t n, const GammaLaw* laws, RandomStream& rs,
@@ -52,21 +37,20 @@ bool draw_group_lanes(int width, int32_t first, int32_t N, int32_t n, const Gamm
   for (int32_t j = first; j < N; j += width) {
     const int32_t count = N - j < width ? N - j : width;
     const double* L[kMaxFilterLanes];
-    const double* Z[kMaxFilterLanes];
+    double* Z[kMaxFilterLanes];
     double* out[kMaxFilterLanes];
+    int32_t factored = 0;  // the particles whose parents have factors
+    while (factored < count && (L[factored] = parent_factor(j + factored))) ++factored;
     for (int32_t l = 0; l < width; ++l) {
-      if (l >= count) {
-        L[l] = L[0];
-        Z[l] = Z[0];
-        out[l] = out[0];
-        continue;
-      }
-      L[l] = parent_factor(j + l);
-      if (!L[l]) return false;
-      Z[l] = zlanes + nn * l;
-      draw_bartlett_factor(laws, n, rs, zlanes + nn * l);
-      out[l] = sig_t + nn * (j + l);
+      Z[l] = zlanes + nn * (l < count ? l : 0);
+      out[l] = sig_t + nn * (j + (l < count ? l : 0));
+      if (l >= count) L[l] = L[0];
     }
+    if (factored < count) {  // the draws before the first parent without a factor
+      for (int32_t l = 0; l < factored; ++l) draw_bartlett_factor(laws, n, rs, Z[l]);
+      return false;
+    }
+    draw_bartlett_factors(laws, n, count, rs, Z);
     bartlett_group(width, n, L, Z, count, out);
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "estimation/random_stream.h"
 #include "estimation/scalar_math.h"
 #include "linalg/lanes.h"
 
@@ -82,6 +83,16 @@ void exp_shifted(const double* x, double shift, int32_t count, double* out) {
               : width == 4 ? filter4::exp_shifted_groups(x, shift, count, out)
                            : 0;
   for (; i < count; ++i) out[i] = xexp(x[i] - shift);
+}
+
+void polar_scales(const double* q, int32_t count, double* scale) {
+  const int width = filter_lanes_width();
+  if (width == 8)
+    filter8::polar_scale_groups(q, count, scale);
+  else if (width == 4)
+    filter4::polar_scale_groups(q, count, scale);
+  else
+    for (int32_t i = 0; i < count; ++i) scale[i] = polar_scale(q[i]);
 }
 
 void xlog_lanes_of(int width, const double* x, double* out) {

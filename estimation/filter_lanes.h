@@ -79,6 +79,10 @@ void backward_group(int width, const FilterBackwardLanes& g, int32_t i0, int32_t
 // filter_lanes_width (where above 0); out may alias x.
 void exp_shifted(const double* x, double shift, int32_t count, double* out);
 
+// scale[i] = polar_scale(q[i]) for i < count, on the lanes of
+// filter_lanes_width (where above 0).
+void polar_scales(const double* q, int32_t count, double* scale);
+
 // xlog and xexp of `width` (4 or 8, served by the processor) arguments on
 // the lanes (for the tests of their bits).
 void xlog_lanes_of(int width, const double* x, double* out);

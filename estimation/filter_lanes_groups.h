@@ -245,3 +245,15 @@ ARIW_LANES_TARGET int32_t exp_shifted_groups(const double* x, double shift, int3
   }
   return i;
 }
+
+// polar_scale on the lanes, for all count arguments (the last group's
+// spare lanes at 1/2, not stored).
+ARIW_LANES_TARGET void polar_scale_groups(const double* q, int32_t count, double* scale) {
+  for (int32_t i = 0; i < count; i += W) {
+    const int32_t m = count - i < W ? count - i : W;
+    V v = splat(0.5);
+    for (int l = 0; l < m; ++l) v[l] = q[i + l];
+    const V r = Lw::root(splat(-2.0) * xlog_lanes(v) / v);
+    for (int l = 0; l < m; ++l) scale[i + l] = r[l];
+  }
+}

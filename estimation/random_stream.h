@@ -81,6 +81,11 @@ inline double uniform(RandomStream& s) {
   return uniform_of_words(hi, lo);
 }
 
+// The polar method's scale sqrt(-2 log q / q) of a point of the unit disc
+// at squared radius q: the point's coordinates times it are two
+// independent standard normals.
+inline double polar_scale(double q) { return std::sqrt(-2.0 * xlog(q) / q); }
+
 // Standard normal: Marsaglia's polar method, a pair per accepted point of
 // the unit disc.
 inline double normal(RandomStream& s) {
@@ -92,7 +97,7 @@ inline double normal(RandomStream& s) {
     double u = 2.0 * uniform(s) - 1.0, v = 2.0 * uniform(s) - 1.0;
     double q = u * u + v * v;
     if (q >= 1.0 || q == 0.0) continue;
-    double f = std::sqrt(-2.0 * xlog(q) / q);
+    double f = polar_scale(q);
     s.spare_normal = v * f;
     s.has_spare = true;
     return u * f;
@@ -116,6 +121,13 @@ inline GammaLaw gamma_law(double shape) {
   return GammaLaw{shape, d, 1.0 / std::sqrt(9.0 * d)};
 }
 
+// Marsaglia and Tsang's acceptance of the trial of normal z and uniform u,
+// v = (1 + c z)^3 > 0; the draw is then d v.
+inline bool gamma_accepts(const GammaLaw& g, double z, double v, double u) {
+  // The squeeze accepts most draws without a logarithm.
+  return u < 1.0 - 0.0331 * (z * z) * (z * z) || xlog(u) < 0.5 * z * z + g.d - g.d * v + g.d * xlog(v);
+}
+
 // Gamma(shape, 1), shape > 0, by Marsaglia and Tsang (2000) from its
 // constants.
 inline double gamma(RandomStream& s, const GammaLaw& g) {
@@ -126,8 +138,7 @@ inline double gamma(RandomStream& s, const GammaLaw& g) {
     if (v <= 0.0) continue;
     v = v * v * v;
     double u = uniform(s);
-    // The squeeze accepts most draws without a logarithm.
-    if (u < 1.0 - 0.0331 * (z * z) * (z * z) || xlog(u) < 0.5 * z * z + d - d * v + d * xlog(v)) {
+    if (gamma_accepts(g, z, v, u)) {
       x = d * v;
       break;
     }

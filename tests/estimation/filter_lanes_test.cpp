@@ -143,6 +143,38 @@ TEST(FilterLanes, ExponentialOnTheLanesHasTheScalarBits) {
   for (int width : lane_widths()) EXPECT_EQ(lane_differences(x, 1.0, width, xexp_lanes_of, xexp, "xexp"), 0);
 }
 
+TEST(FilterLanes, PolarScalesOnTheLanesHaveTheScalarBits) {
+  if (!filter_lanes_enabled(1)) GTEST_SKIP() << "no AVX2 here";
+  // The squared radii the polar method accepts, (0, 1): a sweep, the ends
+  // (where the logarithm takes its short series near 1) and the smallest.
+  std::vector<double> q;
+  RandomStream rs = random_stream(5, 1, 2, Purpose::filter);
+  for (int i = 0; i < 20000; ++i) q.push_back(uniform(rs));
+  for (int k = 1; k <= 64; ++k) {
+    q.push_back(1.0 - k * 0x1p-53);
+    q.push_back(1.0 - k * 0x1p-22);
+    q.push_back(std::ldexp(1.0 + k * 0x1p-7, -k * 16));
+  }
+  q.push_back(std::numeric_limits<double>::denorm_min());
+  q.push_back(std::numeric_limits<double>::min());
+  q.push_back(0.5);
+  for (int width : lane_widths()) {
+    set_filter_lanes(width);
+    for (size_t count : {q.size(), q.size() - 1, size_t{3}}) {  // whole groups and a part
+      std::vector<double> scale(count);
+      polar_scales(q.data(), static_cast<int32_t>(count), scale.data());
+      int64_t differ = 0;
+      for (size_t i = 0; i < count; ++i) {
+        const double want = polar_scale(q[i]);
+        if (!same_bits(&scale[i], &want, 1) && differ++ < 5)
+          ADD_FAILURE() << "polar_scale on " << width << " lanes (" << q[i] << "): " << scale[i] << ", scalar " << want;
+      }
+      EXPECT_EQ(differ, 0) << width << " lanes, " << count << " arguments";
+    }
+  }
+  set_filter_lanes(-1);
+}
+
 TEST(FilterLanes, FilterRunsHaveTheScalarPathsBits) {
   if (!filter_lanes_enabled(1)) GTEST_SKIP() << "no AVX2 here";
   RandomStream s = random_stream(5, 7, 1, Purpose::start);

@@ -12,9 +12,10 @@
 #     filter where it has the estimator); FILTER_COMMIT likewise into
 #     BUILD_DIR/baseline_filter (the filter benchmark only);
 #  2. each benchmark runs for each build in turn, pinned to one CPU
-#     (ARIW_BENCH_CPU, default 2), ARIW_BENCH_REPS repetitions (default 5),
-#     and the medians (the fastest repetition for the sampler) are reported
-#     (and compared); this tree's sampler runs twice, with its default
+#     (ARIW_BENCH_CPU, default 2), ARIW_BENCH_REPS repetitions (default 3),
+#     in ARIW_BENCH_ROUNDS rounds (default 3) in which the builds take
+#     turns, and the medians (the fastest repetition for the sampler and
+#     the filter) are reported (and compared); this tree's sampler runs twice, with its default
 #     groups (eight lanes where the processor has AVX-512) and capped at
 #     four lanes (ARIW_PARTICLE_LANES=4);
 #  3. the kernel benchmarks (our loops against BLAS/LAPACK per order) run
@@ -35,7 +36,8 @@ baseline=${2:-}
 filter_baseline=${3:-$baseline}
 estimator_baseline=${4:-}
 cpu=${ARIW_BENCH_CPU:-2}
-reps=${ARIW_BENCH_REPS:-5}
+reps=${ARIW_BENCH_REPS:-3}
+rounds=${ARIW_BENCH_ROUNDS:-3}
 jobs=${JOBS:-4}
 work=$build/baseline
 out=$here/docs/performance.md
@@ -82,28 +84,47 @@ fi
 estimator_work=$build/baseline_estimator
 [ -n "$estimator_baseline" ] && prepare "$estimator_baseline" "$estimator_work" "plugin_estimator plugin_estimator_estimate_prepare plugin_iw_innovations"
 
-# 2. Each build, benchmark by benchmark, in turn.
-for b in sampler generator response filter; do
-  bsides=$sides
-  [ "$b" = sampler ] && bsides="$sides lanes4"
-  for side in $bsides; do
-    lanes=
-    case $side in
-      current) exe=$build/bench/${b}_bench ;;
-      lanes4) exe=$build/bench/${b}_bench lanes=4 ;;
-      *) if [ "$b" = filter ]; then exe=$filter_work/build/bench/${b}_bench; else exe=$work/build/bench/${b}_bench; fi ;;
-    esac
-    [ -x "$exe" ] || continue
-    echo "running $side $b"
-    env ${lanes:+ARIW_PARTICLE_LANES=$lanes} \
-    taskset -c "$cpu" "$exe" --benchmark_filter=-BM_pgibbs_memory --benchmark_repetitions="$reps" \
-      --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null > "$tmp/raw.csv" || true
-    # The sampler's and the filter's benchmarks report the fastest repetition (less disturbed
-    # by other work than the median), the others the median.
-    if grep -q '_min"' "$tmp/raw.csv"; then stat='_min"'; else stat='_median"'; fi
-    grep "$stat" "$tmp/raw.csv" | sed 's/_min"/_median"/' | sed "s/^/$side,/" >> "$tmp/google.csv"
+# 2. Each build, benchmark by benchmark, in turn; the whole round
+#    ARIW_BENCH_ROUNDS times, so that a spell of other work on the
+#    machine falls on both builds rather than on one.
+round=1
+while [ "$round" -le "$rounds" ]; do
+  for b in sampler generator response filter; do
+    bsides=$sides
+    [ "$b" = sampler ] && bsides="$sides lanes4"
+    for side in $bsides; do
+      lanes=
+      case $side in
+        current) exe=$build/bench/${b}_bench ;;
+        lanes4) exe=$build/bench/${b}_bench lanes=4 ;;
+        *) if [ "$b" = filter ]; then exe=$filter_work/build/bench/${b}_bench; else exe=$work/build/bench/${b}_bench; fi ;;
+      esac
+      [ -x "$exe" ] || continue
+      echo "running $side $b (round $round of $rounds)"
+      env ${lanes:+ARIW_PARTICLE_LANES=$lanes} \
+      taskset -c "$cpu" "$exe" --benchmark_filter=-BM_pgibbs_memory --benchmark_repetitions="$reps" \
+        --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null > "$tmp/raw.csv" || true
+      # The sampler's and the filter's benchmarks report the fastest repetition (less disturbed
+      # by other work than the median), the others the median.
+      if grep -q '_min"' "$tmp/raw.csv"; then stat=min; else stat=median; fi
+      grep "_$stat\"" "$tmp/raw.csv" | sed 's/_min"/_median"/' | sed "s/^/$stat,$side,/" >> "$tmp/rounds.csv"
+    done
   done
+  round=$((round + 1))
 done
+# One row per build and benchmark: the fastest round where the fastest
+# repetition is reported, else the median of the rounds' medians.
+awk -F, '
+  { k = $2 SUBSEP $3; if (!(k in count)) keys[++nk] = k; i = ++count[k]; time[k, i] = $5; row[k, i] = $0; stat[k] = $1 }
+  END {
+    for (j = 1; j <= nk; ++j) {
+      k = keys[j]; m = count[k]
+      for (a = 1; a <= m; ++a) idx[a] = a
+      for (a = 2; a <= m; ++a) for (c = a; c > 1 && time[k, idx[c]] + 0 < time[k, idx[c - 1]] + 0; --c) { x = idx[c]; idx[c] = idx[c - 1]; idx[c - 1] = x }
+      pick = stat[k] == "min" ? idx[1] : idx[int((m + 1) / 2)]
+      r = row[k, pick]; sub(/^[^,]*,/, "", r); print r
+    }
+  }' "$tmp/rounds.csv" > "$tmp/google.csv"
 for side in $sides; do
   if [ "$side" = current ]; then exe=$build/bench/sampler_bench; else exe=$work/build/bench/sampler_bench; fi
   taskset -c "$cpu" "$exe" --benchmark_filter=BM_pgibbs_memory 2>/dev/null | grep BM_pgibbs_memory |
@@ -145,12 +166,12 @@ fi
   echo
   echo "Written by \`make bench\` (bench/run.sh) on $(date -u '+%Y-%m-%d %H:%M UTC'). Reproduce with"
   echo
-  echo "    make bench                    # BASELINE=<commit> to time a commit beside this tree (FILTER_BASELINE=<commit> for the estimator filter, ESTIMATOR_BASELINE=<commit> to compare the estimator's fits bit for bit); ARIW_BENCH_CPU=<cpu> ARIW_BENCH_REPS=<n>"
+  echo "    make bench                    # BASELINE=<commit> to time a commit beside this tree (FILTER_BASELINE=<commit> for the estimator filter, ESTIMATOR_BASELINE=<commit> to compare the estimator's fits bit for bit); ARIW_BENCH_CPU=<cpu> ARIW_BENCH_REPS=<n> ARIW_BENCH_ROUNDS=<n>"
   echo
   echo "Machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) CPUs, L2 $(lscpu | sed -n 's/^L2 cache: *//p'), L3 $(lscpu | sed -n 's/^L3 cache: *//p');"
   echo "load average at the end of the run: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine makes the figures noisy)."
-  echo "This tree: $(git -C "$here" rev-parse --short HEAD)${baseline:+; earlier tree: $baseline}. Benchmarks pinned to CPU $cpu, $reps repetitions:"
-  echo "the fastest of them for BM_pgibbs_* and BM_filter*, the median for the others."
+  echo "This tree: $(git -C "$here" rev-parse --short HEAD)${baseline:+; earlier tree: $baseline}. Benchmarks pinned to CPU $cpu, $rounds rounds of $reps repetitions,"
+  echo "the builds taking turns in each round: the fastest repetition for BM_pgibbs_* and BM_filter*, the median of the rounds' medians for the others."
   echo
   echo "The estimator's samplers, side by side and against Stan: [estimator-performance.md](estimator-performance.md); the tables below are those of bench/results/ (\`make bench-stan\`, bench/stan_compare.sh, with the defaults: 4 chains on 4 worker processes, Stan's default NUTS on 4 cores), copied here as they were last written."
   for set in sim150 demo; do

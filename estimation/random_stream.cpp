@@ -88,11 +88,72 @@ __attribute__((target("avx2"))) void philox_avx2(const uint32_t key[2], const ui
   }
 }
 
+// The AVX-512 multiply and shifts in their merge-masked forms, all lanes
+// set: the same instructions, without the unmasked forms' undefined
+// source, which GCC 12 warns of.
+#define ARIW_AVX512 __attribute__((target("avx512f")))
+ARIW_AVX512 inline __m512i mul32(__m512i a, __m512i b) { return _mm512_mask_mul_epu32(a, 0xff, a, b); }
+ARIW_AVX512 inline __m512i shift_right32(__m512i a) { return _mm512_mask_srli_epi64(a, 0xff, a, 32); }
+ARIW_AVX512 inline __m512i shift_left32(__m512i a) { return _mm512_mask_slli_epi64(a, 0xff, a, 32); }
+
+// As philox_avx2 with eight blocks per vector, one vector at a time (a
+// refill's eight blocks are one vector): the words of each block as one
+// 64-bit lane pair, put into the blocks' order by one two-source
+// permutation per half.
+ARIW_AVX512 void philox_avx512(const uint32_t key[2], const uint32_t ctr[4], int32_t count,
+                                                      uint32_t* out) {
+  const __m512i m0 = _mm512_set1_epi64(0xD2511F53), m1 = _mm512_set1_epi64(0xCD9E8D57),
+                low = _mm512_set1_epi64(0xFFFFFFFFLL);
+  const __m512i first_half = _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0),
+                second_half = _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4);
+  const uint64_t b0 = block_counter(ctr);
+  for (int32_t g = 0; g < count; g += 8) {
+    uint64_t c2[8], c3[8];
+    for (int l = 0; l < 8; ++l) {
+      const uint64_t cb = b0 + static_cast<uint64_t>(g + l);
+      c2[l] = static_cast<uint32_t>(cb);
+      c3[l] = cb >> 32;
+    }
+    __m512i x0 = _mm512_set1_epi64(ctr[0]), x1 = _mm512_set1_epi64(ctr[1]), x2 = _mm512_loadu_si512(c2),
+            x3 = _mm512_loadu_si512(c3);
+    uint32_t k0 = key[0], k1 = key[1];
+    for (int r = 0; r < 10; ++r) {
+      if (r > 0) {
+        k0 += 0x9E3779B9u;
+        k1 += 0xBB67AE85u;
+      }
+      const __m512i p0 = mul32(x0, m0), p1 = mul32(x2, m1);
+      x0 = _mm512_xor_si512(_mm512_xor_si512(shift_right32(p1), x1), _mm512_set1_epi64(k0));
+      x1 = p1;
+      x2 = _mm512_xor_si512(_mm512_xor_si512(shift_right32(p0), x3), _mm512_set1_epi64(k1));
+      x3 = p0;
+    }
+    const __m512i a = _mm512_or_si512(_mm512_and_si512(x0, low), shift_left32(x1));
+    const __m512i b = _mm512_or_si512(_mm512_and_si512(x2, low), shift_left32(x3));
+    const __m512i blocks0123 = _mm512_permutex2var_epi64(a, first_half, b),
+                  blocks4567 = _mm512_permutex2var_epi64(a, second_half, b);
+    const int32_t m = count - g < 8 ? count - g : 8;
+    if (m == 8) {
+      _mm512_storeu_si512(out + 4 * g, blocks0123);
+      _mm512_storeu_si512(out + 4 * g + 16, blocks4567);
+    } else {
+      uint32_t w[32];
+      _mm512_storeu_si512(w, blocks0123);
+      _mm512_storeu_si512(w + 16, blocks4567);
+      for (int i = 0; i < 4 * m; ++i) out[4 * g + i] = w[i];
+    }
+  }
+}
+
+#undef ARIW_AVX512
+
 }  // namespace
 
-void philox_blocks(const uint32_t key[2], const uint32_t ctr[4], int32_t count, bool lanes, uint32_t* out) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (lanes && avx2)
+void philox_blocks(const uint32_t key[2], const uint32_t ctr[4], int32_t count, int width, uint32_t* out) {
+  static const bool avx2 = __builtin_cpu_supports("avx2"), avx512 = __builtin_cpu_supports("avx512f");
+  if (width >= 8 && avx512)
+    philox_avx512(key, ctr, count, out);
+  else if (width >= 4 && avx2)
     philox_avx2(key, ctr, count, out);
   else
     philox_scalar(key, ctr, count, out);
@@ -121,15 +182,37 @@ __attribute__((target("avx2"))) void units_avx2(const uint32_t* word, double* un
   }
 }
 
+// As units_avx2 on eight pairs at a time: each pair's 64-bit lane
+// rotated into hi << 32 | lo, and its top 53 bits converted to a double
+// directly (exact), in the merge-masked forms, all lanes set.
+__attribute__((target("avx512f,avx512dq"))) void units_avx512(const uint32_t* word, double* unit) {
+  const __m512d half = _mm512_set1_pd(0.5), scale = _mm512_set1_pd(0x1p-53);
+  for (int i = 0; i < kStreamWords / 2; i += 8) {
+    const __m512i w = _mm512_loadu_si512(word + 2 * i);
+    const __m512i v = _mm512_mask_ror_epi64(w, 0xff, w, 32);
+    const __m512i bits = _mm512_mask_srli_epi64(v, 0xff, v, 11);
+    const __m512d x = _mm512_mask_cvtepi64_pd(half, 0xff, bits);
+    const __m512d y = _mm512_mask_add_pd(x, 0xff, x, half);
+    _mm512_storeu_pd(unit + i, _mm512_mask_mul_pd(y, 0xff, y, scale));
+  }
+}
+
 }  // namespace
 
-void refill(RandomStream& s) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  philox_blocks(s.key, s.ctr, kStreamBlocks, true, s.word);
-  if (avx2)
-    units_avx2(s.word, s.unit);
+void stream_units(const uint32_t* word, int width, double* unit) {
+  static const bool avx2 = __builtin_cpu_supports("avx2"),
+                    avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+  if (width >= 8 && avx512)
+    units_avx512(word, unit);
+  else if (width >= 4 && avx2)
+    units_avx2(word, unit);
   else
-    for (int i = 0; i < kStreamWords / 2; ++i) s.unit[i] = uniform_of_words(s.word[2 * i], s.word[2 * i + 1]);
+    for (int i = 0; i < kStreamWords / 2; ++i) unit[i] = uniform_of_words(word[2 * i], word[2 * i + 1]);
+}
+
+void refill(RandomStream& s) {
+  philox_blocks(s.key, s.ctr, kStreamBlocks, 8, s.word);
+  stream_units(s.word, 8, s.unit);
   const uint64_t next = block_counter(s.ctr) + kStreamBlocks;  // past 2^32 blocks the fourth word counts
   s.ctr[2] = static_cast<uint32_t>(next);
   s.ctr[3] = static_cast<uint32_t>(next >> 32);

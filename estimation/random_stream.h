@@ -47,14 +47,20 @@ RandomStream random_stream(uint32_t seed_key, uint32_t chain, uint32_t iteration
                            uint32_t sub = 0);
 
 // The next kStreamBlocks Philox4x32-10 blocks into `word` (out of line;
-// four-lane integer arithmetic where the processor has AVX2, the same
-// words either way).
+// integer arithmetic on eight lanes where the processor has AVX-512, four
+// where it has AVX2, the same words either way).
 void refill(RandomStream& s);
 
 // count blocks at counters ctr, ctr + 1, ... (the third word counting,
-// carrying into the fourth) under key, 4 words each into out; on the
-// lanes or one block at a time (for the tests of their words).
-void philox_blocks(const uint32_t key[2], const uint32_t ctr[4], int32_t count, bool lanes, uint32_t* out);
+// carrying into the fourth) under key, 4 words each into out; on lanes of
+// up to `width` blocks (8, 4; 0 one block at a time) as the processor
+// serves them (width for the tests of their words).
+void philox_blocks(const uint32_t key[2], const uint32_t ctr[4], int32_t count, int width, uint32_t* out);
+
+// The kStreamWords / 2 uniforms of a buffer's word pairs (uniform_of_words
+// of words 2i, 2i + 1), on lanes of up to `width` (8, 4, 0) as the
+// processor serves them; the same values either way.
+void stream_units(const uint32_t* word, int width, double* unit);
 
 inline uint32_t next_word(RandomStream& s) {
   if (s.used == kStreamWords) refill(s);

@@ -1,14 +1,16 @@
 // The stream's words and variates against their definitions: the batched
-// Philox blocks (on the lanes and one at a time) against Random123's
+// Philox blocks (on eight and four lanes and one at a time) against Random123's
 // Philox4x32-10 block by block, across the carry of the block counter into
 // its high word; the stream's words against blocks 0, 1, 2, ... of its
-// counter, and its uniforms those of their two words; gamma from precomputed constants against Marsaglia and Tsang's
+// counter, and its uniforms those of their two words (a buffer's made on
+// eight and four lanes and one at a time); gamma from precomputed constants against Marsaglia and Tsang's
 // method stated in full, draw by draw.
 #include <gtest/gtest.h>
 
 #include <Random123/philox.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "estimation/random_stream.h"
@@ -64,12 +66,34 @@ TEST(RandomStream, BatchedBlocksAreRandom123s) {
   for (const Case& c : table) {
     const uint32_t ctr[4] = {c.c0, c.c1, static_cast<uint32_t>(c.b0), static_cast<uint32_t>(c.b0 >> 32)};
     const std::vector<uint32_t> want = reference_blocks(c.key, c.c0, c.c1, c.b0, c.count);
-    for (bool lanes : {true, false}) {
+    for (int width : {8, 4, 0}) {
       std::vector<uint32_t> got(4 * c.count);
-      philox_blocks(c.key, ctr, c.count, lanes, got.data());
-      EXPECT_EQ(got, want) << "key " << c.key[0] << " block " << c.b0 << (lanes ? " lanes" : " scalar");
+      philox_blocks(c.key, ctr, c.count, width, got.data());
+      EXPECT_EQ(got, want) << "key " << c.key[0] << " block " << c.b0 << " on lanes of " << width;
     }
   }
+}
+
+TEST(RandomStream, UnitsOnTheLanesAreThoseOfTheirWords) {
+  // Random words, and the pairs at the ends of the 53 bits' range.
+  std::vector<uint32_t> words(kStreamWords * 64);
+  uint32_t x = 12345;
+  for (uint32_t& w : words) w = x = x * 1664525u + 1013904223u;
+  const uint32_t edges[][2] = {{0, 0}, {0xFFFFFFFFu, 0xFFFFFFFFu}, {0, 0x7FFu}, {0, 0x800u}, {0xFFFFFFFFu, 0xFFFFF800u},
+                               {0x80000000u, 0}, {0x7FFFFFFFu, 0xFFFFFFFFu}};
+  for (size_t e = 0; e < sizeof edges / sizeof edges[0]; ++e) {
+    words[2 * e] = edges[e][0];
+    words[2 * e + 1] = edges[e][1];
+  }
+  for (int width : {8, 4, 0})
+    for (size_t b = 0; b < words.size(); b += kStreamWords) {
+      double unit[kStreamWords / 2];
+      stream_units(&words[b], width, unit);
+      for (int i = 0; i < kStreamWords / 2; ++i) {
+        const double want = uniform_of_words(words[b + 2 * i], words[b + 2 * i + 1]);
+        ASSERT_EQ(std::memcmp(&unit[i], &want, sizeof want), 0) << "width " << width << ", word pair " << b / 2 + i;
+      }
+    }
 }
 
 TEST(RandomStream, WordsAreThoseOfItsBlocksInOrder) {

@@ -32,7 +32,8 @@ CHILD = textwrap.dedent("""
 """)
 
 
-def test_ctrl_c_ends_a_call_with_keyboard_interrupt():
+def interrupt_child():
+    """Starts the child, sends it Ctrl-C after half a second, returns the lines it printed."""
     here = os.path.dirname(os.path.abspath(__file__))
     env = dict(os.environ, PYTHONPATH=os.pathsep.join([here, os.environ.get("PYTHONPATH", "")]))
     child = subprocess.Popen([sys.executable, "-c", CHILD], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -45,4 +46,18 @@ def test_ctrl_c_ends_a_call_with_keyboard_interrupt():
     finally:
         child.kill()
     assert child.returncode == 0, err
-    assert out.splitlines() == ["interrupted inside", "left 0", "same True"], (out, err)
+    return out.splitlines(), err
+
+
+def test_ctrl_c_ends_a_call_with_keyboard_interrupt():
+    # The signal can land between two calls, or in a call after its last
+    # poll (Python then raises at its next instruction): on a loaded machine
+    # that happens now and then, and the child is started again. Whichever,
+    # nothing is left behind and the next call computes as before.
+    for attempt in range(4):
+        lines, err = interrupt_child()
+        assert lines[1:] == ["left 0", "same True"], (lines, err)
+        assert lines[0] in ("interrupted inside", "interrupted outside"), (lines, err)
+        if lines[0] == "interrupted inside":
+            return
+    raise AssertionError("four signals in a row landed outside the calls: %r" % (lines,))

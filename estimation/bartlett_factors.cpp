@@ -69,6 +69,10 @@ double normal_of(const GroupPoints& g, int32_t source, double spare) {
   return ((source & 1) ? g.v[m] : g.u[m]) * g.scale[m];
 }
 
+// The stream's spare_normal after point m (its second normal; m < 0: the
+// spare the group started with), whether or not it is still to be used.
+double spare_after(const GroupPoints& g, int32_t m, double spare) { return m < 0 ? spare : normal_of(g, 2 * m + 1, spare); }
+
 bool same_counter(const StreamPlace& p, const uint32_t ctr[4]) { return p.ctr2 == ctr[2] && p.ctr3 == ctr[3]; }
 
 // rs (the stream at the group's start) to place p, reached by the cursor
@@ -89,7 +93,7 @@ void put_back(RandomStream& rs, const RandomStream& c, const GroupPoints& g, con
   }
   rs.used = p.used;
   rs.has_spare = p.has_spare;
-  if (p.last_point >= 0) rs.spare_normal = g.v[p.last_point] * g.scale[p.last_point];
+  rs.spare_normal = spare_after(g, p.last_point, rs.spare_normal);
 }
 
 }  // namespace
@@ -145,7 +149,7 @@ void draw_bartlett_factors(const GammaLaw* laws, int32_t n, int32_t count, Rando
       }
     }
     if (rejected == count) {
-      const double spare = g.last >= 0 ? g.v[g.last] * g.scale[g.last] : rs.spare_normal;
+      const double spare = spare_after(g, g.last, rs.spare_normal);
       rs = c;
       rs.spare_normal = spare;
       return;

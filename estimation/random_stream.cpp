@@ -100,8 +100,7 @@ ARIW_AVX512 inline __m512i shift_left32(__m512i a) { return _mm512_mask_slli_epi
 // refill's eight blocks are one vector): the words of each block as one
 // 64-bit lane pair, put into the blocks' order by one two-source
 // permutation per half.
-ARIW_AVX512 void philox_avx512(const uint32_t key[2], const uint32_t ctr[4], int32_t count,
-                                                      uint32_t* out) {
+ARIW_AVX512 void philox_avx512(const uint32_t key[2], const uint32_t ctr[4], int32_t count, uint32_t* out) {
   const __m512i m0 = _mm512_set1_epi64(0xD2511F53), m1 = _mm512_set1_epi64(0xCD9E8D57),
                 low = _mm512_set1_epi64(0xFFFFFFFFLL);
   const __m512i first_half = _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0),

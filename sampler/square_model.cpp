@@ -54,8 +54,8 @@ size_t square_doubles(int32_T n, int32_T N, int32_T T, bool keep_scales) {
   return nn * static_cast<size_t>(N) * (keep_scales ? static_cast<size_t>(T) : 1);
 }
 
-// Marks and parents for times 1 .. T-1 and 2 .. T, first, seen and owner.
-size_t square_ints(int32_T N, int32_T T) { return static_cast<size_t>(N) * (2 * static_cast<size_t>(T) + 1); }
+// Marks and parents for times 1 .. T-1 and 2 .. T, first and owner.
+size_t square_ints(int32_T N, int32_T T) { return static_cast<size_t>(N) * (2 * static_cast<size_t>(T)); }
 
 SquareModel::SquareModel(const emlrtStack* sp, const SamplerInputs& in)
     : n(in.pg_c2r->size[0]), N(in.pg_c2r->size[1]), T(in.pg_c2r->size[2]), diagonal(false), keep_scales(false),
@@ -99,35 +99,40 @@ void square_storage(SquareModel& w, real_T* doubles, int32_T* ints) {
   w.gathered = doubles + (w.keep_scales ? nn * scale_slots : 0);
   w.scale_made = ints;
   w.first = ints + scale_slots;
-  w.seen = w.first + w.N;
-  w.owner = w.seen + w.N;
+  w.owner = w.first + w.N;
   w.parents = w.owner + w.N;
   std::memset(w.scale_made, 0, sizeof(int32_T) * scale_slots);
-  std::memset(w.seen, 0, sizeof(int32_T) * static_cast<size_t>(w.N));
 }
 
 void square_gather(const real_T* indx, const real_T* p_st_prev, int32_T t, SquareModel& w) {
   const size_t nn = static_cast<size_t>(w.n) * static_cast<size_t>(w.n);
-  // The parents are at random across the previous time: their marks and
-  // states are fetched kAhead particles before they are read, so that the
-  // cache misses of successive parents overlap.
-  constexpr int32_T kAhead = 8;
+  int32_T* parents = w.parents + static_cast<size_t>(w.N) * static_cast<size_t>(t - 2);
+  // First the first child of each particle's parent, from a mark per
+  // parent (0: none yet) updated without a branch: the marks are read at
+  // random, and a mispredicted branch on one would hold back the reads of
+  // the next ones until its line arrived.
+  std::memset(w.owner, 0, sizeof(int32_T) * static_cast<size_t>(w.N));
+  for (int32_T i = 2; i <= w.N; ++i) {
+    const int32_T p = static_cast<int32_T>(indx[i - 1]) - 1;
+    parents[i - 1] = p + 1;
+    const int32_T o = w.owner[p];
+    const int32_T first = o | (-static_cast<int32_T>(o == 0) & i);
+    w.owner[p] = first;
+    w.first[i - 1] = first;
+  }
+  // Then the first children's parent states. They are at random across the
+  // previous time: each is fetched kAhead particles before it is read, so
+  // that the cache misses of successive parents overlap.
+  constexpr int32_T kAhead = 32;
   for (int32_T i = 2; i <= w.N; ++i) {
     if (i + kAhead <= w.N) {
-      const size_t q = static_cast<size_t>(indx[i + kAhead - 1]) - 1;
-      __builtin_prefetch(w.seen + q);
-      __builtin_prefetch(p_st_prev + nn * q);
-      __builtin_prefetch(p_st_prev + nn * q + nn - 1);
+      const real_T* ahead = p_st_prev + nn * static_cast<size_t>(parents[i + kAhead - 1] - 1);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + nn - 1);
     }
-    const int32_T p = static_cast<int32_T>(indx[i - 1]) - 1;
-    w.parents[static_cast<size_t>(i - 1) + static_cast<size_t>(w.N) * static_cast<size_t>(t - 2)] = p + 1;
-    if (w.seen[p] != t) {
-      w.seen[p] = t;
-      w.owner[p] = i;
-      std::memcpy(w.gathered + nn * static_cast<size_t>(i - 1), p_st_prev + nn * static_cast<size_t>(p),
-                  sizeof(real_T) * nn);
-    }
-    w.first[i - 1] = w.owner[p];
+    if (w.first[i - 1] == i)
+      std::memcpy(w.gathered + nn * static_cast<size_t>(i - 1),
+                  p_st_prev + nn * static_cast<size_t>(parents[i - 1] - 1), sizeof(real_T) * nn);
   }
 }
 
@@ -191,6 +196,15 @@ void make_v(const SamplerInputs& in, const real_T* x, SquareModel& w) {
   w.v_made = true;
 }
 
+// Fetches the cache lines of [p, p + count) doubles ahead of their use.
+template <int Write>
+void prefetch_doubles(const real_T* p, size_t count) {
+  const char* b = reinterpret_cast<const char*>(p);
+  const char* e = reinterpret_cast<const char*>(p + count);
+  for (; b < e; b += 64) __builtin_prefetch(b, Write, 3);
+  __builtin_prefetch(e - 1, Write, 3);
+}
+
 }  // namespace
 
 bool square_group(const emlrtStack* sp, const SamplerInputs& in, int width, int32_T i, int32_T t,
@@ -199,6 +213,18 @@ bool square_group(const emlrtStack* sp, const SamplerInputs& in, int width, int3
   const int32_T n = w.n;
   const ptrdiff_t nn = static_cast<ptrdiff_t>(n) * n;
   ProposalLanes g;
+  // The streams a group reads and writes in particle order, fetched a few
+  // groups ahead: beyond the second-level cache at large N they would
+  // otherwise arrive one miss at a time.
+  constexpr int32_T kAheadGroups = 4;
+  const int32_T ahead = i + kAheadGroups * width;
+  if (ahead + width - 1 <= w.N) {
+    const size_t span = nn * static_cast<size_t>(width);
+    prefetch_doubles<1>(state + nn * kAheadGroups * width, span);
+    if (t >= 2) prefetch_doubles<1>(w.gathered + nn * (ahead - 1), span);
+    prefetch_doubles<0>(variates(in.pg_c2r, ahead, t), static_cast<size_t>(n) * width);
+    prefetch_doubles<0>(variates(in.pg_snr, ahead, t), static_cast<size_t>(in.pg_snr->size[0]) * width);
+  }
   if (t >= 2) {
     // The factors of the group's first children, all lanes at once. A
     // parent's factor of time t - 1 is made at t only, at its first child,

@@ -69,8 +69,7 @@ struct SquareModel {
   int32_T* scale_made = nullptr;  // per particle of times 1 .. T-1: 1 once its factor is made (and its scale kept)
   real_T* gathered = nullptr;  // n*n per particle of the current time: its parent's state, then the factor
   int32_T* first = nullptr;    // per particle: the first particle (>= 2) of its parent at this time
-  int32_T* seen = nullptr;     // per parent: the time it was last gathered for
-  int32_T* owner = nullptr;    // per parent: its first child at that time
+  int32_T* owner = nullptr;    // per parent: its first child at the current time (0: none)
   int32_T* parents = nullptr;  // per particle of times 2 .. T: its drawn parent (1-based)
   SquareModel(const emlrtStack* sp, const SamplerInputs& in);
 };

@@ -54,8 +54,8 @@ size_t square_doubles(int32_T n, int32_T N, int32_T T, bool keep_scales) {
   return nn * static_cast<size_t>(N) * (keep_scales ? static_cast<size_t>(T) : 1);
 }
 
-// Marks and parents for times 1 .. T-1 and 2 .. T, first and owner.
-size_t square_ints(int32_T N, int32_T T) { return static_cast<size_t>(N) * (2 * static_cast<size_t>(T)); }
+// Marks and parents for times 1 .. T-1 and 2 .. T, first, owner and firsts.
+size_t square_ints(int32_T N, int32_T T) { return static_cast<size_t>(N) * (2 * static_cast<size_t>(T) + 1); }
 
 SquareModel::SquareModel(const emlrtStack* sp, const SamplerInputs& in)
     : n(in.pg_c2r->size[0]), N(in.pg_c2r->size[1]), T(in.pg_c2r->size[2]), diagonal(false), keep_scales(false),
@@ -100,7 +100,8 @@ void square_storage(SquareModel& w, real_T* doubles, int32_T* ints) {
   w.scale_made = ints;
   w.first = ints + scale_slots;
   w.owner = w.first + w.N;
-  w.parents = w.owner + w.N;
+  w.firsts = w.owner + w.N;
+  w.parents = w.firsts + w.N;
   std::memset(w.scale_made, 0, sizeof(int32_T) * scale_slots);
 }
 
@@ -108,10 +109,11 @@ void square_gather(const real_T* indx, const real_T* p_st_prev, int32_T t, Squar
   const size_t nn = static_cast<size_t>(w.n) * static_cast<size_t>(w.n);
   int32_T* parents = w.parents + static_cast<size_t>(w.N) * static_cast<size_t>(t - 2);
   // First the first child of each particle's parent, from a mark per
-  // parent (0: none yet) updated without a branch: the marks are read at
-  // random, and a mispredicted branch on one would hold back the reads of
-  // the next ones until its line arrived.
+  // parent (0: none yet), and the list of first children, both without a
+  // branch: the marks are read at random, and a mispredicted branch on one
+  // would hold back the reads of the next ones until its line arrived.
   std::memset(w.owner, 0, sizeof(int32_T) * static_cast<size_t>(w.N));
+  int32_T count = 0;
   for (int32_T i = 2; i <= w.N; ++i) {
     const int32_T p = static_cast<int32_T>(indx[i - 1]) - 1;
     parents[i - 1] = p + 1;
@@ -119,20 +121,23 @@ void square_gather(const real_T* indx, const real_T* p_st_prev, int32_T t, Squar
     const int32_T first = o | (-static_cast<int32_T>(o == 0) & i);
     w.owner[p] = first;
     w.first[i - 1] = first;
+    w.firsts[count] = i;
+    count += o == 0;
   }
-  // Then the first children's parent states. They are at random across the
-  // previous time: each is fetched kAhead particles before it is read, so
-  // that the cache misses of successive parents overlap.
-  constexpr int32_T kAhead = 32;
-  for (int32_T i = 2; i <= w.N; ++i) {
-    if (i + kAhead <= w.N) {
-      const real_T* ahead = p_st_prev + nn * static_cast<size_t>(parents[i + kAhead - 1] - 1);
+  // Then the first children's parent states, down the list. They are at
+  // random across the previous time: each is fetched kAhead first children
+  // before it is read, so that the cache misses of successive parents
+  // overlap.
+  constexpr int32_T kAhead = 16;
+  for (int32_T k = 0; k < count; ++k) {
+    if (k + kAhead < count) {
+      const real_T* ahead = p_st_prev + nn * static_cast<size_t>(parents[w.firsts[k + kAhead] - 1] - 1);
       __builtin_prefetch(ahead);
       __builtin_prefetch(ahead + nn - 1);
     }
-    if (w.first[i - 1] == i)
-      std::memcpy(w.gathered + nn * static_cast<size_t>(i - 1),
-                  p_st_prev + nn * static_cast<size_t>(parents[i - 1] - 1), sizeof(real_T) * nn);
+    const int32_T i = w.firsts[k];
+    std::memcpy(w.gathered + nn * static_cast<size_t>(i - 1),
+                p_st_prev + nn * static_cast<size_t>(parents[i - 1] - 1), sizeof(real_T) * nn);
   }
 }
 

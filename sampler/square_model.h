@@ -70,6 +70,7 @@ struct SquareModel {
   real_T* gathered = nullptr;  // n*n per particle of the current time: its parent's state, then the factor
   int32_T* first = nullptr;    // per particle: the first particle (>= 2) of its parent at this time
   int32_T* owner = nullptr;    // per parent: its first child at the current time (0: none)
+  int32_T* firsts = nullptr;   // the first children of the current time, in order
   int32_T* parents = nullptr;  // per particle of times 2 .. T: its drawn parent (1-based)
   SquareModel(const emlrtStack* sp, const SamplerInputs& in);
 };

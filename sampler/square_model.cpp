@@ -54,7 +54,7 @@ size_t square_doubles(int32_T n, int32_T N, int32_T T, bool keep_scales) {
   return nn * static_cast<size_t>(N) * (keep_scales ? static_cast<size_t>(T) : 1);
 }
 
-// Marks and parents for times 1 .. T-1 and 2 .. T, first, owner and firsts.
+// Marks and parents for times 1 .. T-1 and 2 .. T, slot, parent_slot and firsts.
 size_t square_ints(int32_T N, int32_T T) { return static_cast<size_t>(N) * (2 * static_cast<size_t>(T) + 1); }
 
 SquareModel::SquareModel(const emlrtStack* sp, const SamplerInputs& in)
@@ -98,9 +98,9 @@ void square_storage(SquareModel& w, real_T* doubles, int32_T* ints) {
   w.scales = w.keep_scales ? doubles : nullptr;
   w.gathered = doubles + (w.keep_scales ? nn * scale_slots : 0);
   w.scale_made = ints;
-  w.first = ints + scale_slots;
-  w.owner = w.first + w.N;
-  w.firsts = w.owner + w.N;
+  w.slot = ints + scale_slots;
+  w.parent_slot = w.slot + w.N;
+  w.firsts = w.parent_slot + w.N;
   w.parents = w.firsts + w.N;
   std::memset(w.scale_made, 0, sizeof(int32_T) * scale_slots);
 }
@@ -108,26 +108,27 @@ void square_storage(SquareModel& w, real_T* doubles, int32_T* ints) {
 void square_gather(const real_T* indx, const real_T* p_st_prev, int32_T t, SquareModel& w) {
   const size_t nn = static_cast<size_t>(w.n) * static_cast<size_t>(w.n);
   int32_T* parents = w.parents + static_cast<size_t>(w.N) * static_cast<size_t>(t - 2);
-  // First the first child of each particle's parent, from a mark per
-  // parent (0: none yet), and the list of first children, both without a
-  // branch: the marks are read at random, and a mispredicted branch on one
-  // would hold back the reads of the next ones until its line arrived.
-  std::memset(w.owner, 0, sizeof(int32_T) * static_cast<size_t>(w.N));
+  // First each particle's slot: its parent's, from a mark per parent (0:
+  // none yet, else its slot + 1), or the next one where the particle is its
+  // parent's first child, listed in firsts; without a branch, because the
+  // marks are read at random, and a mispredicted branch on one would hold
+  // back the reads of the next ones until its line arrived.
+  std::memset(w.parent_slot, 0, sizeof(int32_T) * static_cast<size_t>(w.N));
   int32_T count = 0;
   for (int32_T i = 2; i <= w.N; ++i) {
     const int32_T p = static_cast<int32_T>(indx[i - 1]) - 1;
     parents[i - 1] = p + 1;
-    const int32_T o = w.owner[p];
-    const int32_T first = o | (-static_cast<int32_T>(o == 0) & i);
-    w.owner[p] = first;
-    w.first[i - 1] = first;
+    const int32_T mark = w.parent_slot[p];
+    const int32_T fresh = -static_cast<int32_T>(mark == 0);  // all ones for a first child
+    const int32_T slot = ((mark - 1) & ~fresh) | (count & fresh);
+    w.parent_slot[p] = slot + 1;
+    w.slot[i - 1] = slot;
     w.firsts[count] = i;
-    count += o == 0;
+    count -= fresh;
   }
-  // Then the first children's parent states, down the list. They are at
-  // random across the previous time: each is fetched kAhead first children
-  // before it is read, so that the cache misses of successive parents
-  // overlap.
+  // Then the parents' states into their slots, in order. They are at random
+  // across the previous time: each is fetched kAhead slots before it is
+  // read, so that the cache misses of successive parents overlap.
   constexpr int32_T kAhead = 16;
   for (int32_T k = 0; k < count; ++k) {
     if (k + kAhead < count) {
@@ -135,9 +136,8 @@ void square_gather(const real_T* indx, const real_T* p_st_prev, int32_T t, Squar
       __builtin_prefetch(ahead);
       __builtin_prefetch(ahead + nn - 1);
     }
-    const int32_T i = w.firsts[k];
-    std::memcpy(w.gathered + nn * static_cast<size_t>(i - 1),
-                p_st_prev + nn * static_cast<size_t>(parents[i - 1] - 1), sizeof(real_T) * nn);
+    std::memcpy(w.gathered + nn * static_cast<size_t>(k),
+                p_st_prev + nn * static_cast<size_t>(parents[w.firsts[k] - 1] - 1), sizeof(real_T) * nn);
   }
 }
 
@@ -166,18 +166,19 @@ void parent_factor(const emlrtStack* sp, const SamplerInputs& in, const real_T* 
 }
 
 // The factor of particle i's parent (t >= 2), made when i is its first
-// child and it is not made yet (a group may have made it). The first
-// child's slot holds the parent's state; the scale goes to the parent's
-// scale slot (the backward draw reads it there), the factor into the slot,
+// child and it is not made yet (a group may have made it). The parent's
+// gathered slot holds its state; the scale goes to the parent's scale slot
+// (the backward draw reads it there), the factor into the gathered slot,
 // over the state, for the parent's other children, and the mark says it is
 // made.
 void make_factor(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
                  SquareModel& w) {
-  if (w.first[i - 1] != i) return;
+  const int32_T s = w.slot[i - 1];
+  if (w.firsts[s] != i) return;
   const size_t nn = static_cast<size_t>(w.n) * static_cast<size_t>(w.n);
   const size_t k = scale_slot(w, static_cast<int32_T>(indx[i - 1]), t - 1);
   if (w.scale_made[k]) return;
-  real_T* slot = w.gathered + nn * static_cast<size_t>(i - 1);
+  real_T* slot = w.gathered + nn * static_cast<size_t>(s);
   parent_factor(sp, in, slot, scale_at(w, k, 0), slot, w);
   w.scale_made[k] = 1;
 }
@@ -226,7 +227,6 @@ bool square_group(const emlrtStack* sp, const SamplerInputs& in, int width, int3
   if (ahead + width - 1 <= w.N) {
     const size_t span = nn * static_cast<size_t>(width);
     prefetch_doubles<1>(state + nn * kAheadGroups * width, span);
-    if (t >= 2) prefetch_doubles<1>(w.gathered + nn * (ahead - 1), span);
     prefetch_doubles<0>(variates(in.pg_c2r, ahead, t), static_cast<size_t>(n) * width);
     prefetch_doubles<0>(variates(in.pg_snr, ahead, t), static_cast<size_t>(in.pg_snr->size[0]) * width);
   }
@@ -242,13 +242,13 @@ bool square_group(const emlrtStack* sp, const SamplerInputs& in, int width, int3
     size_t slots[kMaxLanes];
     bool any = false;
     for (int l = 0; l < width; ++l) {
-      const int32_T il = i + l, first = w.first[il - 1];
+      const int32_T il = i + l, s = w.slot[il - 1];
       slots[l] = scale_slot(w, static_cast<int32_T>(indx[il - 1]), t - 1);
-      f.active[l] = first == il;
+      f.active[l] = w.firsts[s] == il;
       any = any || f.active[l];
-      f.Sigma[l] = w.gathered + nn * (first - 1);  // the parent's state where active
+      f.Sigma[l] = w.gathered + nn * s;  // the parent's state where active
       f.S[l] = scale_at(w, slots[l], l);
-      f.L[l] = w.gathered + nn * (il - 1);
+      f.L[l] = w.gathered + nn * s;
     }
     if (any && !factor_lanes(width, n, f)) return false;
     for (int l = 0; l < width; ++l)
@@ -263,7 +263,7 @@ bool square_group(const emlrtStack* sp, const SamplerInputs& in, int width, int3
       make_initial_factor(sp, in, w);
       g.L[l] = w.L0;
     } else {
-      g.L[l] = w.gathered + nn * (w.first[il - 1] - 1);
+      g.L[l] = w.gathered + nn * w.slot[il - 1];
     }
     g.c[l] = variates(in.pg_c2r, il, t);
     g.z[l] = variates(in.pg_snr, il, t);
@@ -310,7 +310,7 @@ real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i,
       L = w.L0;
     } else {
       make_factor(sp, in, i, t, indx, w);
-      L = w.gathered + nn * (w.first[i - 1] - 1);
+      L = w.gathered + nn * w.slot[i - 1];
     }
     mywishrnd(sp, n, L, variates(in.pg_c2r, i, t), variates(in.pg_snr, i, t), prec, w.wish);
     pdinv(sp, n, prec, state, nullptr, w.pd);

@@ -15,8 +15,8 @@
 //
 // Locality: once the parents of a time are drawn, the states of the distinct
 // parents are gathered, in the order of their first child, into contiguous
-// storage, and the sweep reads them there in particle order instead of at
-// random across the previous time's particles.
+// storage, one slot after another, and the sweep reads them there in
+// particle order instead of at random across the previous time's particles.
 //
 // Footprint: the precisions (the Wishart draws) are not stored per particle.
 // The backward draw needs only the chosen particle's of each time, and
@@ -67,10 +67,10 @@ struct SquareModel {
   // Regions of the call's working block (square_storage):
   real_T* scales = nullptr;    // n*n per particle of times 1 .. T-1: its transition scale (where kept)
   int32_T* scale_made = nullptr;  // per particle of times 1 .. T-1: 1 once its factor is made (and its scale kept)
-  real_T* gathered = nullptr;  // n*n per particle of the current time: its parent's state, then the factor
-  int32_T* first = nullptr;    // per particle: the first particle (>= 2) of its parent at this time
-  int32_T* owner = nullptr;    // per parent: its first child at the current time (0: none)
-  int32_T* firsts = nullptr;   // the first children of the current time, in order
+  real_T* gathered = nullptr;  // n*n per slot: a parent's state of the current time, then its factor
+  int32_T* slot = nullptr;     // per particle of the current time: its parent's slot (0-based)
+  int32_T* parent_slot = nullptr;  // per parent: its slot + 1 at the current time (0: none)
+  int32_T* firsts = nullptr;   // per slot: its parent's first child (>= 2)
   int32_T* parents = nullptr;  // per particle of times 2 .. T: its drawn parent (1-based)
   SquareModel(const emlrtStack* sp, const SamplerInputs& in);
 };
@@ -79,10 +79,12 @@ struct SquareModel {
 // and `ints` (square_ints), and clears the marks.
 void square_storage(SquareModel& w, real_T* doubles, int32_T* ints);
 
-// The parents of time t (indx, checked) gathered: for each particle i >= 2
-// in order, its parent's state at t - 1 (from p_st_prev, the slots of time
-// t - 1) is copied into slot i of `gathered` when i is the parent's first
-// child, and first(i) names that child; the indices are kept in `parents`.
+// The parents of time t (indx, checked) gathered: the distinct parents of
+// particles 2 .. N take slots 0, 1, ... in the order of their first child
+// (firsts names it), each particle's slot is its parent's (slot), the
+// parent's state at t - 1 (from p_st_prev, the slots of time t - 1) is
+// copied into its slot of `gathered`, and the indices are kept in
+// `parents`.
 void square_gather(const real_T* indx, const real_T* p_st_prev, int32_T t, SquareModel& w);
 
 // Particle i (1-based) at time t: the reference (i = 1) or a proposal from

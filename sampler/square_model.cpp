@@ -202,9 +202,11 @@ void make_v(const SamplerInputs& in, const real_T* x, SquareModel& w) {
   w.v_made = true;
 }
 
-// Fetches the cache lines of [p, p + count) doubles ahead of their use.
+// Fetches the cache lines of [p, p + count) doubles ahead of their use
+// (none where count is 0: p may then be null, as the variates of order 1).
 template <int Write>
 void prefetch_doubles(const real_T* p, size_t count) {
+  if (count == 0) return;
   const char* b = reinterpret_cast<const char*>(p);
   const char* e = reinterpret_cast<const char*>(p + count);
   for (; b < e; b += 64) __builtin_prefetch(b, Write, 3);

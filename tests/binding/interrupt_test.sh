@@ -59,7 +59,9 @@ field() { sed -n "s/.*$1 //p" "$work/out" | tail -n 1; }
 
 # Octave code per entry: the long call's inputs `a`, a short call's inputs
 # `b` and its result R (f, nout name the entry), and whether the long call is
-# timed uninterrupted first (its full length then sets the signal's delay).
+# timed uninterrupted first (the shorter of two full calls then sets the
+# signal's delay: a first call that faults in its output pages can take
+# twice as long as the next, whose signal would then come too late).
 setup_generator='
 n = 3; nu = 10; T = 1000; S = 3000;
 c2r = zeros(n, T, S); for k = 1:n, c2r(k,:,:) = 2*randg((nu-k+1)/2, 1, T, S); end
@@ -113,7 +115,7 @@ randn('seed', 1); rand('seed', 3); randg('seed', 2);
 $setup
 rss = @() sscanf(regexp(fileread('/proc/self/status'), 'VmRSS:\s*(\d+)', 'tokens'){1}{1}, '%d');
 R = cell(1, nout); [R{:}] = f(b{:});
-full_time = 0; if (timed), tic; [X{1:nout}] = f(a{:}); full_time = toc; clear X; end
+full_time = 0; if (timed), t = [0 0]; for k = 1:2, tic; [X{1:nout}] = f(a{:}); t(k) = toc; clear X; end, full_time = min (t); end
 printf('FULL %.6f\n', full_time); fflush(stdout);
 EOF
   wait_for 'FULL ' 1200

@@ -134,13 +134,8 @@ void draw_bartlett_factors(const GammaLaw* laws, int32_t n, int32_t count, Rando
       const double* tu = g.trial_uniform + (l - first) * n;
       for (int32_t j = 0; j < n; ++j) {
         const double x = normal_of(g, *src++, rs.spare_normal);
-        double v = 1.0 + laws[j].c * x;
-        if (v <= 0.0) {
-          rejected = l;
-          break;
-        }
-        v = v * v * v;
-        if (!gamma_accepts(laws[j], x, v, tu[j])) {
+        double v;
+        if (!gamma_trial(laws[j], x, v) || !gamma_accepts(laws[j], x, v, tu[j])) {
           rejected = l;
           break;
         }

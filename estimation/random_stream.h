@@ -127,8 +127,17 @@ inline GammaLaw gamma_law(double shape) {
   return GammaLaw{shape, d, 1.0 / std::sqrt(9.0 * d)};
 }
 
-// Marsaglia and Tsang's acceptance of the trial of normal z and uniform u,
-// v = (1 + c z)^3 > 0; the draw is then d v.
+// Marsaglia and Tsang's trial of normal z: v = (1 + c z)^3, false (no
+// trial: the next normal is drawn) where 1 + c z is not positive.
+inline bool gamma_trial(const GammaLaw& g, double z, double& v) {
+  const double w = 1.0 + g.c * z;
+  if (w <= 0.0) return false;
+  v = w * w * w;
+  return true;
+}
+
+// The acceptance of the trial v (gamma_trial) of normal z with uniform u;
+// the draw is then d v.
 inline bool gamma_accepts(const GammaLaw& g, double z, double v, double u) {
   // The squeeze accepts most draws without a logarithm.
   return u < 1.0 - 0.0331 * (z * z) * (z * z) || xlog(u) < 0.5 * z * z + g.d - g.d * v + g.d * xlog(v);
@@ -137,15 +146,13 @@ inline bool gamma_accepts(const GammaLaw& g, double z, double v, double u) {
 // Gamma(shape, 1), shape > 0, by Marsaglia and Tsang (2000) from its
 // constants.
 inline double gamma(RandomStream& s, const GammaLaw& g) {
-  const double d = g.d, c = g.c;
   double x;
   for (;;) {
-    double z = normal(s), v = 1.0 + c * z;
-    if (v <= 0.0) continue;
-    v = v * v * v;
+    double z = normal(s), v;
+    if (!gamma_trial(g, z, v)) continue;
     double u = uniform(s);
     if (gamma_accepts(g, z, v, u)) {
-      x = d * v;
+      x = g.d * v;
       break;
     }
   }

@@ -11,6 +11,17 @@ namespace ariw {
 
 namespace {
 
+// Fetches the cache lines of [p, p + count) doubles ahead of their use
+// (none where count is 0: p may then be null, as the variates of order 1).
+template <int Write>
+void prefetch_doubles(const real_T* p, size_t count) {
+  if (count == 0) return;
+  const char* b = reinterpret_cast<const char*>(p);
+  const char* e = reinterpret_cast<const char*>(p + count);
+  for (; b < e; b += 64) __builtin_prefetch(b, Write, 3);
+  __builtin_prefetch(e - 1, Write, 3);
+}
+
 bool is(const emxArray_real_T* a, int32_T r, int32_T c) {
   return a->numDimensions == 2 && a->size[0] == r && a->size[1] == c;
 }
@@ -131,11 +142,8 @@ void square_gather(const real_T* indx, const real_T* p_st_prev, int32_T t, Squar
   // read, so that the cache misses of successive parents overlap.
   constexpr int32_T kAhead = 16;
   for (int32_T k = 0; k < count; ++k) {
-    if (k + kAhead < count) {
-      const real_T* ahead = p_st_prev + nn * static_cast<size_t>(parents[w.firsts[k + kAhead] - 1] - 1);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + nn - 1);
-    }
+    if (k + kAhead < count)
+      prefetch_doubles<0>(p_st_prev + nn * static_cast<size_t>(parents[w.firsts[k + kAhead] - 1] - 1), nn);
     std::memcpy(w.gathered + nn * static_cast<size_t>(k),
                 p_st_prev + nn * static_cast<size_t>(parents[w.firsts[k] - 1] - 1), sizeof(real_T) * nn);
   }
@@ -200,17 +208,6 @@ void make_v(const SamplerInputs& in, const real_T* x, SquareModel& w) {
   if (w.v_made) return;
   gemm(w.n, 1, in.PHI->size[1], in.PHI->data, x, w.v);
   w.v_made = true;
-}
-
-// Fetches the cache lines of [p, p + count) doubles ahead of their use
-// (none where count is 0: p may then be null, as the variates of order 1).
-template <int Write>
-void prefetch_doubles(const real_T* p, size_t count) {
-  if (count == 0) return;
-  const char* b = reinterpret_cast<const char*>(p);
-  const char* e = reinterpret_cast<const char*>(p + count);
-  for (; b < e; b += 64) __builtin_prefetch(b, Write, 3);
-  __builtin_prefetch(e - 1, Write, 3);
 }
 
 }  // namespace

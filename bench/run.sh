@@ -235,6 +235,25 @@ fi
       s1 = t["baseline", "BM_condi_exp/1/20000"]; s2 = t["baseline", "BM_condi_exp/1/40000"]
       if (r1 > 0) printf "Growth in nlength (response, K = 1): time(40000)/time(20000) = %.2f%s.\n", r2 / r1, (s1 > 0 ? sprintf(" (earlier tree %.2f)", s2 / s1) : "")
     }' "$tmp/google.csv"
+  # The same ratio round by round (each round's fastest repetitions): its
+  # spread is the machine's noise in one run.
+  awk -F, '
+    { name = $3; gsub(/"/, "", name); sub(/_median$/, "", name)
+      if (name == "BM_pgibbs_update/3/1000/4") small[$2, ++ns[$2]] = $5
+      if (name == "BM_pgibbs_update/3/10000/4") large[$2, ++nl[$2]] = $5 }
+    function spread(side,   k, r, lo, hi) {
+      for (k = 1; k <= ns[side] && k <= nl[side]; ++k) {
+        if (!(small[side, k] > 0)) continue
+        r = large[side, k] / small[side, k]
+        if (lo == "" || r < lo) lo = r
+        if (hi == "" || r > hi) hi = r
+      }
+      return lo == "" ? "" : sprintf("%.2f-%.2f", lo, hi)
+    }
+    END {
+      c = spread("current"); b = spread("baseline")
+      if (c != "") printf "The same growth round by round (%d rounds): %s%s.\n", ns["current"], c, (b != "" ? sprintf(" (earlier tree %s)", b) : "")
+    }' "$tmp/rounds.csv"
   echo
   if [ -n "$baseline" ]; then
     if [ -x "$filter_work/build/bench/filter_bench" ]; then

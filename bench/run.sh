@@ -160,6 +160,26 @@ if [ -n "$estimator_baseline" ]; then
   sh "$here/bench/compare_estimator.sh" "$build/plugins" "$estimator_work/build/plugins" > "$tmp/estimator_bits.txt" || true
 fi
 
+# The sampler's growth in N round by round (each round's fastest
+# repetitions): its spread is the machine's noise within one run.
+growth_rounds=$(awk -F, '
+  { name = $3; gsub(/"/, "", name); sub(/_median$/, "", name)
+    if (name == "BM_pgibbs_update/3/1000/4") small[$2, ++ns[$2]] = $5
+    if (name == "BM_pgibbs_update/3/10000/4") large[$2, ++nl[$2]] = $5 }
+  function spread(side,   k, r, lo, hi) {
+    for (k = 1; k <= ns[side] && k <= nl[side]; ++k) {
+      if (!(small[side, k] > 0)) continue
+      r = large[side, k] / small[side, k]
+      if (lo == "" || r < lo) lo = r
+      if (hi == "" || r > hi) hi = r
+    }
+    return lo == "" ? "" : sprintf("%.2f-%.2f", lo, hi)
+  }
+  END {
+    c = spread("current"); b = spread("baseline")
+    if (c != "") printf "; round by round %s%s", c, (b != "" ? sprintf(" (earlier tree %s)", b) : "")
+  }' "$tmp/rounds.csv")
+
 # The page.
 {
   echo "# Performance"
@@ -222,12 +242,12 @@ fi
       }
     }' "$tmp/google.csv"
   echo
-  awk -F, '
+  awk -F, -v rounds="$growth_rounds" '
     { name = $2; gsub(/"/, "", name); sub(/_median$/, "", name); t[$1, name] = $4; if (name ~ /^BM_pgibbs_update\// && NF > 11) f[$1, name] = $NF }
     END {
       c1 = t["current", "BM_pgibbs_update/3/1000/4"]; c2 = t["current", "BM_pgibbs_update/3/10000/4"]
       b1 = t["baseline", "BM_pgibbs_update/3/1000/4"]; b2 = t["baseline", "BM_pgibbs_update/3/10000/4"]
-      if (c1 > 0) printf "Growth in N at T = 4: time(N = 10000)/time(N = 1000) = %.2f%s.\n", c2 / c1, (b1 > 0 ? sprintf(" (earlier tree %.2f)", b2 / b1) : "")
+      if (c1 > 0) printf "Growth in N at T = 4: time(N = 10000)/time(N = 1000) = %.2f%s%s.\n", c2 / c1, (b1 > 0 ? sprintf(" (earlier tree %.2f)", b2 / b1) : ""), rounds
       n1 = "BM_pgibbs_update/3/1000/4"; n2 = "BM_pgibbs_update/3/10000/4"
       if (("current", n2) in f)
         printf "Minor page faults per call at T = 4 (pages touched afresh, because the allocator handed the working arrays back to the system after the previous call): N = 1000 %.0f, N = 10000 %.0f%s.\n", f["current", n1], f["current", n2], ((("baseline", n2) in f) ? sprintf(" (earlier tree %.0f, %.0f)", f["baseline", n1], f["baseline", n2]) : "")
@@ -235,25 +255,6 @@ fi
       s1 = t["baseline", "BM_condi_exp/1/20000"]; s2 = t["baseline", "BM_condi_exp/1/40000"]
       if (r1 > 0) printf "Growth in nlength (response, K = 1): time(40000)/time(20000) = %.2f%s.\n", r2 / r1, (s1 > 0 ? sprintf(" (earlier tree %.2f)", s2 / s1) : "")
     }' "$tmp/google.csv"
-  # The same ratio round by round (each round's fastest repetitions): its
-  # spread is the machine's noise in one run.
-  awk -F, '
-    { name = $3; gsub(/"/, "", name); sub(/_median$/, "", name)
-      if (name == "BM_pgibbs_update/3/1000/4") small[$2, ++ns[$2]] = $5
-      if (name == "BM_pgibbs_update/3/10000/4") large[$2, ++nl[$2]] = $5 }
-    function spread(side,   k, r, lo, hi) {
-      for (k = 1; k <= ns[side] && k <= nl[side]; ++k) {
-        if (!(small[side, k] > 0)) continue
-        r = large[side, k] / small[side, k]
-        if (lo == "" || r < lo) lo = r
-        if (hi == "" || r > hi) hi = r
-      }
-      return lo == "" ? "" : sprintf("%.2f-%.2f", lo, hi)
-    }
-    END {
-      c = spread("current"); b = spread("baseline")
-      if (c != "") printf "The same growth round by round (%d rounds): %s%s.\n", ns["current"], c, (b != "" ? sprintf(" (earlier tree %s)", b) : "")
-    }' "$tmp/rounds.csv"
   echo
   if [ -n "$baseline" ]; then
     if [ -x "$filter_work/build/bench/filter_bench" ]; then

@@ -163,6 +163,13 @@ real_T* scale_at(const SquareModel& w, size_t k, int l) {
   return w.keep_scales ? w.scales + nn * k : w.lane_scales + nn * static_cast<size_t>(l);
 }
 
+// The gathered slot of particle i's parent (1-based i >= 2, t >= 2): its
+// state, then its factor once made.
+real_T* parent_gathered(const SquareModel& w, int32_T i) {
+  const size_t nn = static_cast<size_t>(w.n) * static_cast<size_t>(w.n);
+  return w.gathered + nn * static_cast<size_t>(w.slot[i - 1]);
+}
+
 // The proposal's scale factor L = Uinv' (Uinv from pdinv of the scale S)
 // of a parent's state Sigma; L may be Sigma.
 void parent_factor(const emlrtStack* sp, const SamplerInputs& in, const real_T* Sigma, real_T* S, real_T* L,
@@ -181,12 +188,10 @@ void parent_factor(const emlrtStack* sp, const SamplerInputs& in, const real_T* 
 // made.
 void make_factor(const emlrtStack* sp, const SamplerInputs& in, int32_T i, int32_T t, const real_T* indx,
                  SquareModel& w) {
-  const int32_T s = w.slot[i - 1];
-  if (w.firsts[s] != i) return;
-  const size_t nn = static_cast<size_t>(w.n) * static_cast<size_t>(w.n);
+  if (w.firsts[w.slot[i - 1]] != i) return;
   const size_t k = scale_slot(w, static_cast<int32_T>(indx[i - 1]), t - 1);
   if (w.scale_made[k]) return;
-  real_T* slot = w.gathered + nn * static_cast<size_t>(s);
+  real_T* slot = parent_gathered(w, i);
   parent_factor(sp, in, slot, scale_at(w, k, 0), slot, w);
   w.scale_made[k] = 1;
 }
@@ -241,13 +246,13 @@ bool square_group(const emlrtStack* sp, const SamplerInputs& in, int width, int3
     size_t slots[kMaxLanes];
     bool any = false;
     for (int l = 0; l < width; ++l) {
-      const int32_T il = i + l, s = w.slot[il - 1];
+      const int32_T il = i + l;
       slots[l] = scale_slot(w, static_cast<int32_T>(indx[il - 1]), t - 1);
-      f.active[l] = w.firsts[s] == il;
+      f.active[l] = w.firsts[w.slot[il - 1]] == il;
       any = any || f.active[l];
-      f.Sigma[l] = w.gathered + nn * s;  // the parent's state where active
+      f.L[l] = parent_gathered(w, il);
+      f.Sigma[l] = f.L[l];  // the parent's state where active
       f.S[l] = scale_at(w, slots[l], l);
-      f.L[l] = w.gathered + nn * s;
     }
     if (any && !factor_lanes(width, n, f)) return false;
     for (int l = 0; l < width; ++l)
@@ -262,7 +267,7 @@ bool square_group(const emlrtStack* sp, const SamplerInputs& in, int width, int3
       make_initial_factor(sp, in, w);
       g.L[l] = w.L0;
     } else {
-      g.L[l] = w.gathered + nn * w.slot[il - 1];
+      g.L[l] = parent_gathered(w, il);
     }
     g.c[l] = variates(in.pg_c2r, il, t);
     g.z[l] = variates(in.pg_snr, il, t);
@@ -309,7 +314,7 @@ real_T square_particle(const emlrtStack* sp, const SamplerInputs& in, int32_T i,
       L = w.L0;
     } else {
       make_factor(sp, in, i, t, indx, w);
-      L = w.gathered + nn * w.slot[i - 1];
+      L = parent_gathered(w, i);
     }
     mywishrnd(sp, n, L, variates(in.pg_c2r, i, t), variates(in.pg_snr, i, t), prec, w.wish);
     pdinv(sp, n, prec, state, nullptr, w.pd);

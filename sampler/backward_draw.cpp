@@ -41,7 +41,7 @@ void backward_draw(const emlrtStack* sp, const SamplerInputs& in, const emxArray
                    emxArray_real_T* p_sminv, ModelWork& mw, ResampleWork& rw) {
   const int32_T n = p_st->size[0], N = p_st->size[2], T = p_st->size[3];
   const ptrdiff_t nn = static_cast<ptrdiff_t>(n) * n;
-  const int32_T Tw = p_wnt->size[0];
+  const int32_T Tw = p_wnt->size[1];
   const emxArray_real_T* uu0 = in.pg_uu0;
   const int32_T nuu0 = numel(uu0);
   auto offset = [&](int32_T j, int32_T t) { return nn * ((j - 1) + static_cast<ptrdiff_t>(N) * (t - 1)); };
@@ -51,7 +51,7 @@ void backward_draw(const emlrtStack* sp, const SamplerInputs& in, const emxArray
   // Time T: the final filter weights.
   emlrtDynamicBoundsCheckR2012b(T, 1, Tw, "p_wnt", sp);
   resize(sp, r.get(), {1, N});
-  for (int32_T i = 0; i < N; ++i) r->data[i] = p_wnt->data[(T - 1) + static_cast<ptrdiff_t>(Tw) * i];
+  std::memcpy(r->data, p_wnt->data + static_cast<ptrdiff_t>(N) * (T - 1), sizeof(real_T) * static_cast<size_t>(N));
   emlrtDynamicBoundsCheckR2012b(T, 1, nuu0, "pg_uu0", sp);
   int32_T j = particle_index(sp, b_multinomial_resampling(sp, r, uu0->data[T - 1], rw), N, "p_st");
   // The chosen precision: stored by the general path, made again on the
@@ -62,13 +62,14 @@ void backward_draw(const emlrtStack* sp, const SamplerInputs& in, const emxArray
   const real_T* chosen_inv = precision(j, T);
   emit(sp, p_st->data + offset(j, T), chosen_inv, n, T, p_sm, p_sminv);
 
+  // pT1 is not cleared at each time: every particle's weight is written
+  // before any is read.
   resize(sp, pT1.get(), {1, N});
   resize(sp, g.get(), {1, N});
   resize(sp, v.get(), {1, N});
   check_loop_bound(sp, N);
   const int width = mw.square && small_order(n) ? particle_lanes() : 0;
   for (int32_T t = T - 1; t >= 1; --t) {
-    zero_fill(pT1.get());
     RealView Xinv(const_cast<real_T*>(chosen_inv), {n, n});
     for (int32_T i = 1; i <= N && mw.square;) {
       // In groups where the lanes serve; one by one otherwise, and where a
@@ -99,15 +100,15 @@ void backward_draw(const emlrtStack* sp, const SamplerInputs& in, const emxArray
     c_exp(sp, g);
     emlrtDynamicBoundsCheckR2012b(t, 1, Tw, "p_wnt", sp);
     emlrtSizeEqCheckNDR2012b(r->size, g->size, 2, sp);
-    const real_T* wrow = p_wnt->data + (t - 1);
-    for (int32_T i = 0; i < N; ++i) v->data[i] = wrow[static_cast<ptrdiff_t>(Tw) * i] * g->data[i];
+    const real_T* wcol = p_wnt->data + static_cast<ptrdiff_t>(N) * (t - 1);
+    for (int32_T i = 0; i < N; ++i) v->data[i] = wcol[i] * g->data[i];
     const real_T s = b_sum(sp, v);
     bool shifted = false;
     if (plain_sum_failed(s)) {
       // h(i) = log p_wnt(t,i) + pT1(i), into g, which is spent. A particle
       // of zero forward weight stays out whatever its transition density.
       for (int32_T i = 0; i < N; ++i) {
-        const real_T p = wrow[static_cast<ptrdiff_t>(Tw) * i];
+        const real_T p = wcol[i];
         g->data[i] = p == 0.0 ? -std::numeric_limits<real_T>::infinity() : muDoubleScalarLog(p) + pT1->data[i];
       }
       shifted = normalise_shifted(sp, g, v);

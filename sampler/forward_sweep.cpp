@@ -29,9 +29,9 @@ namespace ariw {
 namespace {
 
 struct SweepWork {
-  RealArray y, x, pM1, pT1dqT1, l, e, w, wsq, indx;
+  RealArray y, x, pM1, l, e, w, wsq, indx;
   explicit SweepWork(const emlrtStack* sp)
-      : y(sp, 1), x(sp, 1), pM1(sp, 1), pT1dqT1(sp, 1), l(sp, 1), e(sp, 1), w(sp, 1), wsq(sp, 1), indx(sp, 1) {}
+      : y(sp, 1), x(sp, 1), pM1(sp, 1), l(sp, 1), e(sp, 1), w(sp, 1), wsq(sp, 1), indx(sp, 1) {}
 };
 
 // Row t (1-based) of a 2-D array as a column.
@@ -44,12 +44,14 @@ void row_of(const emlrtStack* sp, const emxArray_real_T* a, int32_T t, const cha
 }
 
 // w = exp(l)/sum(exp(l)), l = pM1 + pT1dqT1 (shifted by max l where the
-// plain sum fails).
+// plain sum fails). pT1dqT1, the transition over the proposal density, is
+// 0 for every particle (each is drawn from its transition), so it is added
+// as the constant, not stored: the sum is the same to the bit.
 void normalise(const emlrtStack* sp, SweepWork& s) {
   const int32_T N = numel(s.pM1.get());
-  emlrtSizeEqCheck1DR2012b(N, numel(s.pT1dqT1.get()), sp);
+  constexpr real_T pT1dqT1 = 0.0;
   resize(sp, s.l.get(), {N});
-  for (int32_T i = 0; i < N; ++i) s.l->data[i] = s.pM1->data[i] + s.pT1dqT1->data[i];
+  for (int32_T i = 0; i < N; ++i) s.l->data[i] = s.pM1->data[i] + pT1dqT1;
   resize(sp, s.e.get(), {N});
   if (N > 0) std::memcpy(s.e->data, s.l->data, sizeof(real_T) * static_cast<size_t>(N));
   b_exp(sp, s.e);
@@ -59,13 +61,13 @@ void normalise(const emlrtStack* sp, SweepWork& s) {
   for (int32_T i = 0; i < N; ++i) s.w->data[i] = s.e->data[i] / total;
 }
 
-// p_wnt(t,:) = w'; p_neff(t) = 1/sum(w.^2).
+// The weights of time t, w, into column t of p_wnt; p_neff(t) = 1/sum(w.^2).
 void record(const emlrtStack* sp, int32_T t, emxArray_real_T* p_wnt, emxArray_real_T* p_neff, SweepWork& s) {
-  const int32_T T = p_wnt->size[0], N = numel(s.w.get());
-  emlrtDynamicBoundsCheckR2012b(t, 1, T, "p_wnt", sp);
-  const int32_T target[2] = {1, p_wnt->size[1]}, source[2] = {1, N};
+  const int32_T N = numel(s.w.get());
+  emlrtDynamicBoundsCheckR2012b(t, 1, p_wnt->size[1], "p_wnt", sp);
+  const int32_T target[2] = {p_wnt->size[0], 1}, source[2] = {N, 1};
   emlrtSubAssignSizeCheckR2012b(target, 2, source, 2, sp);
-  for (int32_T i = 0; i < N; ++i) p_wnt->data[(t - 1) + static_cast<ptrdiff_t>(T) * i] = s.w->data[i];
+  std::memcpy(p_wnt->data + static_cast<ptrdiff_t>(N) * (t - 1), s.w->data, sizeof(real_T) * static_cast<size_t>(N));
   power(sp, s.w, s.wsq);
   emlrtDynamicBoundsCheckR2012b(t, 1, p_neff->size[0], "p_neff", sp);
   p_neff->data[t - 1] = 1.0 / sum(sp, s.wsq);
@@ -119,7 +121,6 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
     emlrtDynamicBoundsCheckR2012b(t, 1, T, "p_st", sp, loc);
     real_T* pst = slot(p_st, i, t);
     store_slice(sp, pst, n, state, loc);
-    s.pT1dqT1->data[i - 1] = 0.0;  // always 0 (drawn from the transition); kept as the design names it
     RealView Sigma(pst, {n, n}), Sigmainv(pinv, {n, n});
     observation_mean(sp, in, order, s.x, Sigma, mw);
     s.pM1->data[i - 1] = logmvnpdf(sp, s.y, mw.m, Sigma, Sigmainv, mw.dens);
@@ -129,10 +130,9 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
   // t = 1: proposals from the initial law.
   row_of(sp, in.yt, 1, "yt", s.y);
   row_of(sp, in.xt, 1, "xt", s.x);
-  resize(sp, s.pT1dqT1.get(), {N});
-  zero_fill(s.pT1dqT1.get());
+  // pM1 is not cleared, at this time or any later one: the sweep writes
+  // every particle's before normalise reads it.
   resize(sp, s.pM1.get(), {N});
-  zero_fill(s.pM1.get());
   check_loop_bound(sp, N);
   const int width = sq && small_order(n) ? particle_lanes() : 0;
   // The square path's particles of time t from particle 1 on: in groups (sampler/particle_lanes.h) from
@@ -143,15 +143,11 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
       const int g = i >= 2 ? group_width(width, N - i + 1) : 0;
       if (g > 0 && square_group(sp, in, g, i, t, indx, sq->lane_prec, slot(p_st, i, t), s.y->data, s.x->data,
                                 *sq, s.pM1->data + (i - 1))) {
-        for (int32_T k = i; k < i + g; ++k) {
-          s.pT1dqT1->data[k - 1] = 0.0;
-          emlrtPollInterrupt(sp);
-        }
+        for (int32_T k = i; k < i + g; ++k) emlrtPollInterrupt(sp);
         i += g;
         continue;
       }
       for (const int32_T end = i + (g > 0 ? g : 1); i < end; ++i) {
-        s.pT1dqT1->data[i - 1] = 0.0;
         s.pM1->data[i - 1] = square_particle(sp, in, i, t, indx, sq->lane_prec, slot(p_st, i, t), s.y->data,
                                              s.x->data, *sq);
         emlrtPollInterrupt(sp);
@@ -167,8 +163,6 @@ void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder o
   for (int32_T t = 2; t <= T; ++t) {
     row_of(sp, in.yt, t, "yt", s.y);
     row_of(sp, in.xt, t, "xt", s.x);
-    zero_fill(s.pM1.get());
-    zero_fill(s.pT1dqT1.get());
 
     const emxArray_real_T* uu = in.pg_uu;
     const int32_T Nu = uu->size[0];

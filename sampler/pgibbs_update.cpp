@@ -18,11 +18,14 @@ int32_T slot_count(const emlrtStack* sp, int32_T n, int32_T N, int32_T T) {
 
 // Every particle of every time and, on the general path, its precision
 // (n-by-n-by-N-by-T each), kept until the backward draw, the weights of
-// every time (T-by-N, zero), and, for the square path, its scales, marks
-// and parents (square_storage), all in the plug-in's kept block (runtime/
-// kept_block.h), which a chain of calls of one size reuses instead of having
-// it mapped, faulted in and unmapped on every call. The block is not
-// zero-filled: the sweep writes every slot before any is read.
+// every time (N-by-T: a time's weights are one contiguous column, written
+// once by the sweep and read once by the backward draw, where rows of a
+// T-by-N array would touch every line of it at every time), and, for the
+// square path, its scales, marks and parents (square_storage), all in the
+// plug-in's kept block (runtime/kept_block.h), which a chain of calls of one
+// size reuses instead of having it mapped, faulted in and unmapped on every
+// call. The block is not zero-filled: the sweep writes every slot and every
+// time's weights before any is read.
 struct StoredParticles {
   int32_T slots, weights;  // n*n*N*T and T*N, checked before any view is made
   RealView st, stinv, wnt;
@@ -30,7 +33,7 @@ struct StoredParticles {
   int32_T* square_ints = nullptr;
   StoredParticles(const emlrtStack* sp, int32_T n, int32_T N, int32_T T, bool square, bool keep_scales)
       : slots(slot_count(sp, n, N, T)), weights(emlrtSizeMulR2012b(T, N, sp)), st(nullptr, {n, n, N, T}),
-        stinv(nullptr, {n, n, N, T}), wnt(nullptr, {T, N}) {
+        stinv(nullptr, {n, n, N, T}), wnt(nullptr, {N, T}) {
     const size_t count = static_cast<size_t>(slots), arrays = square ? 1 : 2;
     const size_t doubles = arrays * count + static_cast<size_t>(weights) +
                            (square ? ariw::square_doubles(n, N, T, keep_scales) : 0);
@@ -40,7 +43,6 @@ struct StoredParticles {
     st->data = d;
     stinv->data = square ? nullptr : d + count;
     wnt->data = d + arrays * count;
-    std::memset(wnt->data, 0, sizeof(real_T) * static_cast<size_t>(weights));
     if (square) {
       square_doubles = wnt->data + weights;
       square_ints = reinterpret_cast<int32_T*>(d + doubles);

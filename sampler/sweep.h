@@ -6,7 +6,8 @@
 
 namespace ariw {
 
-// Fills p_st, p_stinv (n-by-n-by-N-by-T), p_wnt (T-by-N) and p_neff (T);
+// Fills p_st, p_stinv (n-by-n-by-N-by-T), p_wnt (N-by-T: column t holds the
+// weights p_wnt(t,i) of time t) and p_neff (T);
 // on the square path (mw.square) p_stinv is neither written nor read, and
 // needs no storage.
 void forward_sweep(const emlrtStack* sp, const SamplerInputs& in, MuCheckOrder order, emxArray_real_T* p_st,

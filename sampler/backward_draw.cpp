@@ -51,7 +51,8 @@ void backward_draw(const emlrtStack* sp, const SamplerInputs& in, const emxArray
   // Time T: the final filter weights.
   emlrtDynamicBoundsCheckR2012b(T, 1, Tw, "p_wnt", sp);
   resize(sp, r.get(), {1, N});
-  std::memcpy(r->data, p_wnt->data + static_cast<ptrdiff_t>(N) * (T - 1), sizeof(real_T) * static_cast<size_t>(N));
+  if (N > 0)
+    std::memcpy(r->data, p_wnt->data + static_cast<ptrdiff_t>(N) * (T - 1), sizeof(real_T) * static_cast<size_t>(N));
   emlrtDynamicBoundsCheckR2012b(T, 1, nuu0, "pg_uu0", sp);
   int32_T j = particle_index(sp, b_multinomial_resampling(sp, r, uu0->data[T - 1], rw), N, "p_st");
   // The chosen precision: stored by the general path, made again on the

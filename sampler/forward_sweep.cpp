@@ -67,7 +67,8 @@ void record(const emlrtStack* sp, int32_T t, emxArray_real_T* p_wnt, emxArray_re
   emlrtDynamicBoundsCheckR2012b(t, 1, p_wnt->size[1], "p_wnt", sp);
   const int32_T target[2] = {p_wnt->size[0], 1}, source[2] = {N, 1};
   emlrtSubAssignSizeCheckR2012b(target, 2, source, 2, sp);
-  std::memcpy(p_wnt->data + static_cast<ptrdiff_t>(N) * (t - 1), s.w->data, sizeof(real_T) * static_cast<size_t>(N));
+  if (N > 0)
+    std::memcpy(p_wnt->data + static_cast<ptrdiff_t>(N) * (t - 1), s.w->data, sizeof(real_T) * static_cast<size_t>(N));
   power(sp, s.w, s.wsq);
   emlrtDynamicBoundsCheckR2012b(t, 1, p_neff->size[0], "p_neff", sp);
   p_neff->data[t - 1] = 1.0 / sum(sp, s.wsq);
